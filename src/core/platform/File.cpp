@@ -1,0 +1,203 @@
+#include "platform/File.h"
+
+#include "platform/FaultInjection.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zr {
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+File::File(const QString& path, Mode mode)
+    : m_path(path)
+{
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::Read:
+        flags |= O_RDONLY;
+        break;
+    case Mode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case Mode::CreateNew:
+        flags |= O_RDWR | O_CREAT | O_EXCL;
+        break;
+    case Mode::Truncate:
+        flags |= O_WRONLY | O_CREAT | O_TRUNC;
+        break;
+    }
+    const QByteArray native = nativePath(path);
+    do {
+        m_fd = ::open(native.constData(), flags, mode == Mode::CreateNew ? 0600 : 0666);
+    } while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0)
+        fail(errno);
+    if (mode == Mode::Read || mode == Mode::ReadWrite) {
+        struct stat st;
+        if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(m_fd);
+            m_fd = -1;
+            fail(EISDIR);
+        }
+    }
+}
+
+File::~File()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+File::File(File&& other) noexcept
+    : m_fd(other.m_fd)
+    , m_path(std::move(other.m_path))
+{
+    other.m_fd = -1;
+}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.m_fd;
+        m_path = std::move(other.m_path);
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+void File::fail(int err) const
+{
+    throw FileException::fromErrno(m_path, err);
+}
+
+std::int64_t File::size() const
+{
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        fail(errno);
+    return st.st_size;
+}
+
+std::size_t File::readUpTo(std::int64_t offset, void* buffer, std::size_t n) const
+{
+    if (offset < 0)
+        throw FileException(FileCause::BadSeek, 0, m_path);
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(m_fd, out + done, n - done, offset + std::int64_t(done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        if (got == 0)
+            break;
+        done += std::size_t(got);
+    }
+    return done;
+}
+
+void File::readAt(std::int64_t offset, void* buffer, std::size_t n) const
+{
+    if (readUpTo(offset, buffer, n) != n)
+        throw FileException(FileCause::EndOfFile, 0, m_path);
+}
+
+QByteArray File::readAt(std::int64_t offset, std::size_t n) const
+{
+    QByteArray data(qsizetype(n), Qt::Uninitialized);
+    readAt(offset, data.data(), n);
+    return data;
+}
+
+void File::readFromEnd(std::int64_t back, void* buffer, std::size_t n) const
+{
+    const std::int64_t offset = size() - back;
+    if (offset < 0)
+        throw FileException(FileCause::BadSeek, 0, m_path);
+    readAt(offset, buffer, n);
+}
+
+void File::writeAt(std::int64_t offset, const void* data, std::size_t n)
+{
+    if (offset < 0)
+        throw FileException(FileCause::BadSeek, 0, m_path);
+    const auto* in = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < n) {
+        int injected = 0;
+        bool shortWrite = false;
+        if (faults::shouldFail(faults::Op::Write, injected, shortWrite)) {
+            if (shortWrite && n - done > 1) {
+                // Store part of the bytes, as a device that fills up would.
+                const std::size_t part = (n - done) / 2;
+                if (::pwrite(m_fd, in + done, part, offset + std::int64_t(done)) < 0)
+                    fail(errno);
+            }
+            fail(injected);
+        }
+        const ssize_t put = ::pwrite(m_fd, in + done, n - done, offset + std::int64_t(done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        if (put == 0)
+            fail(ENOSPC);
+        done += std::size_t(put);
+    }
+}
+
+void File::writeFromEnd(std::int64_t back, const void* data, std::size_t n)
+{
+    const std::int64_t offset = size() - back;
+    if (offset < 0)
+        throw FileException(FileCause::BadSeek, 0, m_path);
+    writeAt(offset, data, n);
+}
+
+void File::setLength(std::int64_t length)
+{
+    int injected = 0;
+    bool shortWrite = false;
+    if (faults::shouldFail(faults::Op::SetLength, injected, shortWrite))
+        fail(injected);
+    int rc;
+    do {
+        rc = ::ftruncate(m_fd, length);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        fail(errno);
+}
+
+void File::sync()
+{
+    int injected = 0;
+    bool shortWrite = false;
+    if (faults::shouldFail(faults::Op::Flush, injected, shortWrite))
+        fail(injected);
+    if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+        fail(errno);
+}
+
+void File::close()
+{
+    if (m_fd < 0)
+        return;
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        fail(errno);
+}
+
+} // namespace zr

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/FileException.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+namespace zr {
+
+// A file opened for one operation. Every failure raises FileException; a read
+// that reaches the end of the file before it is complete raises EndOfFile.
+// Offsets are 64-bit. The destructor closes without reporting; call close()
+// where a failed close matters (after writing).
+class File {
+public:
+    enum class Mode {
+        Read,       // existing file, read only
+        ReadWrite,  // existing file, read and write
+        CreateNew,  // new file, must not exist yet (mode 0600 until chmod)
+        Truncate,   // create or empty a file for writing
+    };
+
+    File() = default;
+    File(const QString& path, Mode mode);
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    const QString& path() const { return m_path; }
+    int handle() const { return m_fd; }
+
+    // Current length of the file.
+    std::int64_t size() const;
+
+    // Reads exactly n bytes at offset; EndOfFile when fewer are there.
+    void readAt(std::int64_t offset, void* buffer, std::size_t n) const;
+    QByteArray readAt(std::int64_t offset, std::size_t n) const;
+    // Reads up to n bytes at offset; returns how many were read (fewer only at
+    // the end of the file).
+    std::size_t readUpTo(std::int64_t offset, void* buffer, std::size_t n) const;
+    // Reads exactly n bytes starting `back` bytes before the end of the file
+    // (back >= n). BadSeek when the file is shorter than `back`.
+    void readFromEnd(std::int64_t back, void* buffer, std::size_t n) const;
+
+    // Writes all n bytes at offset (every partial write is retried; a write
+    // that stores nothing raises the OS error).
+    void writeAt(std::int64_t offset, const void* data, std::size_t n);
+    void writeAt(std::int64_t offset, const QByteArray& data) { writeAt(offset, data.constData(), std::size_t(data.size())); }
+    // Writes `back` bytes before the end of the file.
+    void writeFromEnd(std::int64_t back, const void* data, std::size_t n);
+
+    void setLength(std::int64_t length);
+    // Flushes the file's data to the device.
+    void sync();
+    // Closes the file and reports a failed close.
+    void close();
+
+private:
+    [[noreturn]] void fail(int err) const;
+
+    int m_fd = -1;
+    QString m_path;
+};
+
+// The path as the operating system takes it.
+QByteArray nativePath(const QString& path);
+
+} // namespace zr

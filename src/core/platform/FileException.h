@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace zr {
+
+// Categories of file failures. The numbers are stable: they are stored in
+// status records and compared by tests.
+enum class FileCause : int {
+    None = 0,
+    Generic = 1,
+    FileNotFound = 2,
+    BadPath = 3,
+    TooManyOpenFiles = 4,
+    AccessDenied = 5,
+    InvalidFile = 6,
+    RemoveCurrentDir = 7,
+    DirectoryFull = 8,
+    BadSeek = 9,
+    HardIO = 10,
+    SharingViolation = 11,
+    LockViolation = 12,
+    DiskFull = 13,
+    EndOfFile = 14,
+};
+
+// Maps an errno value to the cause category that describes it best.
+FileCause causeFromErrno(int err);
+
+// Our own sentence for a cause, used when no OS error number is known.
+QString causeSentence(FileCause cause);
+
+// A failed file operation: a cause category, the OS error number (0 when the
+// failure was detected by us, such as a short read) and the path involved.
+class FileException : public std::exception {
+public:
+    FileException(FileCause cause, int osError, QString path = {});
+
+    // Builds the exception for the current errno.
+    static FileException fromErrno(const QString& path, int err);
+
+    FileCause cause() const { return m_cause; }
+    int osError() const { return m_osError; }
+    const QString& path() const { return m_path; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    FileCause m_cause;
+    int m_osError;
+    QString m_path;
+    std::string m_what;
+};
+
+} // namespace zr

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace zr {
+
+// The ID3v1 genre list: 148 names, indices 0 to 147, written exactly as the
+// program shows and matches them.
+inline constexpr int kGenreCount = 148;
+inline constexpr int kGenreOther = 12;
+extern const std::array<const char*, kGenreCount> kGenreNames;
+
+// The index of the first genre equal to the name (exact, case-sensitive);
+// -1 for an empty or unknown name.
+int GenreIndex(const QString& name);
+
+// The genre's name for 0 to 147, "Other" for any other index.
+const QString& GenreName(int index);
+
+// The names as a sorted genre box lists them (letter case, hyphens and
+// apostrophes ignored), and the position such a box selects when filled.
+const QStringList& GenreBoxEntries();
+inline constexpr int kGenreBoxDefaultPosition = 93;
+
+} // namespace zr
