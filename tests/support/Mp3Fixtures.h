@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// Builders for MP3 file bytes. Every test makes its files from these, so that
+// no sample file from elsewhere is needed.
+namespace zr::test {
+
+// One MPEG audio frame header. Versions by their header bits: 3 MPEG 1,
+// 2 MPEG 2, 0 MPEG 2.5. Layers by their number (1, 2, 3).
+struct MpegFrameSpec {
+    int versionBits = 3;
+    int layer = 3;
+    int bitrateKbps = 128;
+    int sampleRate = 44100;
+    int channelMode = 0; // 0 Stereo, 1 Joint Stereo, 2 Dual Channel, 3 Mono
+    bool padding = false;
+    bool crc = false;     // protection bit 0
+    bool copyright = false;
+    bool original = false;
+    int emphasis = 0;
+};
+
+// The four header bytes (bitrate and sample rate must be valid for the
+// version and layer).
+std::uint32_t mpegHeader(const MpegFrameSpec& spec);
+
+// The standard frame length in bytes for the spec.
+int mpegFrameLength(const MpegFrameSpec& spec);
+
+// One frame: the header and a payload of zero bytes, of the standard length.
+QByteArray mpegFrame(const MpegFrameSpec& spec);
+
+// `count` frames in a row.
+QByteArray mpegStream(const MpegFrameSpec& spec, int count);
+
+// A 128-byte ID3v1 block ("TAG", fields padded with zero bytes). When
+// `v11` is true the comment has 28 bytes, a zero byte and the track byte.
+struct Id3v1Spec {
+    QByteArray title, artist, album, year, comment;
+    int track = 0;
+    int genre = 12;
+    bool v11 = true;
+};
+QByteArray id3v1Block(const Id3v1Spec& spec);
+
+} // namespace zr::test
