@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tags/ErrorStatus.h"
+#include "tags/Records.h"
+
+#include <QString>
+
+namespace zr {
+
+// Everything the folder load learns about one MP3 file. The references of
+// the two row records are left unset: the workspace links them.
+struct LoadedFile {
+    structFilePathData path;
+    structID3v11 v1;
+    structID3v2x v2;
+    structszMpgHeader mpeg;
+    CErrorStatus status;
+};
+
+// Reads one file as the folder load does: the status starts "OK"; the MPEG
+// texts are built; a failure to read the ID3v1 block gives the default
+// ID3v1.1 record and the failure in the status; a failure to read the ID3v2
+// tag gives the empty ID3v2.x record and the failure in the status. Opens the
+// file once and reads it in a few large reads. Thread-safe (id3lib calls are
+// serialised inside).
+void loadFileRecords(const QString& fullPath, LoadedFile& out);
+
+} // namespace zr
