@@ -80,6 +80,8 @@ QString causeSentence(FileCause cause)
         return QStringLiteral("The disk is full.");
     case FileCause::EndOfFile:
         return QStringLiteral("The end of file was reached.");
+    case FileCause::DamagedTag:
+        return QStringLiteral("The ID3v2 tag is damaged; the parts that could not be read were left out.");
     }
     return QStringLiteral("An unspecified error occurred.");
 }

@@ -24,6 +24,8 @@ enum class FileCause : int {
     LockViolation = 12,
     DiskFull = 13,
     EndOfFile = 14,
+    // Our own: the file could be read, but its tag is damaged.
+    DamagedTag = 15,
 };
 
 // Maps an errno value to the cause category that describes it best.

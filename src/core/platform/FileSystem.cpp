@@ -2,7 +2,10 @@
 
 #include "platform/FaultInjection.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <climits>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -172,8 +175,13 @@ QString nameOf(const QString& path)
 ReplacementFile::ReplacementFile(const QString& target)
     : m_target(target)
 {
-    const QString folder = folderOf(target);
-    const QString base = QStringLiteral("/.") + nameOf(target).left(64) + QStringLiteral(".zr-");
+    // Replace the file a symbolic link points to, not the link itself.
+    char resolved[PATH_MAX];
+    if (::realpath(nativePath(target).constData(), resolved))
+        m_target = QFile::decodeName(resolved);
+    const QString& path = m_target;
+    const QString folder = folderOf(path);
+    const QString base = QStringLiteral("/.") + nameOf(path).left(64) + QStringLiteral(".zr-");
     for (int attempt = 0;; ++attempt) {
         m_tempPath = folder + base + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
         try {
@@ -185,8 +193,12 @@ ReplacementFile::ReplacementFile(const QString& target)
         }
     }
     struct stat st;
-    if (::stat(nativePath(target).constData(), &st) == 0)
+    if (::stat(nativePath(path).constData(), &st) == 0) {
+        // Same owner (where we may) and permissions as the file it replaces.
+        if (::fchown(m_file.handle(), st.st_uid, st.st_gid) != 0) {
+        }
         ::fchmod(m_file.handle(), st.st_mode & 07777);
+    }
     else
         ::fchmod(m_file.handle(), 0666 & ~processUmask());
 }

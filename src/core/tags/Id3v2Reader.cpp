@@ -1,5 +1,13 @@
-// Provisional: replaced by the real implementation.
 #include "tags/Id3v2Reader.h"
+
+#include "tags/TagFile.h"
+
 namespace zr {
-void ReadID3v2(const QString&, structID3v2x& out) { out.setEmpty(); }
+
+void ReadID3v2(const QString& path, structID3v2x& out)
+{
+    TagFile file(path, TagFile::Access::Read);
+    file.v2().readRow(out, file.tail().lyrics3HasLyrics);
 }
+
+} // namespace zr

@@ -1,18 +1,71 @@
 #include "workspace/FileLoader.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Strings.h"
+#include "tags/TagFile.h"
+
+#include <new>
 
 namespace zr {
 
+namespace {
+
+CErrorStatus otherFailure()
+{
+    // A failure that is not a file error still must not read as "OK".
+    return CErrorStatus(0, int(FileCause::Generic));
+}
+
+} // namespace
+
 void loadFileRecords(const QString& fullPath, LoadedFile& out)
 {
-    // Provisional: path and default records until the tag readers land.
     out.status = CErrorStatus();
     out.path.fullPath = fullPath;
     out.path.fileName = nameOf(fullPath);
-    out.v1.setDefault();
-    out.v2.setEmpty();
     out.mpeg = structszMpgHeader();
+
+    std::optional<TagFile> file;
+    try {
+        file.emplace(fullPath, TagFile::Access::Read);
+    } catch (const FileException& e) {
+        out.v1.setDefault();
+        out.v2.setEmpty();
+        out.status = CErrorStatus::fromException(e);
+        return;
+    } catch (...) {
+        out.v1.setDefault();
+        out.v2.setEmpty();
+        out.status = otherFailure();
+        return;
+    }
+
+    out.mpeg.fileSize = file->size();
+
+    try {
+        if (text::hasMp3Extension(fullPath))
+            file->v1().toRecord(out.v1);
+        else
+            out.v1.setDefault();
+    } catch (const FileException& e) {
+        out.v1.setDefault();
+        out.status = CErrorStatus::fromException(e);
+    } catch (...) {
+        out.v1.setDefault();
+        out.status = otherFailure();
+    }
+
+    try {
+        file->v2().readRow(out.v2, file->tail().lyrics3HasLyrics);
+        if (!file->v2().problems().isEmpty())
+            out.status = CErrorStatus(0, int(FileCause::DamagedTag));
+    } catch (const FileException& e) {
+        out.v2.setEmpty();
+        out.status = CErrorStatus::fromException(e);
+    } catch (...) {
+        out.v2.setEmpty();
+        out.status = otherFailure();
+    }
 }
 
 } // namespace zr

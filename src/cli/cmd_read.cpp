@@ -1,0 +1,58 @@
+#include "Cli.h"
+
+#include "workspace/FileLoader.h"
+
+namespace zr::cli {
+
+namespace {
+
+// A text as one field of a tab-separated line.
+QString field(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+int runRead(const Invocation& inv, Console& console)
+{
+    if (inv.positional.isEmpty()) {
+        console.err(QStringLiteral("zurerudiz-cli read: no file given"));
+        return ExitUsage;
+    }
+    bool anyError = false;
+    LoadedFile f;
+    for (const QString& path : inv.positional) {
+        loadFileRecords(path, f);
+        QStringList cells;
+        cells << path;
+        cells << f.v1.title << f.v1.artist << f.v1.album << f.v1.year << f.v1.comment << f.v1.track << f.v1.genre;
+        cells << QString::number(f.v1.noTag);
+        cells << f.v2.title << f.v2.artist << f.v2.album << f.v2.year << f.v2.comment << f.v2.track << f.v2.genre;
+        cells << QString::number(f.v2.noLyrics) << QString::number(f.v2.noPicture) << QString::number(f.v2.noTag);
+        cells << f.status.GetStatusText();
+        for (int i = 0; i < structszMpgHeader::TextCount; ++i)
+            cells << f.mpeg.text(i);
+        for (QString& c : cells)
+            c = field(c);
+        console.outLine(cells.join(QLatin1Char('\t')));
+        anyError = anyError || !f.status.isOk();
+    }
+    return anyError ? ExitFailed : ExitOk;
+}
+
+const Registrar registrar({
+    QStringLiteral("read"),
+    10,
+    QStringLiteral("FILE..."),
+    QStringLiteral("Prints one line per file: its name, the seven ID3v1.1 texts (title, artist, album, year, "
+                   "comment, track, genre), the ID3v1.1 no-tag flag, the seven ID3v2.x texts, the no-lyrics, "
+                   "no-picture and no-tag flags, the status, and the thirteen MPEG texts, separated by tabs."),
+    {},
+    runRead,
+});
+
+} // namespace
+
+} // namespace zr::cli

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "tags/Id3v2Frames.h"
+#include "tags/Records.h"
+
+#include <QString>
+#include <optional>
+
+namespace zr {
+
+// The leading ID3v2 tag of a file as a list of frames, read and changed
+// with the field rules of the program. Frames the program does not touch
+// keep their bytes; new frames are made by id3lib.
+class Id3v2Tag {
+public:
+    Id3v2Tag() = default;
+    // Parses a tag region (header included); a 2.2 tag is brought to 2.3.
+    static Id3v2Tag fromRegion(const QByteArray& region);
+
+    bool hadTag() const { return m_image.hasTag(); }
+    int majorVersion() const { return m_image.majorVersion; }
+    std::int64_t regionSize() const { return m_image.regionSize; }
+    const QList<Id3v2Frame>& frames() const { return m_image.frames; }
+    const QStringList& problems() const { return m_image.problems; }
+    bool isModified() const { return m_modified; }
+
+    // The seven texts and the three flags of the row; `lyricsElsewhere`
+    // tells whether a Lyrics3 tag holds lyrics.
+    void readRow(structID3v2x& out, bool lyricsElsewhere) const;
+
+    QString lyrics() const; // the first unsynchronised lyrics, empty when none
+    bool hasLyrics() const;
+
+    struct Picture {
+        QString mimeType;
+        QString description;
+        QByteArray data;
+        int type = 0;
+    };
+    std::optional<Picture> picture(int type) const; // the first picture of that type
+
+    // How an empty comment is written.
+    enum class EmptyComment {
+        RemoveUndescribed, // only comments with an empty description go
+        RemoveAll,         // every comment goes
+    };
+
+    // The field write rule: a text replaces every frame of its field; an
+    // empty text removes them.
+    void setTitle(const QString& text);
+    void setArtist(const QString& text); // TPE1, TPE2, TPE3 and TCOM go, one TPE1 comes
+    void setAlbum(const QString& text);
+    void setYear(const QString& text);
+    void setComment(const QString& text, EmptyComment empty = EmptyComment::RemoveUndescribed);
+    void setTrack(const QString& text);  // the text as it is ("3/12" stays "3/12")
+    void setGenre(const QString& text);  // the text as it is, no genre-list lookup
+
+    // A text replaces all unsynchronised lyrics (language "XXX", no
+    // description); an empty text removes them.
+    void setLyrics(const QString& text);
+    void removeAllLyrics();
+
+    // Replaces the pictures of `type` by one picture.
+    void addPicture(const QByteArray& data, const QString& mimeType, int type, const QString& description);
+    int removeAllPictures();
+    bool removeFirstPicture(int type);
+
+private:
+    void removeFrames(std::initializer_list<const char*> ids, int* firstIndex = nullptr);
+    void insertFrames(const QList<Id3v2Frame>& frames, int at);
+    void replaceWithText(std::initializer_list<const char*> removeIds, const char* id, const QString& text);
+
+    Id3v2TagImage m_image;
+    bool m_modified = false;
+};
+
+} // namespace zr

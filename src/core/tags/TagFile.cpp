@@ -1,0 +1,253 @@
+#include "tags/TagFile.h"
+
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zr {
+
+namespace {
+
+// Most leading tags without pictures fit the first read; larger ones take a
+// second read of exactly the rest.
+constexpr std::int64_t kHeadRead = 8 * 1024;
+// The end of a file: the ID3v1 block and the footers of appended tags.
+constexpr std::int64_t kTailRead = 4 * 1024;
+constexpr std::int64_t kCopyChunk = 1 << 20;
+
+} // namespace
+
+std::int64_t TagFile::paddedSize(std::int64_t tagBytes)
+{
+    return ((tagBytes + 1024 + 2047) / 2048) * 2048;
+}
+
+TagFile::TagFile(const QString& path, Access access)
+    : m_path(path)
+    , m_access(access)
+{
+    if (access == Access::Write)
+        makeWritable(path);
+    m_file = File(path, access == Access::Write ? File::Mode::ReadWrite : File::Mode::Read);
+    m_size = m_file.size();
+
+    QByteArray head(qsizetype(std::min(m_size, kHeadRead)), Qt::Uninitialized);
+    head.resize(qsizetype(m_file.readUpTo(0, head.data(), std::size_t(head.size()))));
+    const std::int64_t declared = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(head.constData()), head.size());
+    if (declared > 0) {
+        const std::int64_t available = std::min(declared, m_size);
+        if (available > head.size()) {
+            QByteArray rest(qsizetype(available - head.size()), Qt::Uninitialized);
+            rest.resize(qsizetype(m_file.readUpTo(head.size(), rest.data(), std::size_t(rest.size()))));
+            m_leadingBytes = head + rest;
+        } else {
+            m_leadingBytes = head.left(qsizetype(available));
+        }
+        m_v2 = Id3v2Tag::fromRegion(m_leadingBytes);
+        m_leadingSize = std::min(m_v2.regionSize(), std::int64_t(m_leadingBytes.size()));
+        m_leadingBytes.truncate(qsizetype(m_leadingSize));
+    }
+
+    QByteArray tail;
+    if (m_size <= head.size()) {
+        tail = head;
+    } else {
+        const std::int64_t n = std::min(m_size, kTailRead);
+        tail = m_file.readAt(m_size - n, std::size_t(n));
+    }
+    const File& file = m_file;
+    RangeReader reader = [&file](std::int64_t offset, std::int64_t size) { return file.readAt(offset, std::size_t(size)); };
+    m_tail = scanTailTags(m_size, m_leadingSize, tail, reader);
+    if (m_size >= Id3v1Block::kSize) {
+        std::array<std::uint8_t, Id3v1Block::kSize> bytes {};
+        memcpy(bytes.data(), tail.constData() + tail.size() - Id3v1Block::kSize, Id3v1Block::kSize);
+        m_v1Original = Id3v1Block(bytes);
+    }
+}
+
+Id3v1Block& TagFile::v1()
+{
+    if (m_size < Id3v1Block::kSize)
+        throw FileException(FileCause::BadSeek, 0, m_path);
+    if (!m_v1)
+        m_v1 = m_v1Original;
+    return *m_v1;
+}
+
+void TagFile::ensureV1()
+{
+    Id3v1Block& block = v1();
+    if (!block.hasTag() && !m_tail.hasId3v1)
+        block = Id3v1Block::empty();
+}
+
+void TagFile::stripV1()
+{
+    if (m_size < Id3v1Block::kSize)
+        throw FileException(FileCause::BadSeek, 0, m_path);
+    if (m_tail.hasId3v1)
+        m_v1Strip = true;
+}
+
+void TagFile::cutAppendedTags()
+{
+    if (m_tail.appendedStart >= 0)
+        m_cutAppended = true;
+}
+
+void TagFile::removeLeadingBytes(std::int64_t n)
+{
+    if (n <= 0)
+        return;
+    if (n >= m_size)
+        throw FileException(FileCause::BadSeek, 0, m_path);
+    m_removeLeading = n;
+}
+
+bool TagFile::hasChanges() const
+{
+    const bool v1Changed = m_v1 && m_v1->bytes() != m_v1Original.bytes();
+    return m_v2.isModified() || v1Changed || m_v1Strip || m_cutAppended || m_removeLeading > 0;
+}
+
+void TagFile::commit()
+{
+    if (m_access != Access::Write)
+        throw FileException(FileCause::AccessDenied, 0, m_path);
+    if (!hasChanges())
+        return;
+    if (m_removeLeading > 0) {
+        commitRewrite(QByteArray());
+        return;
+    }
+    std::optional<QByteArray> newTag;
+    if (m_v2.isModified()) {
+        const QList<Id3v2Frame>& frames = m_v2.frames();
+        newTag = frames.isEmpty() ? QByteArray() : id3v2::renderTag(frames, 0);
+    }
+    const bool rewrite = newTag
+        && ((!newTag->isEmpty() && newTag->size() > m_leadingSize) || (newTag->isEmpty() && m_leadingSize > 0));
+    if (rewrite)
+        commitRewrite(*newTag);
+    else
+        commitInPlace(newTag);
+}
+
+void TagFile::commitInPlace(const std::optional<QByteArray>& newTag)
+{
+    QList<Patch> patches;
+    std::int64_t newLength = m_size;
+
+    if (newTag && !newTag->isEmpty()) {
+        // The new tag takes the old tag's place; the rest becomes padding.
+        QByteArray region = *newTag;
+        region.append(qsizetype(m_leadingSize - region.size()), '\0');
+        id3v2::putSyncsafe(reinterpret_cast<unsigned char*>(region.data()) + 6, std::uint32_t(m_leadingSize - id3v2::kHeaderSize));
+        patches.append({ 0, region, m_leadingBytes });
+    }
+
+    const bool keepV1 = !m_v1Strip && (m_tail.hasId3v1 || (m_v1 && m_v1->hasTag()));
+    const Id3v1Block block = m_v1 ? *m_v1 : m_v1Original;
+    const QByteArray blockBytes(reinterpret_cast<const char*>(block.bytes().data()), Id3v1Block::kSize);
+    QByteArray cutBytes; // what a shortening removes, to put back on failure
+
+    if (m_cutAppended) {
+        const std::int64_t start = m_tail.appendedStart;
+        newLength = start + (keepV1 ? Id3v1Block::kSize : 0);
+        if (keepV1)
+            patches.append({ start, blockBytes, m_file.readAt(start, Id3v1Block::kSize) });
+        cutBytes = m_file.readAt(newLength, std::size_t(m_size - newLength));
+    } else if (m_v1Strip) {
+        newLength = m_size - Id3v1Block::kSize;
+        cutBytes = m_file.readAt(newLength, Id3v1Block::kSize);
+    } else if (m_v1 && m_v1->bytes() != m_v1Original.bytes()) {
+        if (m_tail.hasId3v1) {
+            const QByteArray old(reinterpret_cast<const char*>(m_v1Original.bytes().data()), Id3v1Block::kSize);
+            patches.append({ m_size - Id3v1Block::kSize, blockBytes, old });
+        } else if (m_v1->hasTag()) {
+            patches.append({ m_size, blockBytes, QByteArray() });
+        }
+        // A block changed without a tag to hold it is never written over audio.
+    }
+
+    int applied = 0;
+    bool shortened = false;
+    try {
+        for (const Patch& p : patches) {
+            m_file.writeAt(p.offset, p.bytes);
+            ++applied;
+        }
+        if (newLength < m_size) {
+            m_file.setLength(newLength);
+            shortened = true;
+        }
+        m_file.sync();
+    } catch (...) {
+        // Put back what was written, newest first; the first failure is the
+        // one reported.
+        try {
+            if (shortened) {
+                m_file.setLength(m_size);
+                m_file.writeAt(newLength, cutBytes);
+            }
+            for (int i = applied - 1; i >= 0; --i) {
+                const Patch& p = patches[i];
+                if (p.previous.isEmpty())
+                    m_file.setLength(m_size);
+                else
+                    m_file.writeAt(p.offset, p.previous);
+            }
+            // A write that failed part way may have grown the file.
+            if (m_file.size() != m_size && !shortened)
+                m_file.setLength(m_size);
+        } catch (...) {
+        }
+        throw;
+    }
+    m_size = m_file.size();
+}
+
+void TagFile::commitRewrite(const QByteArray& newTag)
+{
+    ReplacementFile replacement(m_path);
+    File& out = replacement.file();
+    std::int64_t pos = 0;
+    std::int64_t bodyStart = m_leadingSize;
+    std::int64_t bodyEnd = m_tail.hasId3v1 ? m_tail.id3v1Offset : m_size;
+    bool writeV1 = false;
+    if (m_removeLeading > 0) {
+        bodyStart = m_removeLeading;
+        bodyEnd = m_size;
+    } else {
+        if (!newTag.isEmpty()) {
+            const std::int64_t size = paddedSize(newTag.size());
+            QByteArray tag = newTag;
+            tag.append(qsizetype(size - tag.size()), '\0');
+            id3v2::putSyncsafe(reinterpret_cast<unsigned char*>(tag.data()) + 6, std::uint32_t(size - id3v2::kHeaderSize));
+            out.writeAt(0, tag);
+            pos = size;
+        }
+        if (m_cutAppended)
+            bodyEnd = m_tail.appendedStart;
+        writeV1 = !m_v1Strip && (m_tail.hasId3v1 || (m_v1 && m_v1->hasTag()));
+    }
+    bodyEnd = std::max(bodyEnd, bodyStart);
+    QByteArray chunk;
+    for (std::int64_t at = bodyStart; at < bodyEnd; at += kCopyChunk) {
+        const std::int64_t n = std::min(kCopyChunk, bodyEnd - at);
+        chunk.resize(qsizetype(n));
+        m_file.readAt(at, chunk.data(), std::size_t(n));
+        out.writeAt(pos, chunk);
+        pos += n;
+    }
+    if (writeV1) {
+        const Id3v1Block block = m_v1 ? *m_v1 : m_v1Original;
+        out.writeAt(pos, block.bytes().data(), Id3v1Block::kSize);
+    }
+    replacement.commit();
+    // The session now describes a file that has been replaced: close it.
+    m_file.close();
+}
+
+} // namespace zr

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/File.h"
+#include "tags/Id3v1.h"
+#include "tags/Id3v2Tag.h"
+#include "tags/TailTags.h"
+
+#include <QString>
+#include <optional>
+
+namespace zr {
+
+// One MP3 file opened to read or change its tags in one go: the leading tag
+// is read with one or two reads, the end of the file with one; all changes
+// are written by commit() with as few writes as possible:
+// - in place when the new ID3v2 tag fits the old one and its padding (and
+//   for every ID3v1 change), undoing what was written if a later write fails;
+// - otherwise into a new file beside the original, flushed and renamed over
+//   it only when complete.
+// Either way the file is wholly old or wholly new when commit() raises.
+class TagFile {
+public:
+    enum class Access { Read, Write };
+
+    // Write access first grants the owner write permission (makeWritable).
+    TagFile(const QString& path, Access access);
+
+    const QString& path() const { return m_path; }
+    const File& file() const { return m_file; }
+    std::int64_t size() const { return m_size; }
+
+    // --- ID3v1 -----------------------------------------------------------
+    // The block at the end of the file. A file shorter than 128 bytes raises
+    // FileException (BadSeek), as a seek to 128 bytes before its start would.
+    Id3v1Block& v1();
+    bool hasV1() const { return m_tail.hasId3v1; }
+    // AddEmptyID3v1: gives a file without a block an empty one.
+    void ensureV1();
+    // StripID3v1: removes the block (when there is one).
+    void stripV1();
+
+    // --- ID3v2 -----------------------------------------------------------
+    Id3v2Tag& v2() { return m_v2; }
+    const Id3v2Tag& v2() const { return m_v2; }
+    // Bytes of the leading tag in the file (0 without one).
+    std::int64_t leadingTagSize() const { return m_leadingSize; }
+
+    // --- the end of the file --------------------------------------------
+    const TailTags& tail() const { return m_tail; }
+    // Removes the Lyrics3 and APE tags before the ID3v1 block; the block stays.
+    void cutAppendedTags();
+
+    // Removes the first n bytes of the file (everything before the first
+    // audio frame); other changes are not combined with this one.
+    void removeLeadingBytes(std::int64_t n);
+
+    bool hasChanges() const;
+    // Writes every change; raises FileException (or std::bad_alloc) with the
+    // file left as it was.
+    void commit();
+
+    // The size a new tag gets when the file has to be rewritten: the tag and
+    // at least 1 KiB of padding, rounded up to a multiple of 2 KiB.
+    static std::int64_t paddedSize(std::int64_t tagBytes);
+
+private:
+    struct Patch {
+        std::int64_t offset;
+        QByteArray bytes;
+        QByteArray previous; // what was there (empty past the old end)
+    };
+    void commitInPlace(const std::optional<QByteArray>& newTag);
+    void commitRewrite(const QByteArray& newTag);
+    QByteArray leadingRegion() const;
+
+    QString m_path;
+    Access m_access;
+    File m_file;
+    std::int64_t m_size = 0;
+    std::int64_t m_leadingSize = 0;
+    QByteArray m_leadingBytes; // the whole leading tag as read
+    Id3v2Tag m_v2;
+    TailTags m_tail;
+    std::optional<Id3v1Block> m_v1;
+    Id3v1Block m_v1Original;
+    bool m_v1Strip = false;
+    bool m_cutAppended = false;
+    std::int64_t m_removeLeading = 0;
+};
+
+} // namespace zr
