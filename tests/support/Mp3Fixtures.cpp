@@ -114,4 +114,11 @@ QByteArray id3v1Block(const Id3v1Spec& s)
     return b;
 }
 
+QByteArray id3v1Titled(const QByteArray& title)
+{
+    Id3v1Spec s;
+    s.title = title;
+    return id3v1Block(s);
+}
+
 } // namespace zr::test

@@ -45,5 +45,7 @@ struct Id3v1Spec {
     bool v11 = true;
 };
 QByteArray id3v1Block(const Id3v1Spec& spec);
+// A block with only a title.
+QByteArray id3v1Titled(const QByteArray& title);
 
 } // namespace zr::test

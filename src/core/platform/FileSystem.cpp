@@ -220,12 +220,6 @@ void ReplacementFile::commit()
         throw;
     }
     m_done = true;
-    // Make the rename itself durable.
-    const int dir = ::open(nativePath(folderOf(m_target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
 }
 
 void ReplacementFile::discard() noexcept

@@ -182,7 +182,6 @@ void TagFile::commitInPlace(const std::optional<QByteArray>& newTag)
             m_file.setLength(newLength);
             shortened = true;
         }
-        m_file.sync();
     } catch (...) {
         // Put back what was written, newest first; the first failure is the
         // one reported.
@@ -191,7 +190,8 @@ void TagFile::commitInPlace(const std::optional<QByteArray>& newTag)
                 m_file.setLength(m_size);
                 m_file.writeAt(newLength, cutBytes);
             }
-            for (int i = applied - 1; i >= 0; --i) {
+            // The patch that failed may have been written in part.
+            for (int i = std::min<int>(applied, int(patches.size()) - 1); i >= 0; --i) {
                 const Patch& p = patches[i];
                 if (p.previous.isEmpty())
                     m_file.setLength(m_size);
