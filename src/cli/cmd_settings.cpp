@@ -17,7 +17,7 @@ int runSettings(const Invocation& inv, Console& console)
     const QString path = resolveSettingsPath(inv.settingsFile);
     const IniFile file = IniFile::load(path);
     if (!file.readError().isEmpty())
-        console.err(QStringLiteral("zurerudiz-cli: cannot read %1: %2; using the defaults").arg(path, file.readError()));
+        console.err(QStringLiteral("zurerudiz-cli: settings file not readable (%1); using the defaults").arg(file.readError()));
 
     QList<DroppedFormat> dropped;
     const Settings settings = LoadAllSettings(file, storedFormatValidators(), &dropped);

@@ -1,6 +1,7 @@
 #include "settings/SettingsLocation.h"
 
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,7 @@ QString absolute(const QString& path)
 
 bool writableFolder(const QString& folder)
 {
-    return !folder.isEmpty() && ::access(nativePath(folder).constData(), W_OK | X_OK) == 0;
+    return !folder.isEmpty() && isDirectory(folder) && ::access(nativePath(folder).constData(), W_OK | X_OK) == 0;
 }
 
 } // namespace
