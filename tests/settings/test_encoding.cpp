@@ -18,6 +18,12 @@ TEST(ValueEncoding, ColoursReadBase16AndWriteWithoutLeadingZeros)
     EXPECT_EQ(formatColour(0xfff5e7), QStringLiteral("fff5e7"));
     EXPECT_EQ(formatColour(0xff), QStringLiteral("ff"));
     EXPECT_EQ(formatColour(0), QStringLiteral("0"));
+    // The default alternate-row colour: red E7, green F5, blue FF.
+    const std::uint32_t pale = parseColour(QStringLiteral("00fff5e7"));
+    EXPECT_EQ(colourRed(pale), 0xE7);
+    EXPECT_EQ(colourGreen(pale), 0xF5);
+    EXPECT_EQ(colourBlue(pale), 0xFF);
+    EXPECT_EQ(colourFromRgb(0xAF, 0x63, 0x50), 0x5063afu);
 }
 
 TEST(ValueEncoding, CommaListStopsAtMissingCommaOrEmptyElement)

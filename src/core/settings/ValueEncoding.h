@@ -15,6 +15,15 @@ namespace zr::settings {
 std::uint32_t parseColour(const QString& text);
 QString formatColour(std::uint32_t colour);
 
+// The components of a 0x00BBGGRR colour, and the colour of three components.
+constexpr int colourRed(std::uint32_t c) { return int(c & 0xFF); }
+constexpr int colourGreen(std::uint32_t c) { return int((c >> 8) & 0xFF); }
+constexpr int colourBlue(std::uint32_t c) { return int((c >> 16) & 0xFF); }
+constexpr std::uint32_t colourFromRgb(int r, int g, int b)
+{
+    return std::uint32_t(r & 0xFF) | (std::uint32_t(g & 0xFF) << 8) | (std::uint32_t(b & 0xFF) << 16);
+}
+
 // Comma list: each number followed by one comma. Reading takes at most
 // `maxCount` numbers (all when negative) and stops at a missing comma or an
 // empty element; an element is read by its leading decimal number.
