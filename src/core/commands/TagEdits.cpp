@@ -1,0 +1,162 @@
+#include "commands/TagEdits.h"
+
+#include "platform/Strings.h"
+#include "tags/Genres.h"
+#include "tags/TagFile.h"
+
+namespace zr {
+
+void writeEditorFields(TagFile& file, const V1EditorValues& v)
+{
+    file.ensureV1();
+    Id3v1Block& block = file.v1();
+    if (v.fields.has(TagField::Title))
+        block.setTitle(v.title);
+    if (v.fields.has(TagField::Artist))
+        block.setArtist(v.artist);
+    if (v.fields.has(TagField::Album))
+        block.setAlbum(v.album);
+    if (v.fields.has(TagField::Year))
+        block.setYear(v.year);
+    if (v.fields.has(TagField::Comment))
+        block.setComment(v.comment);
+    if (v.fields.has(TagField::Genre))
+        block.setGenre(v.genre);
+    if (v.fields.has(TagField::Track))
+        block.setTrack(v.track);
+}
+
+void writeEditorFields(TagFile& file, const V2EditorValues& v)
+{
+    Id3v2Tag& tag = file.v2();
+    if (v.fields.has(TagField::Title))
+        tag.setTitle(v.title);
+    if (v.fields.has(TagField::Artist))
+        tag.setArtist(v.artist);
+    if (v.fields.has(TagField::Album))
+        tag.setAlbum(v.album);
+    if (v.fields.has(TagField::Year))
+        tag.setYear(v.year);
+    if (v.fields.has(TagField::Comment))
+        tag.setComment(v.comment, Id3v2Tag::EmptyComment::RemoveUndescribed);
+    if (v.fields.has(TagField::Genre))
+        tag.setGenre(v.genre);
+    if (v.fields.has(TagField::Track))
+        tag.setTrack(v.track);
+}
+
+void copyV1ToV2(TagFile& file, const structID3v11& s, const FieldSet& fields)
+{
+    Id3v2Tag& tag = file.v2();
+    if (fields.has(TagField::Title))
+        tag.setTitle(s.title);
+    if (fields.has(TagField::Artist))
+        tag.setArtist(s.artist);
+    if (fields.has(TagField::Album))
+        tag.setAlbum(s.album);
+    if (fields.has(TagField::Year))
+        tag.setYear(s.year);
+    if (fields.has(TagField::Comment))
+        tag.setComment(s.comment, Id3v2Tag::EmptyComment::RemoveAll);
+    if (fields.has(TagField::Track))
+        tag.setTrack(s.track);
+    if (fields.has(TagField::Genre))
+        tag.setGenre(s.genre);
+}
+
+void copyV2ToV1(TagFile& file, const structID3v2x& s, const FieldSet& fields)
+{
+    file.ensureV1();
+    Id3v1Block& block = file.v1();
+    if (fields.has(TagField::Title))
+        block.setTitle(s.title);
+    if (fields.has(TagField::Artist))
+        block.setArtist(s.artist);
+    if (fields.has(TagField::Album))
+        block.setAlbum(s.album);
+    if (fields.has(TagField::Year))
+        block.setYear(s.year);
+    if (fields.has(TagField::Comment))
+        block.setComment(s.comment);
+    if (fields.has(TagField::Track))
+        block.setTrack(text::leadingInt(s.track));
+    if (fields.has(TagField::Genre))
+        block.setGenre(GenreIndex(s.genre));
+}
+
+void synchronizeTags(TagFile& file, const structID3v11& v1, const structID3v2x& v2)
+{
+    file.ensureV1();
+    Id3v1Block& block = file.v1();
+    Id3v2Tag& tag = file.v2();
+    struct Pair {
+        const QString& one;
+        const QString& two;
+        void (Id3v1Block::*toV1)(const QString&);
+        void (Id3v2Tag::*toV2)(const QString&);
+    };
+    const Pair pairs[] = {
+        { v1.title, v2.title, &Id3v1Block::setTitle, &Id3v2Tag::setTitle },
+        { v1.artist, v2.artist, &Id3v1Block::setArtist, &Id3v2Tag::setArtist },
+        { v1.album, v2.album, &Id3v1Block::setAlbum, &Id3v2Tag::setAlbum },
+        { v1.year, v2.year, &Id3v1Block::setYear, &Id3v2Tag::setYear },
+    };
+    for (const Pair& p : pairs) {
+        if (p.one.isEmpty() && !p.two.isEmpty())
+            (block.*p.toV1)(p.two);
+        else if (!p.one.isEmpty() && p.two.isEmpty())
+            (tag.*p.toV2)(p.one);
+    }
+    if (v1.comment.isEmpty() && !v2.comment.isEmpty())
+        block.setComment(v2.comment);
+    else if (!v1.comment.isEmpty() && v2.comment.isEmpty())
+        tag.setComment(v1.comment);
+
+    // "Other" is no genre on either side.
+    const QString other = GenreName(kGenreOther);
+    if (v1.genre == other && v2.genre != other)
+        block.setGenre(GenreIndex(v2.genre));
+    else if (v1.genre != other && (v2.genre == other || v2.genre.isEmpty()))
+        tag.setGenre(v1.genre);
+
+    const int n1 = text::leadingInt(v1.track);
+    const int n2 = text::leadingInt(v2.track);
+    if (n1 != 0 && n2 == 0)
+        tag.setTrack(v1.track);
+    else if (n1 == 0 && n2 != 0)
+        block.setTrack(n2);
+}
+
+void writeLyrics(TagFile& file, const QString& lyrics)
+{
+    file.v2().setLyrics(text::trimRight(lyrics));
+}
+
+QString pictureMimeType(const QString& format)
+{
+    // A correct MIME type whatever the program was given: a file ending
+    // (".jpg", ".jpeg") or the MIME type of a picture read from a tag.
+    QString f = format.trimmed().toLower();
+    if (f.startsWith(QLatin1String("image/")))
+        f = f.mid(6);
+    if (f.startsWith(QLatin1Char('.')))
+        f = f.mid(1);
+    if (f == QLatin1String("jpg") || f == QLatin1String("jpeg") || f == QLatin1String("jpe") || f == QLatin1String("pjpeg"))
+        return QStringLiteral("image/jpeg");
+    if (f == QLatin1String("tif"))
+        return QStringLiteral("image/tiff");
+    if (f == QLatin1String("svg"))
+        return QStringLiteral("image/svg+xml");
+    if (f.isEmpty())
+        return QStringLiteral("image/");
+    return QStringLiteral("image/") + f;
+}
+
+void attachPicture(TagFile& file, const PictureToAttach& picture)
+{
+    if (picture.data.isEmpty())
+        return;
+    file.v2().addPicture(picture.data, picture.mimeType, picture.type, picture.description);
+}
+
+} // namespace zr

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "tags/Records.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+namespace zr {
+
+class TagFile;
+
+// The seven tag fields in the order of the copy options and of the editors'
+// check boxes: Title, Artist, Album, Year, Comment, Genre, Track.
+enum class TagField { Title = 0, Artist, Album, Year, Comment, Genre, Track };
+inline constexpr int kTagFieldCount = 7;
+
+// Which fields take part: a field is written when its check box is enabled
+// and ticked (or its copy option is on).
+struct FieldSet {
+    std::array<bool, kTagFieldCount> on { true, true, true, true, true, true, true };
+
+    bool has(TagField f) const { return on[std::size_t(f)]; }
+    void set(TagField f, bool value) { on[std::size_t(f)] = value; }
+    static FieldSet none()
+    {
+        FieldSet s;
+        s.on.fill(false);
+        return s;
+    }
+};
+
+// The values of the ID3v1.1 editor.
+struct V1EditorValues {
+    QString title, artist, album, year, comment;
+    int track = 0;  // 0 to 255; any other number writes 0
+    int genre = 12; // index into the genre list; -1 writes nothing
+    FieldSet fields;
+};
+
+// The values of the ID3v2.x editor.
+struct V2EditorValues {
+    QString title, artist, album, year, comment;
+    QString track; // as typed ("3/12" stays "3/12")
+    QString genre = QStringLiteral("Other");
+    FieldSet fields;
+};
+
+// Writes the editor's fields that take part into the file's ID3v1 block,
+// after giving a file without one an empty block.
+void writeEditorFields(TagFile& file, const V1EditorValues& values);
+// Writes the editor's fields that take part into the ID3v2 tag, each by the
+// field write rule (an empty comment removes only undescribed comments).
+void writeEditorFields(TagFile& file, const V2EditorValues& values);
+
+// Copying between the versions, from the texts of the rows as shown.
+void copyV1ToV2(TagFile& file, const structID3v11& source, const FieldSet& fields);
+void copyV2ToV1(TagFile& file, const structID3v2x& source, const FieldSet& fields);
+
+// Fills the empty fields of each version from the other ("Other" counts as
+// no genre); where both hold a value, both stay.
+void synchronizeTags(TagFile& file, const structID3v11& v1, const structID3v2x& v2);
+
+// Writes lyrics (trailing white space removed); an empty text removes them.
+void writeLyrics(TagFile& file, const QString& lyrics);
+
+// A picture to attach to files: its bytes, read once for the whole batch.
+struct PictureToAttach {
+    QByteArray data;
+    QString mimeType;
+    int type = 3;
+    QString description;
+};
+// The MIME type for a picture format: a file ending (".jpg") or a MIME type.
+QString pictureMimeType(const QString& format);
+// Replaces the pictures of the picture's type with it; no data writes nothing.
+void attachPicture(TagFile& file, const PictureToAttach& picture);
+
+} // namespace zr
