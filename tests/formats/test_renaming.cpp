@@ -3,6 +3,7 @@
 #include "formats/FileMove.h"
 #include "formats/FormatParse.h"
 #include "formats/Renaming.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
@@ -255,4 +256,18 @@ TEST(MoveIntoFolders, AcrossFileSystems)
     EXPECT_EQ(readAll(moved), QByteArray("audio"));
     EXPECT_FALSE(exists(old));
     EXPECT_TRUE(isDirectory(dir.file(QStringLiteral("Old"))));
+}
+
+TEST(MoveFileByCopy, AFailureAtAnyStepLeavesTheOriginalAlone)
+{
+    for (faults::Op op : { faults::Op::Write, faults::Op::Flush, faults::Op::Rename }) {
+        TempDir dir;
+        const QString from = dir.write(QStringLiteral("a/x.mp3"), QByteArray(100000, 'x'));
+        QDir().mkpath(dir.file(QStringLiteral("b")));
+        faults::arm(op, 1, ENOSPC);
+        EXPECT_EQ(errnoOf([&] { moveFileByCopy(from, dir.file(QStringLiteral("b/x.mp3"))); }), ENOSPC) << int(op);
+        faults::disarm();
+        EXPECT_EQ(readAll(from), QByteArray(100000, 'x'));
+        EXPECT_TRUE(entries(dir.file(QStringLiteral("b"))).isEmpty()) << int(op);
+    }
 }
