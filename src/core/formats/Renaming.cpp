@@ -1,0 +1,126 @@
+#include "formats/Renaming.h"
+
+#include "formats/FileMove.h"
+#include "formats/NameBuilder.h"
+#include "formats/Tokens.h"
+#include "platform/FileException.h"
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace zr {
+
+namespace {
+
+template <typename Record>
+QString renamedPath(const QString& path, const CParsedFormat& format, const Record& record,
+    const QString& bitrateText, const QString& modeText, const RenameOptions& options, FrontEnd* fe)
+{
+    QString name = BuildName(format, record, options, NameKind::FileName, fe);
+    if (name.isEmpty())
+        return {};
+    if (options.appendBitrate)
+        name.insert(name.size() - 4, QStringLiteral(" - ") + bitrateText);
+    if (options.appendMode)
+        name.insert(name.size() - 4, QStringLiteral(" - ") + modeText);
+    name = CleanFileName(name);
+    // A name of forbidden characters only would leave a hidden ".mp3".
+    if (name.size() <= 4)
+        return {};
+    return path.left(path.lastIndexOf(kDirSeparator) + 1) + name;
+}
+
+bool usableFolderName(const QString& name)
+{
+    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..");
+}
+
+void makeFolder(const QString& folder)
+{
+    if (isDirectory(folder))
+        return;
+    if (::mkdir(nativePath(folder).constData(), 0777) == 0)
+        return;
+    const int err = errno;
+    if (isDirectory(folder))
+        return;
+    // A file in the way: name the real trouble.
+    throw FileException::fromErrno(folder, err == EEXIST ? ENOTDIR : err);
+}
+
+} // namespace
+
+QString RenamedPath(const QString& path, const CParsedFormat& format, const structID3v11& record,
+    const QString& bitrateText, const QString& modeText, const RenameOptions& options, FrontEnd* fe)
+{
+    return renamedPath(path, format, record, bitrateText, modeText, options, fe);
+}
+
+QString RenamedPath(const QString& path, const CParsedFormat& format, const structID3v2x& record,
+    const QString& bitrateText, const QString& modeText, const RenameOptions& options, FrontEnd* fe)
+{
+    return renamedPath(path, format, record, bitrateText, modeText, options, fe);
+}
+
+QString renameFileTo(const QString& path, const QString& newPath)
+{
+    if (newPath.isEmpty())
+        throw FileException(FileCause::BadPath, 0, path);
+    makeWritable(path);
+    renameNoReplace(path, newPath);
+    return newPath;
+}
+
+QString RenameByFilenameFormat(const QString& path, const CParsedFormat& format, const structID3v11& record,
+    const QString& bitrateText, const QString& modeText, const RenameOptions& options, FrontEnd* fe)
+{
+    return renameFileTo(path, RenamedPath(path, format, record, bitrateText, modeText, options, fe));
+}
+
+QString RenameByFilenameFormat(const QString& path, const CParsedFormat& format, const structID3v2x& record,
+    const QString& bitrateText, const QString& modeText, const RenameOptions& options, FrontEnd* fe)
+{
+    return renameFileTo(path, RenamedPath(path, format, record, bitrateText, modeText, options, fe));
+}
+
+QString MoveIntoFolders(const QString& path, const QStringList& folderList)
+{
+    if (folderList.isEmpty())
+        return path;
+    QString target = folderList.first();
+    while (target.endsWith(kDirSeparator))
+        target.chop(1);
+    target += kDirSeparator;
+    for (qsizetype i = 1; i < folderList.size(); ++i) {
+        if (!usableFolderName(folderList.at(i)))
+            continue;
+        target += folderList.at(i);
+        makeFolder(target);
+        target += kDirSeparator;
+    }
+    const QString newPath = target + nameOf(path);
+    if (newPath == path)
+        return path;
+    moveFileNoReplace(path, newPath);
+
+    const QString oldFolder = folderOf(path);
+    const QString newFolder = folderOf(newPath);
+    if (isAncestorFolder(newFolder, oldFolder))
+        removeEmptiedFolders(oldFolder, newFolder);
+    return newPath;
+}
+
+QString MoveIntoFolders(const QString& path, const CParsedDirFormat& format, const structID3v11& record,
+    const RenameOptions& options, FrontEnd* fe)
+{
+    return MoveIntoFolders(path, BuildFolderList(format, path, record, options, fe));
+}
+
+QString MoveIntoFolders(const QString& path, const CParsedDirFormat& format, const structID3v2x& record,
+    const RenameOptions& options, FrontEnd* fe)
+{
+    return MoveIntoFolders(path, BuildFolderList(format, path, record, options, fe));
+}
+
+} // namespace zr
