@@ -1,16 +1,16 @@
 #include "Cli.h"
 
+#include "CliSettings.h"
 #include "formats/CaseCorrection.h"
 
 namespace zr::cli {
 
 namespace {
 
-// The word lists the command line corrects with. The settings file's lists
-// take their place once the settings store reads them.
-CaseWords caseWordsFor(const Invocation&)
+// The word lists of the settings file in use.
+CaseWords caseWordsFor(const Invocation& inv, Console& console)
 {
-    return defaultCaseWords();
+    return commandSettings(inv, console).prefs.caseWords;
 }
 
 int runCase(const Invocation& inv, Console& console)
@@ -19,7 +19,7 @@ int runCase(const Invocation& inv, Console& console)
         console.err(QStringLiteral("zurerudiz-cli: case needs at least one TEXT"));
         return ExitUsage;
     }
-    const CaseCorrector corrector(caseWordsFor(inv));
+    const CaseCorrector corrector(caseWordsFor(inv, console));
     for (const QString& text : inv.positional)
         console.outLine(corrector.correct(text));
     return ExitOk;

@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include "CliSettings.h"
 #include "workspace/FileLoader.h"
 
 namespace zr::cli {
@@ -21,6 +22,7 @@ int runRead(const Invocation& inv, Console& console)
         console.err(QStringLiteral("zurerudiz-cli read: no file given"));
         return ExitUsage;
     }
+    commandSettings(inv, console); // the code page of ID3v1 texts
     bool anyError = false;
     LoadedFile f;
     for (const QString& path : inv.positional) {

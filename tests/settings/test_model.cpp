@@ -62,7 +62,7 @@ TEST(SettingsModel, MissingFileGivesEveryDefault)
     EXPECT_EQ(st.formats.dir,
         (FormatChoice { false, s("<Current Folder>/<Artist>/<Album>/"), { s("<Current Folder>/<Artist>/<Album>/") } }));
     EXPECT_EQ(st.formats.file.selectedIndex(), 0);
-    EXPECT_EQ(st.formats.rename, (RenameOptions { false, s("0"), s("0"), false, false }));
+    EXPECT_EQ(st.formats.rename, (zr::RenameOptions { false, s("0"), s("0"), false, false }));
     EXPECT_EQ(st.tagBoxes.id3v1, kAllOn);
     EXPECT_EQ(st.tagBoxes.id3v2, kAllOn);
     EXPECT_EQ(st.prefs.id3v1Export, (ExportColumns { range(22), true }));
@@ -71,12 +71,12 @@ TEST(SettingsModel, MissingFileGivesEveryDefault)
     EXPECT_TRUE(st.prefs.promptCopy);
     EXPECT_FALSE(st.prefs.preserveTime);
     EXPECT_FALSE(st.prefs.autoLoad);
-    const QString symbols = st.prefs.caseSymbols;
+    const QString symbols = st.prefs.caseWords.caseSymbols;
     EXPECT_EQ(symbols.size(), 41);
     EXPECT_EQ(symbols, s("()[]{}0123456789.~`!@#$%^&*-_+=|\\:;\"<>,?/"));
-    EXPECT_EQ(st.prefs.prefixWords, s("Mc,O',N',3D"));
-    EXPECT_EQ(st.prefs.upperWords, s("DJ,MC,ABBA,MLTR,TLC,LL,II,UB40"));
-    EXPECT_EQ(st.prefs.lowerWords, s("and,aka,vs,feat"));
+    EXPECT_EQ(st.prefs.caseWords.prefixWords, s("Mc,O',N',3D"));
+    EXPECT_EQ(st.prefs.caseWords.upperWords, s("DJ,MC,ABBA,MLTR,TLC,LL,II,UB40"));
+    EXPECT_EQ(st.prefs.caseWords.lowerWords, s("and,aka,vs,feat"));
     // Pale blue, light grey, brick red, black.
     EXPECT_EQ(st.prefs.id3v1Colours, (ListColours { 0xfff5e7, 0, 0xe8e8e8, 0x5063af }));
     EXPECT_EQ(st.prefs.id3v2Colours, (ListColours { 0xfff5e7, 0, 0xe8e8e8, 0x5063af }));
@@ -102,10 +102,10 @@ TEST(SettingsModel, FullRoundTripKeepsEveryValue)
     st.prefs.id3v2Export = { { 24, 0 }, false };
     st.prefs.preserveTime = true;
     st.prefs.autoLoad = true;
-    st.prefs.caseSymbols = s(" -");
-    st.prefs.prefixWords.clear();
-    st.prefs.upperWords = s("AC/DC");
-    st.prefs.lowerWords = s("de,la");
+    st.prefs.caseWords.caseSymbols = s(" -");
+    st.prefs.caseWords.prefixWords.clear();
+    st.prefs.caseWords.upperWords = s("AC/DC");
+    st.prefs.caseWords.lowerWords = s("de,la");
     st.prefs.id3v1Colours = { 0xffffff, 0x1, 0xabcdef, 0x10 };
     st.prefs.id3v2Colours = { 0x0, 0xff, 0xff00, 0xff0000 };
     st.prefs.promptCopy = false;
@@ -186,7 +186,7 @@ TEST(SettingsModel, HandEditedFileReadsAsWrittenAndKeepsItsLines)
     EXPECT_EQ(st.prefs.id3v1Colours.alternate, 0x0000ffu); // pure red in 0x00BBGGRR
     // "3,1" holds one complete element only: the default list stays.
     EXPECT_EQ(st.prefs.id3v1Export.columns, range(22));
-    EXPECT_EQ(st.prefs.lowerWords, s("de , la"));
+    EXPECT_EQ(st.prefs.caseWords.lowerWords, s("de , la"));
     EXPECT_EQ(st.prefs.copyFields, kAllOn);
     EXPECT_FALSE(parseColumnOrder(st.id3v1Columns.order, 23).has_value());
     EXPECT_EQ(st.formats.file.stored, QStringList { s("<Title>") });

@@ -3,6 +3,8 @@
 #include "settings/SettingsTable.h"
 
 #include <QList>
+#include "formats/RenameOptions.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -47,16 +49,6 @@ struct FormatChoice {
     QString textToSave() const;
 
     bool operator==(const FormatChoice&) const = default;
-};
-
-struct RenameOptions {
-    bool useLeadingZeros = defaultFlag(Key::UseLeadingZeros);
-    QString leadZero1 = defaultString(Key::LeadZero1);
-    QString leadZero2 = defaultString(Key::LeadZero2);
-    bool appendBitrate = defaultFlag(Key::AppendBitrate);
-    bool appendMode = defaultFlag(Key::AppendMode);
-
-    bool operator==(const RenameOptions&) const = default;
 };
 
 struct CustomFormatSettings {

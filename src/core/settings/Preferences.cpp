@@ -31,11 +31,16 @@ struct StringKey {
     QString PreferenceSettings::*member;
 };
 
-const StringKey kCaseWordKeys[] = {
-    { Key::CaseSymbols, &PreferenceSettings::caseSymbols },
-    { Key::PrefixWords, &PreferenceSettings::prefixWords },
-    { Key::UpperWords, &PreferenceSettings::upperWords },
-    { Key::LowerWords, &PreferenceSettings::lowerWords },
+struct CaseWordKey {
+    Key key;
+    QString CaseWords::*member;
+};
+
+const CaseWordKey kCaseWordKeys[] = {
+    { Key::CaseSymbols, &CaseWords::caseSymbols },
+    { Key::PrefixWords, &CaseWords::prefixWords },
+    { Key::UpperWords, &CaseWords::upperWords },
+    { Key::LowerWords, &CaseWords::lowerWords },
 };
 
 const StringKey kPlatformKeys[] = {
@@ -115,8 +120,8 @@ PreferenceSettings LoadPreferences(const IniFile& ini)
     LoadExportColumns(ini, FileList::Id3v2, prefs.id3v2Export);
     prefs.preserveTime = readFlag(ini, Key::PreserveTime);
     prefs.autoLoad = readFlag(ini, Key::AutoLoad);
-    for (const StringKey& s : kCaseWordKeys)
-        prefs.*s.member = readString(ini, s.key);
+    for (const CaseWordKey& s : kCaseWordKeys)
+        prefs.caseWords.*s.member = readString(ini, s.key);
     for (const ColourKey& c : kColourKeys)
         prefs.coloursOf(c.list).*c.member = readColour(ini, c.key);
     LoadCopyTagOptions(ini, prefs);
@@ -131,8 +136,8 @@ void SavePreferences(IniFile& ini, const PreferenceSettings& prefs)
     SaveExportColumns(ini, FileList::Id3v2, prefs.id3v2Export);
     writeFlag(ini, Key::PreserveTime, prefs.preserveTime);
     writeFlag(ini, Key::AutoLoad, prefs.autoLoad);
-    for (const StringKey& s : kCaseWordKeys)
-        writeString(ini, s.key, prefs.*s.member);
+    for (const CaseWordKey& s : kCaseWordKeys)
+        writeString(ini, s.key, prefs.caseWords.*s.member);
     for (const ColourKey& c : kColourKeys)
         writeColour(ini, c.key, prefs.coloursOf(c.list).*c.member);
     SaveCopyTagOptions(ini, prefs);

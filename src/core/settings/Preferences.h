@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/CaseWords.h"
 #include "settings/SettingsTable.h"
 
 #include <QList>
@@ -41,10 +42,7 @@ struct PreferenceSettings {
     bool preserveTime = defaultFlag(Key::PreserveTime);
     bool autoLoad = defaultFlag(Key::AutoLoad);
     // The case engine's word lists, as the user typed them.
-    QString caseSymbols = defaultString(Key::CaseSymbols);
-    QString prefixWords = defaultString(Key::PrefixWords);
-    QString upperWords = defaultString(Key::UpperWords);
-    QString lowerWords = defaultString(Key::LowerWords);
+    CaseWords caseWords = defaultCaseWords();
     ListColours id3v1Colours = ListColours::defaults(FileList::Id3v1);
     ListColours id3v2Colours = ListColours::defaults(FileList::Id3v2);
     bool promptCopy = defaultFlag(Key::PromptCopy);

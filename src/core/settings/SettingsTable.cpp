@@ -1,5 +1,6 @@
 #include "settings/SettingsTable.h"
 
+#include "formats/CaseWords.h"
 #include "platform/Strings.h"
 #include "platform/TextCodec.h"
 #include "settings/IniFile.h"
@@ -12,11 +13,15 @@ namespace zr::settings {
 
 namespace {
 
-// The default case-word lists (string resources 1081, 1084, 1085, 1083).
-constexpr const char* kCaseSymbols = "()[]{}0123456789.~`!@#$%^&*-_+=|\\:;\"<>,?/";
-constexpr const char* kPrefixWords = "Mc,O',N',3D";
-constexpr const char* kUpperWords = "DJ,MC,ABBA,MLTR,TLC,LL,II,UB40";
-constexpr const char* kLowerWords = "and,aka,vs,feat";
+// The default case-word lists come from the case engine's table.
+QString caseWordsDefault(int index)
+{
+    return QString::fromUtf16(kCaseWordsSettings[std::size_t(index)].defaultValue);
+}
+QString caseSymbolsDefault() { return caseWordsDefault(0); }
+QString prefixWordsDefault() { return caseWordsDefault(1); }
+QString upperWordsDefault() { return caseWordsDefault(2); }
+QString lowerWordsDefault() { return caseWordsDefault(3); }
 
 // The folder pickers start in the user's home folder.
 QString homeFolder()
@@ -87,10 +92,10 @@ constexpr SettingDef kTable[] = {
     { Key::Id3v2ExportPrompt, "Preferences", "bpromptID3v2", E::Flag, "1", nullptr, kNone, "the export prompt flag of the ID3v2.x list" },
     { Key::PreserveTime, "Preferences", "bTime", E::Flag, "0", nullptr, kNone, "Preserve the Last Modified Time stamp for all file operations" },
     { Key::AutoLoad, "Preferences", "bAutoLoad", E::Flag, "0", nullptr, kNone, "Automatically load the last used directory when the program starts" },
-    { Key::CaseSymbols, "Preferences", "casesymbols", E::String, kCaseSymbols, nullptr, kNone, "symbols after which a letter is capitalized" },
-    { Key::PrefixWords, "Preferences", "prefixwords", E::String, kPrefixWords, nullptr, kNone, "comma-separated prefix words after which a letter is capitalized" },
-    { Key::UpperWords, "Preferences", "upperwords", E::String, kUpperWords, nullptr, kNone, "comma-separated words always made upper case" },
-    { Key::LowerWords, "Preferences", "lowerwords", E::String, kLowerWords, nullptr, kNone, "comma-separated words always made lower case" },
+    { Key::CaseSymbols, "Preferences", "casesymbols", E::String, "", caseSymbolsDefault, kNone, "symbols after which a letter is capitalized" },
+    { Key::PrefixWords, "Preferences", "prefixwords", E::String, "", prefixWordsDefault, kNone, "comma-separated prefix words after which a letter is capitalized" },
+    { Key::UpperWords, "Preferences", "upperwords", E::String, "", upperWordsDefault, kNone, "comma-separated words always made upper case" },
+    { Key::LowerWords, "Preferences", "lowerwords", E::String, "", lowerWordsDefault, kNone, "comma-separated words always made lower case" },
     { Key::Id3v1AlternateColour, "Preferences", "crv1FClr", E::Colour, "00fff5e7", nullptr, kNone, "background of alternate files in the ID3v1.1 list" },
     { Key::Id3v1TextColour, "Preferences", "crv1FTxtClr", E::Colour, "0", nullptr, kNone, "text colour of the ID3v1.1 list" },
     { Key::Id3v1UntaggedColour, "Preferences", "crv1NoTagClr", E::Colour, "00e8e8e8", nullptr, kNone, "background of untagged files in the ID3v1.1 list" },

@@ -58,7 +58,7 @@ struct SettingDef {
     const char* name;             // NumberedList: a pattern with "%d"
     Encoding encoding;
     const char* defaultText;      // in the file's encoding
-    QString (*machineDefault)();  // set when the default depends on the machine
+    QString (*machineDefault)();  // set when the default comes from elsewhere (the machine, the case engine)
     Key countKey;                 // NumberedList: the key that holds the count
     const char* meaning;
 };

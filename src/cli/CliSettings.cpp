@@ -1,0 +1,36 @@
+#include "CliSettings.h"
+
+#include "Cli.h"
+#include "platform/TextCodec.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsLocation.h"
+#include "settings/StoredFormatValidators.h"
+
+#include <optional>
+
+namespace zr::cli {
+
+const settings::Settings& commandSettings(const Invocation& inv, Console& console)
+{
+    static std::optional<settings::Settings> loaded;
+    if (loaded)
+        return *loaded;
+    using namespace zr::settings;
+    const QString path = resolveSettingsPath(inv.settingsFile);
+    const IniFile file = IniFile::load(path);
+    if (!file.readError().isEmpty())
+        console.err(QStringLiteral("zurerudiz-cli: settings file not readable (%1); using the defaults").arg(file.readError()));
+    QList<DroppedFormat> dropped;
+    loaded = LoadAllSettings(file, storedFormatValidators(), &dropped);
+    for (const DroppedFormat& d : dropped) {
+        QString line = QStringLiteral("zurerudiz-cli: stored format %1=%2 left out").arg(d.key, d.text);
+        if (!d.messages.isEmpty())
+            line += QStringLiteral(": ") + d.messages.join(QStringLiteral("; ")).trimmed();
+        console.err(line);
+    }
+    if (!LegacyCodec::setCodePage(loaded->prefs.codePage))
+        console.err(QStringLiteral("zurerudiz-cli: unknown code page \"%1\"; using %2").arg(loaded->prefs.codePage, LegacyCodec::codePage()));
+    return *loaded;
+}
+
+} // namespace zr::cli

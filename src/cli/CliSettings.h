@@ -1,0 +1,16 @@
+#pragma once
+
+#include "settings/Settings.h"
+
+namespace zr::cli {
+
+struct Invocation;
+class Console;
+
+// The settings every command works with: read once from the settings file
+// in use (--settings, $ZURERUDIZ_SETTINGS, or the usual place), never
+// written. Loading also selects the code page of ID3v1 texts. Stored formats
+// that do not parse are reported on standard error and left out.
+const settings::Settings& commandSettings(const Invocation& inv, Console& console);
+
+} // namespace zr::cli
