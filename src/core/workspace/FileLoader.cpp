@@ -1,5 +1,6 @@
 #include "workspace/FileLoader.h"
 
+#include "mpeg/MpegHeader.h"
 #include "platform/FileSystem.h"
 
 namespace zr {
@@ -12,7 +13,9 @@ void loadFileRecords(const QString& fullPath, LoadedFile& out)
     out.path.fileName = nameOf(fullPath);
     out.v1.setDefault();
     out.v2.setEmpty();
-    out.mpeg = structszMpgHeader();
+    CMpgHeader mpeg;
+    mpeg.Analyse(fullPath);
+    mpeg.BuildTexts(out.mpeg);
 }
 
 } // namespace zr
