@@ -91,6 +91,73 @@ QByteArray mpegStream(const MpegFrameSpec& spec, int count)
     return out;
 }
 
+int mpegSideInfoSize(const MpegFrameSpec& s)
+{
+    const bool mono = s.channelMode == 3;
+    if (s.versionBits == 3)
+        return mono ? 17 : 32;
+    return mono ? 9 : 17;
+}
+
+namespace {
+
+void putBigEndian(QByteArray& b, int offset, std::uint32_t value, int bytes = 4)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[offset + i] = char(value >> (8 * (bytes - 1 - i)));
+}
+
+void putSyncsafe(QByteArray& b, int offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        b[offset + i] = char((value >> (7 * (3 - i))) & 0x7F);
+}
+
+} // namespace
+
+QByteArray xingFrame(const MpegFrameSpec& spec, std::uint32_t frameCount)
+{
+    QByteArray frame = mpegFrame(spec);
+    const int at = 4 + mpegSideInfoSize(spec);
+    if (frame.size() < at + 12)
+        throw std::invalid_argument("frame too short for a Xing header");
+    frame.replace(at, 4, "Xing");
+    putBigEndian(frame, at + 4, 1);
+    putBigEndian(frame, at + 8, frameCount);
+    return frame;
+}
+
+QByteArray vbriFrame(const MpegFrameSpec& spec, std::uint32_t frameCount)
+{
+    QByteArray frame = mpegFrame(spec);
+    const int at = 4 + 32;
+    if (frame.size() < at + 18)
+        throw std::invalid_argument("frame too short for a VBRI header");
+    frame.replace(at, 4, "VBRI");
+    putBigEndian(frame, at + 4, 1, 2); // version
+    putBigEndian(frame, at + 14, frameCount);
+    return frame;
+}
+
+QByteArray id3v2EmptyTag(int totalSize, bool v24Footer)
+{
+    const int footer = v24Footer ? 10 : 0;
+    if (totalSize < 10 + footer)
+        throw std::invalid_argument("tag too short");
+    QByteArray tag(totalSize, '\0');
+    tag.replace(0, 3, "ID3");
+    tag[3] = char(v24Footer ? 4 : 3);
+    tag[5] = char(v24Footer ? 0x10 : 0);
+    putSyncsafe(tag, 6, std::uint32_t(totalSize - 10 - footer));
+    if (v24Footer) {
+        tag.replace(totalSize - 10, 3, "3DI");
+        tag[totalSize - 7] = 4;
+        tag[totalSize - 5] = 0x10;
+        putSyncsafe(tag, totalSize - 4, std::uint32_t(totalSize - 20));
+    }
+    return tag;
+}
+
 QByteArray id3v1Block(const Id3v1Spec& s)
 {
     QByteArray b(128, '\0');

@@ -36,6 +36,22 @@ QByteArray mpegFrame(const MpegFrameSpec& spec);
 // `count` frames in a row.
 QByteArray mpegStream(const MpegFrameSpec& spec, int count);
 
+// The size of the side information of a Layer III frame: where a Xing
+// header starts, counted from the end of the 4 header bytes (MPEG 1: 32,
+// mono 17; MPEG 2 and 2.5: 17, mono 9).
+int mpegSideInfoSize(const MpegFrameSpec& spec);
+
+// A first frame of the spec's length that carries a VBR header with a frame
+// count: "Xing" (flags 1: frame count only) after the side information, or
+// Fraunhofer's "VBRI" (version 1) 32 bytes after the frame header.
+QByteArray xingFrame(const MpegFrameSpec& spec, std::uint32_t frameCount);
+QByteArray vbriFrame(const MpegFrameSpec& spec, std::uint32_t frameCount);
+
+// An ID3v2 tag of exactly `totalSize` bytes (at least 10; at least 20 with a
+// footer): a version 2.3 header and zero padding, or with `v24Footer` a
+// version 2.4 header with the footer flag, padding and the 10-byte footer.
+QByteArray id3v2EmptyTag(int totalSize, bool v24Footer = false);
+
 // A 128-byte ID3v1 block ("TAG", fields padded with zero bytes). When
 // `v11` is true the comment has 28 bytes, a zero byte and the track byte.
 struct Id3v1Spec {

@@ -35,6 +35,7 @@ TagFile::TagFile(const QString& path, Access access)
     QByteArray head(qsizetype(std::min(m_size, kHeadRead)), Qt::Uninitialized);
     head.resize(qsizetype(m_file.readUpTo(0, head.data(), std::size_t(head.size()))));
     const std::int64_t declared = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(head.constData()), head.size());
+    m_declaredLeadingSize = declared;
     if (declared > 0) {
         const std::int64_t available = std::min(declared, m_size);
         if (available > head.size()) {

@@ -44,6 +44,9 @@ public:
     const Id3v2Tag& v2() const { return m_v2; }
     // Bytes of the leading tag in the file (0 without one).
     std::int64_t leadingTagSize() const { return m_leadingSize; }
+    // The size the leading tag's header declares, whatever its version and
+    // even when it reaches past the end of the file (0 without a header).
+    std::int64_t declaredLeadingTagSize() const { return m_declaredLeadingSize; }
 
     // --- the end of the file --------------------------------------------
     const TailTags& tail() const { return m_tail; }
@@ -78,6 +81,7 @@ private:
     File m_file;
     std::int64_t m_size = 0;
     std::int64_t m_leadingSize = 0;
+    std::int64_t m_declaredLeadingSize = 0;
     QByteArray m_leadingBytes; // the whole leading tag as read
     Id3v2Tag m_v2;
     TailTags m_tail;

@@ -1,5 +1,6 @@
 #include "workspace/FileLoader.h"
 
+#include "mpeg/MpegHeader.h"
 #include "platform/FileSystem.h"
 #include "platform/Strings.h"
 #include "tags/TagFile.h"
@@ -41,6 +42,13 @@ void loadFileRecords(const QString& fullPath, LoadedFile& out)
     }
 
     out.mpeg.fileSize = file->size();
+    if (text::hasMp3Extension(fullPath)) {
+        // The search for the first frame starts after the leading tag that
+        // was just read, on the file that is already open.
+        CMpgHeader mpeg;
+        mpeg.Analyse(file->file(), file->size(), file->declaredLeadingTagSize());
+        mpeg.BuildTexts(out.mpeg);
+    }
 
     try {
         if (text::hasMp3Extension(fullPath))
