@@ -79,6 +79,13 @@ TEST(MpegAnalysis, ConstantBitrateStreams)
         { "MPEG 1 Layer I joint stereo padded", padded(frameSpec(3, 1, 384, 48000, 1)), 300, {},
             { "116,400 bytes", "0 bytes", "00:02", "MPEG 1.0 Layer 1", "384 kbps", "300", "48000 Hz", "Joint Stereo",
                 "No", "No", "No", "None", "No" } },
+        // 12 × 128000 / 44100 = 34.8 slots: 34 slots of 4 bytes (35 padded).
+        { "MPEG 1 Layer I at 44.1 kHz", frameSpec(3, 1, 128, 44100), 300, {},
+            { "40,800 bytes", "0 bytes", "00:02", "MPEG 1.0 Layer 1", "128 kbps", "300", "44100 Hz", "Stereo", "No",
+                "No", "No", "None", "No" } },
+        { "MPEG 1 Layer I at 44.1 kHz padded", padded(frameSpec(3, 1, 128, 44100)), 300, {},
+            { "42,000 bytes", "0 bytes", "00:02", "MPEG 1.0 Layer 1", "128 kbps", "300", "44100 Hz", "Stereo", "No",
+                "No", "No", "None", "No" } },
         { "MPEG 1 Layer I mono", frameSpec(3, 1, 32, 32000, 3), 300, {},
             { "14,400 bytes", "0 bytes", "00:03", "MPEG 1.0 Layer 1", "32 kbps", "300", "32000 Hz", "Mono", "No", "No",
                 "No", "None", "No" } },
