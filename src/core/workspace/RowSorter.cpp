@@ -97,7 +97,9 @@ public:
     }
 
 private:
-    void addText(const QString& s) { m_texts.push_back(m_collator.sortKey(s)); }
+    // Folded first: the collator of the C locale compares code points and
+    // ignores the case setting.
+    void addText(const QString& s) { m_texts.push_back(m_collator.sortKey(s.toCaseFolded())); }
 
     QCollator m_collator;
     int m_textParts = 0;
