@@ -18,6 +18,10 @@ public:
     SortKeys(const FileTable& files, ListKind list, const std::vector<std::uint32_t>& rows, const ColumnInfo& column)
     {
         m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+        // The C locale collates by code point (and ignores the case
+        // setting): case-folded texts compared directly give that order
+        // without building collation keys.
+        m_byCodePoint = m_collator.locale().language() == QLocale::C;
         const auto table = columnTable(list);
         const ColumnInfo& artist = table[col::Artist];
         const ColumnInfo& album = table[col::Album];
@@ -42,7 +46,10 @@ public:
         }
         m_hasNumber = column.rule == SortRule::Number || column.rule == SortRule::SizeNumber
             || column.rule == SortRule::Flag || column.rule == SortRule::AlbumTrack;
-        m_texts.reserve(n * std::size_t(m_textParts));
+        if (m_byCodePoint)
+            m_folded.reserve(n * std::size_t(m_textParts));
+        else
+            m_texts.reserve(n * std::size_t(m_textParts));
         if (m_hasNumber)
             m_numbers.resize(n);
 
@@ -86,8 +93,9 @@ public:
     int compare(std::uint32_t a, std::uint32_t b) const
     {
         for (int t = 0; t < m_textParts; ++t) {
-            const int r = m_texts[std::size_t(a) * std::size_t(m_textParts) + std::size_t(t)].compare(
-                m_texts[std::size_t(b) * std::size_t(m_textParts) + std::size_t(t)]);
+            const std::size_t i = std::size_t(a) * std::size_t(m_textParts) + std::size_t(t);
+            const std::size_t j = std::size_t(b) * std::size_t(m_textParts) + std::size_t(t);
+            const int r = m_byCodePoint ? m_folded[i].compare(m_folded[j]) : m_texts[i].compare(m_texts[j]);
             if (r != 0)
                 return r < 0 ? -1 : 1;
         }
@@ -97,14 +105,20 @@ public:
     }
 
 private:
-    // Folded first: the collator of the C locale compares code points and
-    // ignores the case setting.
-    void addText(const QString& s) { m_texts.push_back(m_collator.sortKey(s.toCaseFolded())); }
+    void addText(const QString& s)
+    {
+        if (m_byCodePoint)
+            m_folded.push_back(s.toCaseFolded());
+        else
+            m_texts.push_back(m_collator.sortKey(s));
+    }
 
     QCollator m_collator;
+    bool m_byCodePoint = false;
     int m_textParts = 0;
     bool m_hasNumber = false;
     std::vector<QCollatorSortKey> m_texts;
+    std::vector<QString> m_folded;
     std::vector<std::int64_t> m_numbers;
 };
 
