@@ -8,11 +8,6 @@
 
 namespace zr {
 
-QString noItemsSelectedText()
-{
-    return QStringLiteral("No items were selected!\n");
-}
-
 void BatchFrame::SetRowStatus(ListKind list, int row, const CErrorStatus& status)
 {
     m_workspace.list(list).fileAt(row).status = status;

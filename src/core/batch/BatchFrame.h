@@ -72,7 +72,4 @@ private:
     bool m_preserveTimes = false;
 };
 
-// The text shown when a command needs selected rows and finds none.
-QString noItemsSelectedText();
-
 } // namespace zr

@@ -27,6 +27,11 @@ QString step(const QString& operation, int done, int total)
 
 } // namespace status
 
+QString noItemsSelectedText()
+{
+    return QStringLiteral("No items were selected!\n");
+}
+
 void Progress::StartProgress(int total, const QString& operation)
 {
     m_total = total;

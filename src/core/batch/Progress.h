@@ -14,6 +14,9 @@ QString files(int count);                          // "Status: 12 Files"
 QString step(const QString& operation, int done, int total); // "Status: Reading 3 of 12 Files"
 } // namespace status
 
+// The message shown when a command needs selected rows and finds none.
+QString noItemsSelectedText();
+
 // The progress of a load or a batch command: the bar, the percentage label
 // beside it and the status line, shown through the front end.
 class Progress {

@@ -1,6 +1,6 @@
 #include "workspace/Export.h"
 
-#include "batch/BatchFrame.h"
+#include "batch/Progress.h"
 #include "platform/FileSystem.h"
 #include "tags/ErrorStatus.h"
 

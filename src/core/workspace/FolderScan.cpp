@@ -1,7 +1,6 @@
 #include "workspace/FolderScan.h"
 
 #include <QFile>
-#include <cerrno>
 #include <dirent.h>
 #include <set>
 #include <sys/stat.h>
