@@ -1,0 +1,89 @@
+// Row operations of a list over 100,000 files held in memory: sorting by the
+// different rules, reading every cell as a view would, finding a row by path.
+#include "frontend/FrontEnd.h"
+#include "workspace/Workspace.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace zr;
+
+namespace {
+
+Workspace& bigWorkspace()
+{
+    static SilentFrontEnd fe;
+    static Workspace ws(fe);
+    static bool filled = false;
+    if (!filled) {
+        std::vector<LoadedFile> files(100000);
+        for (int i = 0; i < int(files.size()); ++i) {
+            LoadedFile& f = files[std::size_t(i)];
+            const int album = i / 12;
+            f.path.fullPath = QStringLiteral("/music/Artist %1/Album %2/%3 - Song number %4.mp3")
+                                  .arg(album / 8)
+                                  .arg(album)
+                                  .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                                  .arg((i * 7919) % 100000);
+            f.path.fileName = f.path.fullPath.mid(f.path.fullPath.lastIndexOf(QLatin1Char('/')) + 1);
+            f.v1.title = QStringLiteral("Song number %1").arg((i * 7919) % 100000);
+            f.v1.artist = QStringLiteral("Artist %1").arg(album / 8);
+            f.v1.album = QStringLiteral("Album %1").arg(album);
+            f.v1.year = QString::number(1960 + i % 60);
+            f.v1.track = QString::number(i % 12 + 1);
+            f.v1.genre = QStringLiteral("Rock");
+            f.v1.noTag = i % 5 == 0;
+            f.mpeg.fileSize = 3000000 + (i * 104729) % 5000000;
+            f.mpeg.headerPosition = 1024;
+            f.mpeg.lengthSeconds = 100 + i % 400;
+            f.mpeg.bitrate = 128;
+            f.mpeg.sampleRate = 44100;
+            f.mpeg.versionBits = 3;
+            f.mpeg.layerBits = 1;
+        }
+        ws.adoptFiles(std::move(files));
+        filled = true;
+    }
+    return ws;
+}
+
+void BM_SortColumn(benchmark::State& state)
+{
+    FileList& list = bigWorkspace().list(ListKind::V1);
+    const int column = int(state.range(0));
+    bool ascending = true;
+    for (auto _ : state) {
+        list.setSortColumn(column, ascending);
+        list.SortItems();
+        ascending = !ascending;
+    }
+    state.SetLabel(columnNames(ListKind::V1).at(column).toStdString());
+}
+// FileName (text), Artist (three texts), Album (text and number), Year
+// (number), FilePath (folder and name), FileSize (number after commas).
+BENCHMARK(BM_SortColumn)->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_AllCellTexts(benchmark::State& state)
+{
+    const FileList& list = bigWorkspace().list(ListKind::V1);
+    for (auto _ : state) {
+        qsizetype total = 0;
+        for (int r = 0; r < list.rowCount(); ++r)
+            for (int c = 0; c < list.columnCount(); ++c)
+                total += list.cellText(r, c).size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_AllCellTexts)->Unit(benchmark::kMillisecond);
+
+void BM_FindRowByPath(benchmark::State& state)
+{
+    const FileList& list = bigWorkspace().list(ListKind::V1);
+    const QString path = list.GetItemPath(list.rowCount() - 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(list.FindRowByPath(path));
+}
+BENCHMARK(BM_FindRowByPath)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

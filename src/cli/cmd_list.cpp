@@ -1,0 +1,162 @@
+// list: loads folders (or files) as the program does and prints the rows of
+// one list in the export format.
+#include "Cli.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Strings.h"
+#include "workspace/Columns.h"
+#include "workspace/Export.h"
+#include "workspace/Workspace.h"
+
+namespace zr::cli {
+
+namespace {
+
+const QString kCommand = QStringLiteral("list");
+
+bool parseColumns(ListKind list, const QString& spec, QList<int>& columns, QString& error)
+{
+    columns.clear();
+    for (const QString& part : spec.split(QLatin1Char(','))) {
+        const QString name = part.trimmed();
+        if (name.isEmpty())
+            continue;
+        const int c = columnByName(list, name);
+        if (c < 0) {
+            error = QStringLiteral("unknown column: %1 (columns: %2)").arg(name, columnNames(list).join(QLatin1Char(',')));
+            return false;
+        }
+        columns << c;
+    }
+    if (columns.isEmpty()) {
+        error = QStringLiteral("--columns needs at least one column name");
+        return false;
+    }
+    return true;
+}
+
+bool parseSort(ListKind list, const QString& spec, int& column, bool& ascending, QString& error)
+{
+    QString name = spec;
+    ascending = true;
+    const qsizetype colon = spec.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        const QString direction = spec.mid(colon + 1).toLower();
+        name = spec.left(colon);
+        if (direction == QLatin1String("desc"))
+            ascending = false;
+        else if (direction != QLatin1String("asc")) {
+            error = QStringLiteral("--sort takes NAME, NAME:asc or NAME:desc, not %1").arg(spec);
+            return false;
+        }
+    }
+    column = columnByName(list, name.trimmed());
+    if (column < 0) {
+        error = QStringLiteral("unknown column: %1 (columns: %2)").arg(name, columnNames(list).join(QLatin1Char(',')));
+        return false;
+    }
+    return true;
+}
+
+// Prints the rows of the list; true when every row's status is OK.
+bool printRows(FileList& list, const QList<int>& columns, int sortColumn, bool ascending, Console& console)
+{
+    if (sortColumn >= 0) {
+        list.setSortColumn(sortColumn, ascending);
+        list.SortItems();
+    }
+    bool allOk = true;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        console.out(exporting::rowLine(list, row, columns));
+        allOk = allOk && list.fileAt(row).status.isOk();
+    }
+    return allOk;
+}
+
+int runList(const Invocation& inv, Console& console)
+{
+    const QString prefix = QStringLiteral("zurerudiz-cli list: ");
+    if (inv.positional.isEmpty()) {
+        console.err(prefix + QStringLiteral("no PATH given"));
+        return ExitUsage;
+    }
+    const ListKind kind = inv.tagVersion == 2 ? ListKind::V2 : ListKind::V1;
+    QString error;
+    QList<int> columns = defaultExportColumns(kind);
+    columns << statusColumn(kind);
+    if (inv.has(QStringLiteral("columns")) && !parseColumns(kind, inv.value(QStringLiteral("columns")), columns, error)) {
+        console.err(prefix + error);
+        return ExitUsage;
+    }
+    int sortColumn = -1;
+    bool ascending = true;
+    if (inv.has(QStringLiteral("sort")) && !parseSort(kind, inv.value(QStringLiteral("sort")), sortColumn, ascending, error)) {
+        console.err(prefix + error);
+        return ExitUsage;
+    }
+
+    // Folders are loaded one by one; files named directly form one list,
+    // printed where the first of them was named.
+    QStringList files;
+    bool failed = false;
+    for (const QString& path : inv.positional) {
+        if (isDirectory(path))
+            continue;
+        if (!exists(path)) {
+            console.err(prefix + path + QStringLiteral(": No such file or directory"));
+            failed = true;
+        } else if (!text::hasMp3Extension(path)) {
+            console.err(prefix + path + QStringLiteral(": not an MP3 file (the name must end in .mp3)"));
+            failed = true;
+        } else {
+            files << path;
+        }
+    }
+
+    Workspace workspace(console);
+    workspace.setRecurse(inv.recurse);
+    console.out(exporting::headingLine(workspace.list(kind), columns));
+    bool filesPrinted = false;
+    for (const QString& path : inv.positional) {
+        if (isDirectory(path)) {
+            const LoadResult result = workspace.OpenFolder(path);
+            if (result.outcome == LoadResult::Outcome::FolderMissing) {
+                console.err(prefix + path + QStringLiteral(": the folder cannot be read"));
+                failed = true;
+                continue;
+            }
+            for (const QString& folder : result.unreadableFolders) {
+                console.err(prefix + folder + QStringLiteral(": the folder cannot be read"));
+                failed = true;
+            }
+            failed = !printRows(workspace.list(kind), columns, sortColumn, ascending, console) || failed;
+        } else if (!filesPrinted && files.contains(path)) {
+            filesPrinted = true;
+            workspace.loadFiles(files);
+            failed = !printRows(workspace.list(kind), columns, sortColumn, ascending, console) || failed;
+        }
+    }
+    // The last progress text stays on the terminal line; end it.
+    console.setStatusLine(QString());
+    return failed ? ExitFailed : ExitOk;
+}
+
+const Registrar registrar({
+    kCommand,
+    20,
+    QStringLiteral("[--columns NAME,...] [--sort NAME[:desc]] PATH..."),
+    QStringLiteral("loads each folder (with -r its subfolders too; files named directly form one list) and prints "
+                   "the rows of the ID3v1.1 list (--v2: the ID3v2.x list) in the export format: a heading, then one "
+                   "line per file, tab-separated, CR LF line ends"),
+    {
+        { QStringLiteral("columns"), true, QStringLiteral("NAME,..."),
+            QStringLiteral("columns to print, by header name in any case (default: all, Status last)") },
+        { QStringLiteral("sort"), true, QStringLiteral("NAME[:desc]"),
+            QStringLiteral("sort by a column (default: by file name)") },
+    },
+    &runList,
+});
+
+} // namespace
+
+} // namespace zr::cli

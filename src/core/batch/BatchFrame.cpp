@@ -1,0 +1,78 @@
+#include "batch/BatchFrame.h"
+
+#include "batch/Progress.h"
+#include "platform/FileException.h"
+#include "platform/FileSystem.h"
+
+#include <optional>
+
+namespace zr {
+
+void BatchFrame::SetRowStatus(ListKind list, int row, const CErrorStatus& status)
+{
+    m_workspace.list(list).fileAt(row).status = status;
+}
+
+BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
+{
+    BatchResult result;
+    const BusyScope busy(m_workspace.readyFlag());
+    if (!busy.acquired())
+        return result;
+    result.ran = true;
+
+    FileList& list = m_workspace.list(walked);
+    FileList& other = m_workspace.list(otherList(walked));
+    Progress progress(m_workspace.frontEnd());
+    result.total = list.selection().count();
+    progress.StartProgress(result.total, command.operationText);
+
+    int row = list.selection().next(-1);
+    if (row < 0) {
+        result.nothingSelected = true;
+        m_workspace.frontEnd().showMessage(noItemsSelectedText(), MessageIcon::None);
+        return result;
+    }
+    while (row >= 0) {
+        // The walk goes on from here whatever the operation does to the
+        // selection.
+        const int next = list.selection().next(row);
+        BatchFile file;
+        file.path = list.GetItemPath(row);
+        file.row = row;
+        file.list = walked;
+        file.otherRow = other.rowOfFile(list.fileIndex(row));
+        SetRowStatus(walked, row, CErrorStatus());
+        try {
+            runOne(file, command);
+            list.RefreshItem(row);
+            if (file.otherRow >= 0)
+                other.RefreshItem(file.otherRow);
+            progress.StepProgress();
+            ++result.succeeded;
+        } catch (const FileException& e) {
+            SetRowStatus(walked, row, CErrorStatus::fromException(e));
+            ++result.failed;
+        } catch (...) {
+            // Not a file failure, and no OS error to tell: still an error,
+            // never "OK" for a file the command did not finish.
+            SetRowStatus(walked, row, CErrorStatus(0, int(FileCause::Generic)));
+            ++result.failed;
+        }
+        row = next;
+    }
+    return result;
+}
+
+void BatchFrame::runOne(BatchFile& file, const BatchCommand& command)
+{
+    std::optional<FileStatus> before;
+    if (m_preserveTimes)
+        before = FileStatus::read(file.path);
+    if (command.perFile)
+        command.perFile(file);
+    if (before)
+        restoreFileTimes(file.path, *before);
+}
+
+} // namespace zr

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "workspace/Workspace.h"
+
+#include <QString>
+#include <functional>
+
+namespace zr {
+
+// The file a command's per-file operation works on.
+struct BatchFile {
+    // Full path of the file. An operation that moves or renames the file
+    // stores the new path here (and in the row with SetItemField), so that
+    // the frame restores the times on the file where it now is.
+    QString path;
+    int row = -1;       // its row in the walked list
+    int otherRow = -1;  // its row in the other list (-1 when it has none)
+    ListKind list = ListKind::V1; // the walked list
+};
+
+// A command that changes files: the text for the status line ("Mass
+// Tagged", ...) and the work on one file. The operation signals a failure
+// by throwing: a FileException records its cause and OS error in the file's
+// status; anything else records a generic error. It must not touch the
+// progress, the selection or the rows; the frame refreshes both rows of the
+// file after it.
+struct BatchCommand {
+    QString operationText;
+    std::function<void(BatchFile& file)> perFile;
+};
+
+// How a batch command ended.
+struct BatchResult {
+    bool ran = false;           // false: another command was running
+    bool nothingSelected = false;
+    int total = 0;              // rows selected at the start
+    int succeeded = 0;
+    int failed = 0;
+};
+
+// The frame every file-changing command runs in: the ready flag, the walk
+// over the selected rows of one list in ascending order, the progress, the
+// per-file status, the optional preservation of file times and the refresh
+// of both rows of each file.
+class BatchFrame {
+public:
+    explicit BatchFrame(Workspace& workspace)
+        : m_workspace(workspace)
+    {
+    }
+
+    // "Preserve the Last Modified Time stamp for all file operations": the
+    // frame reads each file's times before the operation and puts them back
+    // after it (a failure to put them back fails the file).
+    void setPreserveTimes(bool on) { m_preserveTimes = on; }
+    bool preserveTimes() const { return m_preserveTimes; }
+
+    // Runs the command over the selected rows of `walked`. With nothing
+    // selected it shows "No items were selected!\n" and does nothing else.
+    // Afterwards the caller repaints the walked list and shows its current
+    // item again (the records are refreshed already).
+    BatchResult run(ListKind walked, const BatchCommand& command);
+
+    // Copies a status into the status record of the file on `row` of `list`
+    // (std::invalid_argument outside the list).
+    void SetRowStatus(ListKind list, int row, const CErrorStatus& status);
+
+private:
+    void runOne(BatchFile& file, const BatchCommand& command);
+
+    Workspace& m_workspace;
+    bool m_preserveTimes = false;
+};
+
+} // namespace zr

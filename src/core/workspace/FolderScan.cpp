@@ -1,0 +1,115 @@
+#include "workspace/FolderScan.h"
+
+#include <QFile>
+#include <dirent.h>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
+
+namespace zr {
+
+namespace {
+
+struct Entry {
+    QByteArray name;
+    unsigned char type;
+};
+
+bool endsWithMp3(const QByteArray& name)
+{
+    if (name.size() < 4)
+        return false;
+    const char* p = name.constData() + name.size() - 4;
+    return p[0] == '.' && (p[1] | 0x20) == 'm' && (p[2] | 0x20) == 'p' && p[3] == '3';
+}
+
+// Reads the whole listing first, so that only one folder is open at a time
+// however deep the tree goes.
+bool readEntries(const QByteArray& folder, std::vector<Entry>& out)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return false;
+    while (const dirent* e = ::readdir(dir)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        out.push_back({ QByteArray(n), e->d_type });
+    }
+    ::closedir(dir);
+    return true;
+}
+
+class Walker {
+public:
+    Walker(bool recurse, FolderListing& out)
+        : m_recurse(recurse)
+        , m_out(out)
+    {
+    }
+
+    bool enter(const QByteArray& native)
+    {
+        struct stat st;
+        return ::stat(native.constData(), &st) == 0 && m_visited.insert({ st.st_dev, st.st_ino }).second;
+    }
+
+    // Returns false when the folder could not be listed.
+    bool walk(const QString& folder, const QByteArray& native)
+    {
+        std::vector<Entry> entries;
+        if (!readEntries(native, entries))
+            return false;
+        const QByteArray prefix = native.endsWith('/') ? native : native + '/';
+        const QString textPrefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+        for (const Entry& e : entries) {
+            const QByteArray child = prefix + e.name;
+            bool isDir = e.type == DT_DIR;
+            bool isFile = e.type == DT_REG;
+            if (e.type == DT_LNK || e.type == DT_UNKNOWN) {
+                struct stat st;
+                if (::stat(child.constData(), &st) == 0) {
+                    isDir = S_ISDIR(st.st_mode);
+                    isFile = S_ISREG(st.st_mode);
+                } else {
+                    // A dangling link: listed, so that its read reports why.
+                    isFile = true;
+                }
+            }
+            if (isDir) {
+                if (m_recurse && enter(child)) {
+                    const QString childText = textPrefix + QFile::decodeName(e.name);
+                    if (!walk(childText, child))
+                        m_out.unreadableFolders << childText;
+                }
+            } else if (isFile && endsWithMp3(e.name)) {
+                m_out.files.push_back(textPrefix + QFile::decodeName(e.name));
+            }
+        }
+        return true;
+    }
+
+private:
+    bool m_recurse;
+    FolderListing& m_out;
+    std::set<std::pair<dev_t, ino_t>> m_visited;
+};
+
+} // namespace
+
+FolderListing listMp3Files(const QString& folder, bool recurse)
+{
+    FolderListing listing;
+    QString root = folder;
+    while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    if (root.isEmpty())
+        return listing;
+    const QByteArray native = QFile::encodeName(root);
+    Walker walker(recurse, listing);
+    walker.enter(native);
+    listing.opened = walker.walk(root, native);
+    return listing;
+}
+
+} // namespace zr

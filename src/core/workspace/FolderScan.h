@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace zr {
+
+// What the counting pass of a load found.
+struct FolderListing {
+    bool opened = false;           // the folder itself could be listed
+    std::vector<QString> files;    // MP3 files, full paths, in load order
+    QStringList unreadableFolders; // subfolders that could not be listed
+};
+
+// Lists the MP3 files of a folder (with `recurse`, of every folder below it
+// too) in the order the folder listing returns them, depth first: a
+// subfolder's files come at the place where its entry was met. An MP3 file
+// is any entry that is not a folder and whose name ends in ".mp3" in any
+// case; a folder named "x.mp3" is a folder. Symbolic links are followed;
+// each folder is listed once (by device and inode), so link loops end.
+// Named pipes, sockets and devices are left out: opening them could block.
+// A trailing separator of `folder` is ignored.
+FolderListing listMp3Files(const QString& folder, bool recurse);
+
+} // namespace zr

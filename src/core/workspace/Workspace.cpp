@@ -1,0 +1,163 @@
+#include "workspace/Workspace.h"
+
+#include "batch/Progress.h"
+#include "workspace/FolderScan.h"
+#include "workspace/ReadAhead.h"
+
+namespace zr {
+
+namespace {
+
+// Sets a flag for a scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+Workspace::Workspace(FrontEnd& frontEnd)
+    : m_frontEnd(frontEnd)
+    , m_v1(ListKind::V1, m_files)
+    , m_v2(ListKind::V2, m_files)
+{
+}
+
+LoadResult Workspace::LoadFolder()
+{
+    const QString folder = m_currentFolder;
+    const bool recurse = m_recurse;
+    return runLoad(false, [&] { return listMp3Files(folder, recurse); });
+}
+
+LoadResult Workspace::OpenFolder(const QString& folder)
+{
+    if (!m_ready.isSet())
+        return {};
+    QString chosen = folder;
+    while (chosen.endsWith(QLatin1Char('/')))
+        chosen.chop(1);
+    if (!chosen.isEmpty())
+        m_currentFolder = chosen;
+    const QString current = m_currentFolder;
+    const bool recurse = m_recurse;
+    return runLoad(true, [&] { return listMp3Files(current, recurse); });
+}
+
+LoadResult Workspace::loadFiles(const QStringList& paths)
+{
+    return runLoad(false, [&] {
+        FolderListing listing;
+        listing.opened = true;
+        listing.files.assign(paths.begin(), paths.end());
+        return listing;
+    });
+}
+
+void Workspace::adoptFiles(std::vector<LoadedFile> files)
+{
+    const NotifyOff quiet1(m_v1);
+    const NotifyOff quiet2(m_v2);
+    m_v1.clearRows();
+    m_v2.clearRows();
+    m_files.adopt(std::move(files));
+    showFilesSortedByName();
+}
+
+LoadResult Workspace::runLoad(bool announceCounting, const std::function<FolderListing()>& count)
+{
+    LoadResult result;
+    const BusyScope busy(m_ready);
+    if (!busy.acquired())
+        return result;
+    const NotifyOff quiet1(m_v1);
+    const NotifyOff quiet2(m_v2);
+
+    // Empty the lists first, so that nothing of the previous folder shows
+    // (or stays in memory) while the new one loads.
+    m_v1.clearRows();
+    m_v2.clearRows();
+    m_files.clear();
+    if (announceCounting)
+        m_frontEnd.setStatusLine(status::findingFiles());
+
+    const FolderListing listing = count();
+    const int counted = int(listing.files.size());
+    result.counted = counted;
+    result.unreadableFolders = listing.unreadableFolders;
+
+    Progress progress(m_frontEnd);
+    progress.StartProgress(counted, QStringLiteral("Reading"));
+    const std::span<LoadedFile> records = m_files.allocate(counted);
+
+    int read = 0;
+    bool cancelled = false;
+    if (listing.opened && counted > 0) {
+        const FlagScope loading(m_loading);
+        const int workers = m_loaderThreads >= 0 ? m_loaderThreads : ReadAhead::defaultWorkers();
+        ReadAhead reader(listing.files, records, workers);
+        for (int i = 0; i < counted; ++i) {
+            if (m_frontEnd.pumpAndCheckCancel()) {
+                cancelled = true;
+                break;
+            }
+            reader.take(i);
+            read = i + 1;
+            progress.StepProgress();
+        }
+        reader.stop();
+    }
+    m_files.trim(read);
+    showFilesSortedByName();
+    // A folder that cannot be listed leaves "Status:" from the start of the
+    // progress.
+    if (listing.opened)
+        m_frontEnd.setStatusLine(status::files(read));
+
+    result.loaded = read;
+    result.outcome = !listing.opened ? LoadResult::Outcome::FolderMissing
+        : cancelled                  ? LoadResult::Outcome::Cancelled
+                                     : LoadResult::Outcome::Loaded;
+    return result;
+}
+
+void Workspace::showFilesSortedByName()
+{
+    m_v1.showAllFiles();
+    m_v1.setSortColumn(col::FileName, true);
+    m_v1.SortItems();
+    // The file name is the same in both lists: the second list takes the
+    // first one's order instead of sorting again.
+    m_v2.setSortColumn(col::FileName, true);
+    m_v2.copyRowOrder(m_v1);
+}
+
+int Workspace::removeDeletedRows(ListKind active, const QList<int>& rows)
+{
+    FileList& activeList = list(active);
+    const NotifyOff quiet1(m_v1);
+    const NotifyOff quiet2(m_v2);
+    std::vector<bool> removed(std::size_t(m_files.size()), false);
+    for (int row : rows)
+        removed[std::size_t(activeList.fileIndex(row))] = true;
+    m_v1.removeFiles(removed);
+    m_v2.removeFiles(removed);
+    m_frontEnd.setStatusLine(status::files(activeList.rowCount()));
+    for (FileList* l : { &m_v1, &m_v2 }) {
+        l->selection().clear();
+        l->setCurrentItem(-1);
+    }
+    return activeList.rowCount();
+}
+
+} // namespace zr

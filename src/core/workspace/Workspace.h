@@ -1,0 +1,99 @@
+#pragma once
+
+#include "frontend/FrontEnd.h"
+#include "workspace/FileList.h"
+#include "workspace/FileTable.h"
+#include "workspace/ReadyFlag.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace zr {
+
+struct FolderListing;
+
+// How a load ended.
+struct LoadResult {
+    enum class Outcome {
+        Loaded,        // every counted file was read
+        Cancelled,     // stopped by the user; the files read so far are listed
+        FolderMissing, // the folder could not be listed; the lists are empty
+        Busy,          // another command was running; nothing changed
+    };
+    Outcome outcome = Outcome::Busy;
+    int counted = 0;               // files found by the counting pass
+    int loaded = 0;                // files read: the rows of each list
+    QStringList unreadableFolders; // subfolders that could not be listed
+};
+
+// The loaded folder: the records of its MP3 files and the two lists that
+// show them (ID3v1.1 and ID3v2.x), the ready flag that keeps commands from
+// overlapping, and the folder load itself. The GUI and the command line both
+// drive it; it reaches the user only through the front end.
+class Workspace {
+public:
+    explicit Workspace(FrontEnd& frontEnd);
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    FrontEnd& frontEnd() const { return m_frontEnd; }
+    ReadyFlag& readyFlag() { return m_ready; }
+
+    // The folder that LoadFolder reads, and whether its subfolders are read.
+    const QString& currentFolder() const { return m_currentFolder; }
+    void setCurrentFolder(const QString& folder) { m_currentFolder = folder; }
+    bool recurse() const { return m_recurse; }
+    void setRecurse(bool recurse) { m_recurse = recurse; }
+
+    // True while files are being read (the cancel handling of the GUI looks
+    // at it: while set, Escape stops the load instead of closing the window).
+    bool isLoading() const { return m_loading; }
+
+    // Reader threads for loads: -1 (default) picks by the machine, 0 reads
+    // on the calling thread.
+    void setLoaderThreads(int threads) { m_loaderThreads = threads; }
+
+    FileTable& files() { return m_files; }
+    const FileTable& files() const { return m_files; }
+    FileList& list(ListKind kind) { return kind == ListKind::V1 ? m_v1 : m_v2; }
+    const FileList& list(ListKind kind) const { return kind == ListKind::V1 ? m_v1 : m_v2; }
+
+    // Refresh: loads the current folder. Does nothing while the ready flag
+    // is clear. Between files the front end is pumped; a cancel request
+    // stops the load and keeps the files read so far. Both lists end sorted
+    // by file name, with nothing selected and no current item.
+    LoadResult LoadFolder();
+    // The folder the user chose: trailing separators removed, it becomes
+    // the current folder (unless empty) and is loaded, with "Status:
+    // Finding Files..." while it is counted.
+    LoadResult OpenFolder(const QString& folder);
+    // Loads the given files, in the given order, as one list (command line).
+    LoadResult loadFiles(const QStringList& paths);
+    // Installs finished records as a load would (tests, benchmarks).
+    void adoptFiles(std::vector<LoadedFile> files);
+
+    // After the files of `rows` of the active list were deleted: removes
+    // their rows from both lists (the records stay until the next load),
+    // shows "Status: %d Files", clears both selections and current items.
+    // Returns the new number of rows.
+    int removeDeletedRows(ListKind active, const QList<int>& rows);
+
+private:
+    LoadResult runLoad(bool announceCounting, const std::function<FolderListing()>& count);
+    void showFilesSortedByName();
+
+    FrontEnd& m_frontEnd;
+    ReadyFlag m_ready;
+    QString m_currentFolder;
+    bool m_recurse = false;
+    bool m_loading = false;
+    int m_loaderThreads = -1;
+    FileTable m_files;
+    FileList m_v1;
+    FileList m_v2;
+};
+
+} // namespace zr

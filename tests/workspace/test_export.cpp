@@ -1,0 +1,129 @@
+#include "WorkspaceFixtures.h"
+
+#include "platform/FaultInjection.h"
+#include "workspace/Export.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace zr;
+using namespace zr::test;
+
+namespace {
+
+class Export : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<RecordSpec> specs;
+        for (const char* p : { "/m/a.mp3", "/m/b.mp3", "/m/c.mp3" }) {
+            RecordSpec s;
+            s.path = QString::fromUtf8(p);
+            s.title = QStringLiteral("Title ") + s.path.mid(3, 1);
+            specs.push_back(s);
+        }
+        specs[0].title = QStringLiteral("Say \"Hi\"");
+        specs[2].v1NoTag = 1;
+        adopt(ws, specs);
+    }
+
+    RecordingFrontEnd fe;
+    Workspace ws { fe };
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(Export, WritesSelectedRowsInListOrderByteForByte)
+{
+    FileList& list = ws.list(ListKind::V1);
+    list.selection().setSelected(2, true);
+    list.selection().setSelected(0, true);
+    const QString path = dir.file(QStringLiteral("out.txt"));
+    ASSERT_EQ(exporting::exportSelectedRows(list, { 0, 1, 9, 22 }, path, fe), exporting::Outcome::Written);
+    EXPECT_EQ(readAll(path),
+        QByteArray("\"FileName\"\t\"Title\"\t\"TagInfo\"\t\"Status\"\r\n"
+                   "\"a.mp3\"\t\"Say \"Hi\"\"\t\"ID3v1.1 Tag\"\t\"OK\"\r\n"
+                   "\"c.mp3\"\t\"Title c\"\t\"No ID3v1.1 Tag\"\t\"OK\"\r\n"));
+    EXPECT_TRUE(fe.messages.isEmpty());
+}
+
+TEST_F(Export, DefaultColumnsGiveTwentyTwoFieldsPerLine)
+{
+    FileList& list = ws.list(ListKind::V1);
+    list.selection().setSelected(0, true);
+    list.selection().setSelected(1, true);
+    const QString text = exporting::exportText(list, defaultExportColumns(ListKind::V1), list.selection().rows());
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[3].isEmpty()); // the last line ends with CR LF too
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].count(QLatin1Char('\t')), 21) << i;
+        EXPECT_TRUE(lines[i].startsWith(QLatin1Char('"')) && lines[i].endsWith(QLatin1Char('"')));
+    }
+    EXPECT_TRUE(lines[0].endsWith(QLatin1String("\"Emphasis\"")));
+    // The ID3v2.x list exports its own tag texts.
+    FileList& v2 = ws.list(ListKind::V2);
+    EXPECT_EQ(exporting::rowLine(v2, 0, { 9, 22, 23, 24 }), QStringLiteral("\"ID3v2.x Tag\"\t\"No\"\t\"No\"\t\"OK\"\r\n"));
+}
+
+TEST_F(Export, ColumnsOutsideTheTableAreSkipped)
+{
+    FileList& list = ws.list(ListKind::V1);
+    EXPECT_EQ(exporting::headingLine(list, { 0, 99, -1, 23, 1 }), QStringLiteral("\"FileName\"\t\"Title\"\r\n"));
+    EXPECT_EQ(exporting::rowLine(list, 1, { 99, 0 }), QStringLiteral("\"b.mp3\"\r\n"));
+    list.selection().setSelected(0, true);
+    const QString path = dir.file(QStringLiteral("none.txt"));
+    EXPECT_EQ(exporting::exportSelectedRows(list, { 23, 40 }, path, fe), exporting::Outcome::NoColumns);
+    EXPECT_EQ(exporting::exportSelectedRows(list, {}, path, fe), exporting::Outcome::NoColumns);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(Export, OnlyTxtPathsAreWritten)
+{
+    FileList& list = ws.list(ListKind::V1);
+    list.selection().setSelected(1, true);
+    const QString csv = dir.file(QStringLiteral("out.csv"));
+    EXPECT_EQ(exporting::exportSelectedRows(list, { 0 }, csv, fe), exporting::Outcome::NotTxt);
+    EXPECT_FALSE(QFile::exists(csv));
+    const QString upper = dir.file(QStringLiteral("OUT.TXT"));
+    EXPECT_EQ(exporting::exportSelectedRows(list, { 0 }, upper, fe), exporting::Outcome::Written);
+    EXPECT_EQ(readAll(upper), QByteArray("\"FileName\"\r\n\"b.mp3\"\r\n"));
+    EXPECT_TRUE(fe.messages.isEmpty());
+}
+
+TEST_F(Export, NothingSelectedShowsTheMessage)
+{
+    const QString path = dir.file(QStringLiteral("out.txt"));
+    EXPECT_EQ(exporting::exportSelectedRows(ws.list(ListKind::V2), { 0 }, path, fe), exporting::Outcome::NothingSelected);
+    EXPECT_EQ(fe.messageTexts(), QStringList({ QStringLiteral("No items were selected!\n") }));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(Export, ReplacesAnExistingFileAndNeverLeavesItHalfWritten)
+{
+    FileList& list = ws.list(ListKind::V1);
+    list.selection().setSelected(0, true);
+    const QString path = dir.write(QStringLiteral("old.txt"), QByteArray(10000, 'x'));
+
+    faults::arm(faults::Op::Write, 1, 28, true);
+    EXPECT_EQ(exporting::exportSelectedRows(list, { 0 }, path, fe), exporting::Outcome::Failed);
+    faults::disarm();
+    EXPECT_EQ(readAll(path), QByteArray(10000, 'x'));
+    ASSERT_EQ(fe.messages.size(), 1);
+    EXPECT_EQ(fe.messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(fe.messages[0].text.contains(path));
+
+    EXPECT_EQ(exporting::exportSelectedRows(list, { 0 }, path, fe), exporting::Outcome::Written);
+    EXPECT_EQ(readAll(path), QByteArray("\"FileName\"\r\n\"a.mp3\"\r\n"));
+}
+
+TEST_F(Export, AFolderThatDoesNotExistIsReported)
+{
+    FileList& list = ws.list(ListKind::V1);
+    list.selection().setSelected(0, true);
+    EXPECT_EQ(exporting::exportSelectedRows(list, { 0 }, dir.file(QStringLiteral("no/such/out.txt")), fe),
+        exporting::Outcome::Failed);
+    ASSERT_EQ(fe.messages.size(), 1);
+    EXPECT_TRUE(fe.messages[0].text.contains(QLatin1String("ERROR: ")));
+}
