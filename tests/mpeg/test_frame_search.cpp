@@ -139,6 +139,12 @@ TEST(FrameSearch, BlockSearchFindsWhatTheByteByByteSearchFinds)
             ASSERT_EQ(actual.header, expected.header) << "round " << round;
             ASSERT_EQ(actual.vbr.kind, expected.vbr.kind) << "round " << round;
             ASSERT_EQ(actual.vbr.frames, expected.vbr.frames) << "round " << round;
+            // The same when the caller hands over the first bytes it read.
+            const QByteArray prefix = bytes.left(qsizetype(rng() % (bytes.size() + 1)));
+            const FirstFrame withPrefix = findFirstFrame(file, bytes.size(), start, prefix);
+            ASSERT_EQ(withPrefix.position, expected.position) << "round " << round << " prefix " << prefix.size();
+            ASSERT_EQ(withPrefix.header, expected.header) << "round " << round;
+            ASSERT_EQ(withPrefix.vbr.frames, expected.vbr.frames) << "round " << round;
             found += expected.found();
             vbr += expected.vbr.found();
         }

@@ -23,16 +23,17 @@ constexpr std::int64_t kLookahead = 4096;
 // A window onto the file: the bytes [begin, end) are in memory.
 class Window {
 public:
-    Window(const File& file, std::int64_t fileSize)
+    Window(const File& file, std::int64_t fileSize, const QByteArray& prefix)
         : m_file(file)
         , m_fileSize(fileSize)
+        , m_prefix(prefix)
     {
     }
 
     std::int64_t begin() const { return m_begin; }
     std::int64_t end() const { return m_end; }
     bool atFileEnd() const { return m_end == m_fileSize; }
-    const unsigned char* at(std::int64_t offset) const { return m_data.get() + (offset - m_begin); }
+    const unsigned char* at(std::int64_t offset) const { return m_view + (offset - m_begin); }
 
     // Whether [from, to) is in memory, or as much of it as the file holds.
     bool covers(std::int64_t from, std::int64_t to) const
@@ -44,6 +45,14 @@ public:
     // False when the file holds fewer bytes than its size promised.
     bool load(std::int64_t from, std::int64_t to)
     {
+        // Bytes the caller has read already serve when they reach far enough.
+        const std::int64_t prefixEnd = std::min<std::int64_t>(m_prefix.size(), m_fileSize);
+        if (from < prefixEnd && (to <= prefixEnd || prefixEnd == m_fileSize)) {
+            m_view = reinterpret_cast<const unsigned char*>(m_prefix.constData()) + from;
+            m_begin = from;
+            m_end = prefixEnd;
+            return true;
+        }
         const std::int64_t block = m_loads++ == 0 ? kFirstBlock : kBlock;
         const std::int64_t want = std::min(std::max(block, to - from), m_fileSize - from);
         if (want > m_capacity) {
@@ -51,6 +60,7 @@ public:
             m_capacity = want;
         }
         const std::size_t got = m_file.readUpTo(from, m_data.get(), std::size_t(want));
+        m_view = m_data.get();
         m_begin = from;
         m_end = from + std::int64_t(got);
         return std::int64_t(got) == want;
@@ -59,17 +69,19 @@ public:
 private:
     const File& m_file;
     const std::int64_t m_fileSize;
+    const QByteArray& m_prefix;
     std::unique_ptr<unsigned char[]> m_data;
+    const unsigned char* m_view = nullptr;
     std::int64_t m_capacity = 0;
     std::int64_t m_begin = 0;
     std::int64_t m_end = 0;
     int m_loads = 0;
 };
 
-FirstFrame search(const File& file, std::int64_t size, std::int64_t start)
+FirstFrame search(const File& file, std::int64_t size, std::int64_t start, const QByteArray& prefix)
 {
     const FirstFrame none;
-    Window window(file, size);
+    Window window(file, size, prefix);
     // Makes [pos, to) readable from memory; false when the file cannot give it.
     auto ensure = [&](std::int64_t pos, std::int64_t to) {
         return window.covers(pos, to) || window.load(pos, to);
@@ -126,12 +138,12 @@ FirstFrame search(const File& file, std::int64_t size, std::int64_t start)
 
 } // namespace
 
-FirstFrame findFirstFrame(const File& file, std::int64_t fileSize, std::int64_t start)
+FirstFrame findFirstFrame(const File& file, std::int64_t fileSize, std::int64_t start, const QByteArray& prefix)
 {
     if (!file.isOpen())
         return {};
     try {
-        return search(file, fileSize, start);
+        return search(file, fileSize, start, prefix);
     } catch (const std::exception&) {
         // A read error (or no memory for the block) means no frame, never a
         // failed load: the file simply shows no audio.

@@ -3,6 +3,7 @@
 #include "mpeg/FrameHeader.h"
 #include "mpeg/VbrHeader.h"
 
+#include <QByteArray>
 #include <cstdint>
 
 namespace zr {
@@ -28,9 +29,10 @@ struct FirstFrame {
 // search that tries every byte in turn, which is what stored results and
 // users have always seen.
 //
-// The file is read in large blocks and searched in memory. Never throws: a
-// read error, or a file that turns out shorter than `fileSize`, ends the
-// search with no frame found.
-FirstFrame findFirstFrame(const File& file, std::int64_t fileSize, std::int64_t start);
+// The file is read in large blocks and searched in memory; `prefix`, the
+// file's first bytes when the caller has read them already, serves instead
+// of a read where it reaches. Never throws: a read error, or a file that
+// turns out shorter than `fileSize`, ends the search with no frame found.
+FirstFrame findFirstFrame(const File& file, std::int64_t fileSize, std::int64_t start, const QByteArray& prefix = {});
 
 } // namespace zr

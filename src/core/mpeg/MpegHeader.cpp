@@ -46,13 +46,13 @@ void CMpgHeader::Analyse(const QString& path)
     }
 }
 
-void CMpgHeader::Analyse(const File& file, std::int64_t fileSize, std::int64_t leadingTagSize)
+void CMpgHeader::Analyse(const File& file, std::int64_t fileSize, std::int64_t leadingTagSize, const QByteArray& prefix)
 {
     reset();
     m_path = file.path();
     m_fileSize = fileSize > 0 ? fileSize : 0;
 
-    const FirstFrame first = findFirstFrame(file, m_fileSize, leadingTagSize > 0 ? leadingTagSize : 0);
+    const FirstFrame first = findFirstFrame(file, m_fileSize, leadingTagSize > 0 ? leadingTagSize : 0, prefix);
     if (!first.found())
         return;
     m_headerPosition = first.position;

@@ -30,7 +30,8 @@ public:
     void Analyse(const QString& path);
     // The same over a file the caller has opened, with the size and leading
     // tag size it knows already.
-    void Analyse(const File& file, std::int64_t fileSize, std::int64_t leadingTagSize);
+    // `prefix` holds the file's first bytes when the caller has read them.
+    void Analyse(const File& file, std::int64_t fileSize, std::int64_t leadingTagSize, const QByteArray& prefix = {});
 
     // Fills the MPEG record; its text() formats the thirteen texts.
     void BuildTexts(structszMpgHeader& out) const;

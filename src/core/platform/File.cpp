@@ -41,11 +41,18 @@ File::File(const QString& path, Mode mode)
         fail(errno);
     if (mode == Mode::Read || mode == Mode::ReadWrite) {
         struct stat st;
-        if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (::fstat(m_fd, &st) != 0) {
+            const int err = errno;
+            ::close(m_fd);
+            m_fd = -1;
+            fail(err);
+        }
+        if (S_ISDIR(st.st_mode)) {
             ::close(m_fd);
             m_fd = -1;
             fail(EISDIR);
         }
+        m_sizeAtOpen = st.st_size;
     }
 }
 
@@ -57,6 +64,7 @@ File::~File()
 
 File::File(File&& other) noexcept
     : m_fd(other.m_fd)
+    , m_sizeAtOpen(other.m_sizeAtOpen)
     , m_path(std::move(other.m_path))
 {
     other.m_fd = -1;
@@ -68,6 +76,7 @@ File& File::operator=(File&& other) noexcept
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = other.m_fd;
+        m_sizeAtOpen = other.m_sizeAtOpen;
         m_path = std::move(other.m_path);
         other.m_fd = -1;
     }

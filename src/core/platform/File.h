@@ -36,6 +36,8 @@ public:
 
     // Current length of the file.
     std::int64_t size() const;
+    // The length when the file was opened (no system call).
+    std::int64_t sizeAtOpen() const { return m_sizeAtOpen; }
 
     // Reads exactly n bytes at offset; EndOfFile when fewer are there.
     void readAt(std::int64_t offset, void* buffer, std::size_t n) const;
@@ -64,6 +66,7 @@ private:
     [[noreturn]] void fail(int err) const;
 
     int m_fd = -1;
+    std::int64_t m_sizeAtOpen = 0;
     QString m_path;
 };
 

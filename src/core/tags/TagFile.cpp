@@ -30,7 +30,7 @@ TagFile::TagFile(const QString& path, Access access)
     if (access == Access::Write)
         makeWritable(path);
     m_file = File(path, access == Access::Write ? File::Mode::ReadWrite : File::Mode::Read);
-    m_size = m_file.size();
+    m_size = m_file.sizeAtOpen();
 
     QByteArray head(qsizetype(std::min(m_size, kHeadRead)), Qt::Uninitialized);
     head.resize(qsizetype(m_file.readUpTo(0, head.data(), std::size_t(head.size()))));
@@ -57,6 +57,7 @@ TagFile::TagFile(const QString& path, Access access)
         const std::int64_t n = std::min(m_size, kTailRead);
         tail = m_file.readAt(m_size - n, std::size_t(n));
     }
+    m_head = head;
     const File& file = m_file;
     RangeReader reader = [&file](std::int64_t offset, std::int64_t size) { return file.readAt(offset, std::size_t(size)); };
     m_tail = scanTailTags(m_size, m_leadingSize, tail, reader);

@@ -27,6 +27,8 @@ public:
 
     const QString& path() const { return m_path; }
     const File& file() const { return m_file; }
+    // The first bytes of the file, as read when it was opened.
+    const QByteArray& head() const { return m_head; }
     std::int64_t size() const { return m_size; }
 
     // --- ID3v1 -----------------------------------------------------------
@@ -82,6 +84,7 @@ private:
     std::int64_t m_size = 0;
     std::int64_t m_leadingSize = 0;
     std::int64_t m_declaredLeadingSize = 0;
+    QByteArray m_head;         // the first bytes of the file
     QByteArray m_leadingBytes; // the whole leading tag as read
     Id3v2Tag m_v2;
     TailTags m_tail;

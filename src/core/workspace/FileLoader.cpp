@@ -46,7 +46,7 @@ void loadFileRecords(const QString& fullPath, LoadedFile& out)
         // The search for the first frame starts after the leading tag that
         // was just read, on the file that is already open.
         CMpgHeader mpeg;
-        mpeg.Analyse(file->file(), file->size(), file->declaredLeadingTagSize());
+        mpeg.Analyse(file->file(), file->size(), file->declaredLeadingTagSize(), file->head());
         mpeg.BuildTexts(out.mpeg);
     }
 

@@ -35,8 +35,10 @@ ReadAhead::ReadAhead(const std::vector<QString>& paths, std::span<LoadedFile> re
     , m_slots(records)
     , m_count(int(std::min(paths.size(), records.size())))
     , m_window(std::max(window, 1))
-    , m_done(std::size_t(m_count), 0)
+    , m_done(new std::atomic<int>[std::size_t(m_count)])
 {
+    for (int i = 0; i < m_count; ++i)
+        m_done[std::size_t(i)].store(0, std::memory_order_relaxed);
     workers = std::min(workers, m_count);
     for (int i = 0; i < workers; ++i)
         m_threads.emplace_back([this] { work(); });
@@ -50,26 +52,31 @@ ReadAhead::~ReadAhead()
 int ReadAhead::defaultWorkers()
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores <= 1 ? 0 : 2;
+    return cores <= 1 ? 0 : int(std::min(cores - 1, 3u));
+}
+
+void ReadAhead::read(int index)
+{
+    readFileForLoad(m_paths[std::size_t(index)], m_slots[std::size_t(index)]);
+    std::atomic<int>& done = m_done[std::size_t(index)];
+    done.store(1, std::memory_order_release);
+    done.notify_all();
 }
 
 void ReadAhead::work()
 {
-    for (;;) {
-        int index;
-        {
-            std::unique_lock lock(m_mutex);
-            m_workCv.wait(lock, [this] { return m_stopping || m_next >= m_count || m_next < m_consumer + m_window; });
-            if (m_stopping || m_next >= m_count)
-                return;
-            index = m_next++;
+    while (!m_stopping.load(std::memory_order_acquire)) {
+        int n = m_next.load(std::memory_order_relaxed);
+        if (n >= m_count)
+            return;
+        const int consumer = m_consumer.load(std::memory_order_acquire);
+        if (n >= consumer + m_window) {
+            // Far enough ahead: sleep until the consumer moves on.
+            m_consumer.wait(consumer, std::memory_order_acquire);
+            continue;
         }
-        readFileForLoad(m_paths[std::size_t(index)], m_slots[std::size_t(index)]);
-        {
-            const std::lock_guard lock(m_mutex);
-            m_done[std::size_t(index)] = 1;
-        }
-        m_doneCv.notify_one();
+        if (m_next.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel))
+            read(n);
     }
 }
 
@@ -81,21 +88,29 @@ void ReadAhead::take(int index)
         readFileForLoad(m_paths[std::size_t(index)], m_slots[std::size_t(index)]);
         return;
     }
-    std::unique_lock lock(m_mutex);
-    if (index > m_consumer) {
-        m_consumer = index;
-        m_workCv.notify_all();
+    if (m_consumer.load(std::memory_order_relaxed) < index) {
+        m_consumer.store(index, std::memory_order_release);
+        m_consumer.notify_all();
     }
-    m_doneCv.wait(lock, [&] { return m_done[std::size_t(index)] != 0; });
+    std::atomic<int>& done = m_done[std::size_t(index)];
+    while (done.load(std::memory_order_acquire) == 0) {
+        int n = m_next.load(std::memory_order_relaxed);
+        if (n <= index) {
+            // The file is not claimed yet: read it (or the one before it)
+            // rather than wait.
+            if (m_next.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel))
+                read(n);
+            continue;
+        }
+        done.wait(0, std::memory_order_acquire);
+    }
 }
 
 void ReadAhead::stop()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_workCv.notify_all();
+    m_stopping.store(true, std::memory_order_release);
+    m_consumer.store(m_count + m_window, std::memory_order_release);
+    m_consumer.notify_all();
     for (std::thread& t : m_threads)
         if (t.joinable())
             t.join();
