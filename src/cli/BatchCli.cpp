@@ -1,0 +1,85 @@
+#include "BatchCli.h"
+
+#include "CliSettings.h"
+#include "platform/FileSystem.h"
+#include "platform/Strings.h"
+
+namespace zr::cli {
+
+QStringList failedFiles(const FileList& list)
+{
+    QStringList out;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const LoadedFile& f = list.fileAt(row);
+        if (!f.status.isOk())
+            out << f.path.fullPath + QStringLiteral(": ") + f.status.GetStatusText();
+    }
+    return out;
+}
+
+int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner& run)
+{
+    const QString prefix = QStringLiteral("zurerudiz-cli %1: ").arg(inv.command);
+    if (inv.positional.isEmpty()) {
+        console.err(prefix + QStringLiteral("no PATH given"));
+        return ExitUsage;
+    }
+    const settings::Settings& settings = commandSettings(inv, console);
+    const ListKind kind = inv.tagVersion == 2 ? ListKind::V2 : ListKind::V1;
+    console.assumeYes = console.assumeYes || inv.has(QStringLiteral("yes"));
+
+    QStringList files;
+    bool failed = false;
+    for (const QString& path : inv.positional) {
+        if (isDirectory(path))
+            continue;
+        if (!exists(path)) {
+            console.err(prefix + path + QStringLiteral(": No such file or directory"));
+            failed = true;
+        } else if (!text::hasMp3Extension(path)) {
+            console.err(prefix + path + QStringLiteral(": not an MP3 file (the name must end in .mp3)"));
+            failed = true;
+        } else {
+            files << path;
+        }
+    }
+
+    Workspace workspace(console);
+    workspace.setRecurse(inv.recurse);
+    auto runGroup = [&]() {
+        FileList& list = workspace.list(kind);
+        list.SelectAllItems();
+        BatchContext context { workspace, kind, settings, console, inv };
+        const BatchResult result = run(context);
+        console.setStatusLine(QString());
+        if (result.ran && !result.nothingSelected && !console.lastStatusLine().isEmpty())
+            console.outLine(console.lastStatusLine());
+        for (const QString& line : failedFiles(workspace.list(kind)))
+            console.err(line);
+        failed = failed || result.failed > 0 || !failedFiles(workspace.list(kind)).isEmpty();
+    };
+
+    bool filesDone = false;
+    for (const QString& path : inv.positional) {
+        if (isDirectory(path)) {
+            const LoadResult loaded = workspace.OpenFolder(path);
+            if (loaded.outcome == LoadResult::Outcome::FolderMissing) {
+                console.err(prefix + path + QStringLiteral(": the folder cannot be read"));
+                failed = true;
+                continue;
+            }
+            for (const QString& folder : loaded.unreadableFolders) {
+                console.err(prefix + folder + QStringLiteral(": the folder cannot be read"));
+                failed = true;
+            }
+            runGroup();
+        } else if (!filesDone && files.contains(path)) {
+            filesDone = true;
+            workspace.loadFiles(files);
+            runGroup();
+        }
+    }
+    return failed ? ExitFailed : ExitOk;
+}
+
+} // namespace zr::cli

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Cli.h"
+#include "batch/BatchFrame.h"
+#include "settings/Settings.h"
+
+#include <functional>
+
+namespace zr::cli {
+
+// What a file-changing command gets: the loaded files with every row of the
+// chosen list selected (--v1: the ID3v1.1 list, the default; --v2: the
+// ID3v2.x list), the settings in effect, and the console.
+struct BatchContext {
+    Workspace& workspace;
+    ListKind list;
+    const settings::Settings& settings;
+    Console& console;
+    const Invocation& invocation;
+};
+
+using BatchRunner = std::function<BatchResult(BatchContext& context)>;
+
+// Loads every PATH as `list` does (each folder on its own, with -r its
+// subfolders; files named directly as one list), selects every row of the
+// chosen list and runs the command once per loaded group. After each run it
+// prints the final status line ("Status: Mass Tagged 10 of 10 Files") on
+// standard output and one line per failed file ("PATH: STATUS") on standard
+// error. Returns 0 when every file is OK, 1 when any failed or a PATH could
+// not be read, 2 when no PATH was given.
+int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner& run);
+
+// The status text of every row of `list` that is not OK, as "PATH: STATUS".
+QStringList failedFiles(const FileList& list);
+
+} // namespace zr::cli
