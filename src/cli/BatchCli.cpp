@@ -51,9 +51,12 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
         list.SelectAllItems();
         BatchContext context { workspace, kind, settings, console, inv };
         const BatchResult result = run(context);
+        // The final status line, before the progress line of a terminal is
+        // cleared (which empties it).
+        const QString status = console.lastStatusLine();
         console.setStatusLine(QString());
-        if (result.ran && !result.nothingSelected && !console.lastStatusLine().isEmpty())
-            console.outLine(console.lastStatusLine());
+        if (result.ran && !result.nothingSelected && !status.isEmpty())
+            console.outLine(status);
         for (const QString& line : failedFiles(workspace.list(kind)))
             console.err(line);
         failed = failed || result.failed > 0 || !failedFiles(workspace.list(kind)).isEmpty();

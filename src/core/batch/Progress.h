@@ -11,7 +11,8 @@ namespace status {
 QString start();                                   // "Status:"
 QString findingFiles();                            // "Status: Finding Files..."
 QString files(int count);                          // "Status: 12 Files"
-QString step(const QString& operation, int done, int total); // "Status: Reading 3 of 12 Files"
+// "Status: Reading 3 of 12 Files"; a doubled "&" in the operation shows once.
+QString step(const QString& operation, int done, int total);
 } // namespace status
 
 // The message shown when a command needs selected rows and finds none.

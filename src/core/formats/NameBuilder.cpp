@@ -90,27 +90,27 @@ QString build(const CParsedFormat& format, const NameFields& f, const RenameOpti
             }
             QString value;
             switch (token->field) {
-            case TagField::None:
+            case TokenField::None:
                 break;
-            case TagField::Title:
+            case TokenField::Title:
                 value = f.title;
                 break;
-            case TagField::Artist:
+            case TokenField::Artist:
                 value = f.artist;
                 break;
-            case TagField::Album:
+            case TokenField::Album:
                 value = f.album;
                 break;
-            case TagField::Year:
+            case TokenField::Year:
                 value = f.year;
                 break;
-            case TagField::Comment:
+            case TokenField::Comment:
                 value = f.comment;
                 break;
-            case TagField::Track:
+            case TokenField::Track:
                 value = trackPart(f, options);
                 break;
-            case TagField::Genre:
+            case TokenField::Genre:
                 value = f.genre;
                 break;
             }

@@ -14,27 +14,27 @@ namespace zr {
 
 namespace {
 
-void writeV1(TagField field, const QString& value, TagFieldWriter& w)
+void writeV1(TokenField field, const QString& value, TagFieldWriter& w)
 {
     switch (field) {
-    case TagField::None:
+    case TokenField::None:
         break;
-    case TagField::Title:
+    case TokenField::Title:
         w.setTitle(value);
         break;
-    case TagField::Artist:
+    case TokenField::Artist:
         w.setArtist(value);
         break;
-    case TagField::Album:
+    case TokenField::Album:
         w.setAlbum(value);
         break;
-    case TagField::Year:
+    case TokenField::Year:
         w.setYear(value);
         break;
-    case TagField::Comment:
+    case TokenField::Comment:
         w.setComment(value);
         break;
-    case TagField::Track: {
+    case TokenField::Track: {
         // The block holds one byte: 0 means no track, and anything outside
         // 1 to 255 would be stored as another number.
         const std::int64_t n = text::leadingInt64(value);
@@ -42,39 +42,39 @@ void writeV1(TagField field, const QString& value, TagFieldWriter& w)
             w.setTrack(QString::number(n));
         break;
     }
-    case TagField::Genre:
+    case TokenField::Genre:
         if (GenreIndex(value) >= 0)
             w.setGenre(value);
         break;
     }
 }
 
-void writeV2(TagField field, const QString& value, TagFieldWriter& w)
+void writeV2(TokenField field, const QString& value, TagFieldWriter& w)
 {
     if (value.isEmpty())
         return;
     switch (field) {
-    case TagField::None:
+    case TokenField::None:
         break;
-    case TagField::Title:
+    case TokenField::Title:
         w.setTitle(value);
         break;
-    case TagField::Artist:
+    case TokenField::Artist:
         w.setArtist(value);
         break;
-    case TagField::Album:
+    case TokenField::Album:
         w.setAlbum(value);
         break;
-    case TagField::Year:
+    case TokenField::Year:
         w.setYear(value);
         break;
-    case TagField::Comment:
+    case TokenField::Comment:
         w.setComment(value);
         break;
-    case TagField::Track:
+    case TokenField::Track:
         w.setTrack(value);
         break;
-    case TagField::Genre:
+    case TokenField::Genre:
         w.setGenre(value);
         break;
     }

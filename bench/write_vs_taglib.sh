@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Times `zurerudiz-cli write --v2 --artist X -r` over a generated library of
+# 5,000 files against a TagLib-based writer doing the same (bench/taglib_write:
+# the ID3v2 artist of every file, other tags kept). Each run works on a fresh
+# copy of the library (the copy is not timed; it also warms the cache); the
+# best of several runs is printed for each.
+#
+#   bench/write_vs_taglib.sh [BUILD_DIR]
+# Environment: FILES (default 5000), RUNS (default 5), WORK (a folder for the
+# libraries; default a temporary folder that is removed afterwards).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+files=${FILES:-5000}
+runs=${RUNS:-5}
+cli=$build/src/cli/zurerudiz-cli
+make=$build/bench/make_library
+peer=$build/bench/taglib_write
+for tool in "$cli" "$make" "$peer"; do
+  [ -x "$tool" ] || { echo "missing $tool (build first; taglib_write needs libtag1-dev)" >&2; exit 2; }
+done
+if [ -z "${WORK:-}" ]; then
+  WORK=$(mktemp -d)
+  trap 'rm -rf "$WORK"' EXIT
+fi
+# The settings file of the runs: the defaults (no preserved times).
+settings=$WORK/qdl.ini
+: > "$settings"
+
+lib=$WORK/lib$files
+[ -d "$lib" ] || "$make" "$lib" "$files"
+copy=$WORK/copy
+
+# Wall time in microseconds of one command on a fresh copy of the library.
+timed_on_copy() {
+  rm -rf "$copy"
+  cp -a "$lib" "$copy"
+  find "$copy" -type f -exec cat {} + > /dev/null
+  local start end
+  start=$(date +%s%N)
+  "$@" > /dev/null
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000 ))
+}
+
+best_of() {
+  local best=""
+  for _ in $(seq "$runs"); do
+    local t
+    t=$(timed_on_copy "$@")
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  awk -v us="$best" 'BEGIN { printf "%.3f", us / 1e6 }'
+}
+
+ours=$(best_of "$cli" --settings "$settings" write --v2 --artist X -r "$copy")
+theirs=$(best_of "$peer" X "$copy")
+
+# Check the result of one run of ours.
+rm -rf "$copy"
+cp -a "$lib" "$copy"
+status=$("$cli" --settings "$settings" write --v2 --artist X -r "$copy")
+artists=$("$cli" --settings "$settings" list --v2 -r --columns Artist "$copy" | tail -n +2 | sort | uniq -c | tr -s ' ')
+
+echo "files: $files"
+echo "last status: $status"
+echo "artists afterwards:$artists"
+echo "zurerudiz-cli write --v2 --artist X -r: ${ours} s"
+echo "taglib_write:                           ${theirs} s"
+awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "ratio: %.2f (target at most 1.00)\n", a / b }'

@@ -1,0 +1,84 @@
+// fromname: Write Tags with the format boxes ticked and no editor field.
+#include "BatchCli.h"
+
+#include "CliSettings.h"
+#include "commands/WriteTags.h"
+#include "formats/DirFormatParse.h"
+#include "formats/FormatParse.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zr::cli {
+
+namespace {
+
+const QString kCommand = QStringLiteral("fromname");
+
+void printMessages(Console& console, const QStringList& messages)
+{
+    for (const QString& m : messages)
+        console.err(m);
+}
+
+int runFromName(const Invocation& inv, Console& console)
+{
+    const settings::Settings& settings = commandSettings(inv, console);
+    WriteTagsRequest request;
+    request.v1.fields = FieldSet::none();
+    request.v2.fields = FieldSet::none();
+    request.useFilenameFormat = inv.has(QStringLiteral("format"));
+    request.useDirectoryFormat = inv.has(QStringLiteral("dirformat"));
+    // Neither given: the current filename format of the settings.
+    if (!request.useFilenameFormat && !request.useDirectoryFormat)
+        request.useFilenameFormat = true;
+
+    if (request.useFilenameFormat) {
+        CFormatParse parse(inv.value(QStringLiteral("format"), settings.formats.file.current));
+        if (!parse.Parse()) {
+            printMessages(console, parse.messages());
+            return ExitUsage;
+        }
+        request.fileFormat = parse.result();
+    }
+    if (request.useDirectoryFormat) {
+        CDirFormatParse parse(inv.value(QStringLiteral("dirformat")));
+        if (!parse.Parse()) {
+            printMessages(console, parse.messages());
+            return ExitUsage;
+        }
+        request.dirFormat = parse.result();
+    }
+
+    // Folder names are matched from the full path: a relative PATH such as
+    // "." must not give "." as a folder name.
+    Invocation absolute = inv;
+    for (QString& path : absolute.positional)
+        path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+
+    return runBatchOverPaths(absolute, console, [&](BatchContext& c) {
+        WriteTagsRequest r = request;
+        r.tab = c.list == ListKind::V1 ? 0 : 1;
+        r.preserveTimes = c.settings.prefs.preserveTime;
+        return WriteTags(c.workspace, r);
+    });
+}
+
+const Registrar registrar({
+    kCommand,
+    31,
+    QStringLiteral("[--format F] [--dirformat D] PATH..."),
+    QStringLiteral("fills the ID3v1.1 tag (--v2: the ID3v2.x tag) of every file from its name (--format) and its "
+                   "folders (--dirformat), folders last; with neither option, from its name by the settings' "
+                   "current filename format"),
+    {
+        { QStringLiteral("format"), true, QStringLiteral("F"), QStringLiteral("filename format, e.g. \"<Artist> - <Title>\"") },
+        { QStringLiteral("dirformat"), true, QStringLiteral("D"),
+            QStringLiteral("directory format, e.g. \"<Current Folder>/<Artist>/<Album>/\"") },
+    },
+    &runFromName,
+});
+
+} // namespace
+
+} // namespace zr::cli

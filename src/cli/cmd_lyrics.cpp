@@ -1,0 +1,73 @@
+// lyrics: Write Tags on the Lyrics tab.
+#include "BatchCli.h"
+
+#include "commands/WriteTags.h"
+#include "platform/File.h"
+#include "platform/TextCodec.h"
+
+#include <QStringDecoder>
+
+namespace zr::cli {
+
+namespace {
+
+// A lyrics file: UTF-8 (a byte-order mark is dropped), else the legacy
+// code page.
+QString decodeLyrics(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return LegacyCodec::decode(bytes);
+}
+
+int runLyrics(const Invocation& inv, Console& console)
+{
+    const QString prefix = QStringLiteral("zurerudiz-cli lyrics: ");
+    const bool hasText = inv.has(QStringLiteral("text"));
+    const bool hasFile = inv.has(QStringLiteral("file"));
+    if (hasText == hasFile) {
+        console.err(prefix + QStringLiteral("give exactly one of --text and --file"));
+        return ExitUsage;
+    }
+    WriteTagsRequest request;
+    request.tab = 2;
+    if (hasText) {
+        request.lyrics = inv.value(QStringLiteral("text"));
+    } else {
+        const QString path = inv.value(QStringLiteral("file"));
+        try {
+            const File file(path, File::Mode::Read);
+            request.lyrics = decodeLyrics(file.readAt(0, std::size_t(file.sizeAtOpen())));
+        } catch (const FileException& e) {
+            console.err(prefix + QString::fromLocal8Bit(e.what()));
+            return ExitUsage;
+        }
+    }
+    return runBatchOverPaths(inv, console, [&](BatchContext& c) {
+        WriteTagsRequest r = request;
+        r.preserveTimes = c.settings.prefs.preserveTime;
+        // The Lyrics tab walks the ID3v2.x list.
+        c.workspace.list(ListKind::V2).SelectAllItems();
+        return WriteTags(c.workspace, r);
+    });
+}
+
+const Registrar registrar({
+    QStringLiteral("lyrics"),
+    37,
+    QStringLiteral("(--text T | --file F) PATH..."),
+    QStringLiteral("writes the lyrics into the ID3v2.x tag of every file, replacing its lyrics; blank lyrics "
+                   "remove them"),
+    {
+        { QStringLiteral("text"), true, QStringLiteral("T"), QStringLiteral("the lyrics") },
+        { QStringLiteral("file"), true, QStringLiteral("F"),
+            QStringLiteral("a text file holding the lyrics (UTF-8, else the settings' code page)") },
+    },
+    &runLyrics,
+});
+
+} // namespace
+
+} // namespace zr::cli

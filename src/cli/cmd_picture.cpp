@@ -1,0 +1,91 @@
+// picture: Write Tags on the picture page, or its "Remove Picture".
+#include "BatchCli.h"
+
+#include "commands/RemoveTags.h"
+#include "commands/WriteTags.h"
+#include "platform/FileSystem.h"
+
+#include <QFileInfo>
+
+namespace zr::cli {
+
+namespace {
+
+constexpr int kDefaultPictureType = 3; // "Cover (front)"
+
+bool parseType(const QString& text, int& type)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 0 || n > 20)
+        return false;
+    type = n;
+    return true;
+}
+
+int runPicture(const Invocation& inv, Console& console)
+{
+    const QString prefix = QStringLiteral("zurerudiz-cli picture: ");
+    const bool remove = inv.has(QStringLiteral("remove"));
+    const bool hasFile = inv.has(QStringLiteral("file"));
+    int type = kDefaultPictureType;
+    if (inv.has(QStringLiteral("type")) && !parseType(inv.value(QStringLiteral("type")), type)) {
+        console.err(prefix + QStringLiteral("--type takes a picture type from 0 to 20 (3: front cover)"));
+        return ExitUsage;
+    }
+    if (remove) {
+        if (hasFile || inv.has(QStringLiteral("description")) || !inv.has(QStringLiteral("type"))) {
+            console.err(prefix + QStringLiteral("--remove takes --type N and no --file or --description"));
+            return ExitUsage;
+        }
+        return runBatchOverPaths(inv, console, [&](BatchContext& c) {
+            c.workspace.list(ListKind::V2).SelectAllItems();
+            return RemovePictureOfType(c.workspace, type, c.settings.prefs.preserveTime);
+        });
+    }
+    if (!hasFile) {
+        console.err(prefix + QStringLiteral("give --file IMG (or --remove --type N)"));
+        return ExitUsage;
+    }
+    WriteTagsRequest request;
+    request.tab = 3;
+    request.picture.path = inv.value(QStringLiteral("file"));
+    const QFileInfo info(request.picture.path);
+    if (!info.exists() || info.isDir()) {
+        console.err(prefix + request.picture.path
+            + (info.isDir() ? QStringLiteral(": Is a directory") : QStringLiteral(": No such file or directory")));
+        return ExitUsage;
+    }
+    // The format is the file name's ending; the MIME type follows from it.
+    request.picture.format = info.fileName().right(4);
+    request.picture.size = info.size();
+    request.picture.type = type;
+    request.picture.description = inv.value(QStringLiteral("description"));
+    return runBatchOverPaths(inv, console, [&](BatchContext& c) {
+        WriteTagsRequest r = request;
+        r.preserveTimes = c.settings.prefs.preserveTime;
+        // The picture page walks the ID3v2.x list.
+        c.workspace.list(ListKind::V2).SelectAllItems();
+        return WriteTags(c.workspace, r);
+    });
+}
+
+const Registrar registrar({
+    QStringLiteral("picture"),
+    38,
+    QStringLiteral("--file IMG [--type N] [--description D] PATH... | --remove --type N PATH..."),
+    QStringLiteral("attaches the picture IMG to the ID3v2.x tag of every file, replacing the pictures of its type "
+                   "(an empty IMG writes nothing); --remove: removes the first picture of that type from every file"),
+    {
+        { QStringLiteral("file"), true, QStringLiteral("IMG"), QStringLiteral("the picture file (JPEG, PNG, ...)") },
+        { QStringLiteral("type"), true, QStringLiteral("N"),
+            QStringLiteral("the ID3v2 picture type, 0 to 20 (default 3, front cover)") },
+        { QStringLiteral("description"), true, QStringLiteral("D"), QStringLiteral("the picture's description") },
+        { QStringLiteral("remove"), false, {}, QStringLiteral("remove the first picture of --type instead") },
+    },
+    &runPicture,
+});
+
+} // namespace
+
+} // namespace zr::cli

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "batch/BatchFrame.h"
+#include "commands/OperationTexts.h"
+
+#include <functional>
+
+namespace zr {
+
+class TagFile;
+
+// The list a command walks on a tab: the ID3v1.1 list on tab 0, the ID3v2.x
+// list on tabs 1 (ID3v2.x), 2 (Lyrics) and 3 (Picture). Any other tab is a
+// programming error (std::invalid_argument).
+ListKind walkedListForTab(int tab);
+
+// Runs a tag command in the batch frame over the selected rows of `walked`.
+BatchResult runTagBatch(Workspace& workspace, ListKind walked, TagOperation operation, bool preserveTimes,
+    const std::function<void(BatchFile&)>& perFile);
+
+// Opens a file for writing, applies the change in memory and commits once:
+// the file is wholly old or wholly new when this raises.
+void changeTagFile(const QString& path, const std::function<void(TagFile&)>& change);
+
+// Runs a single-file write and, when asked, puts the file's times back
+// afterwards (a failure to put them back raises FileException).
+void withPreservedTimes(const QString& path, bool preserveTimes, const std::function<void()>& write);
+
+} // namespace zr

@@ -1,0 +1,136 @@
+#include "commands/WriteTags.h"
+
+#include "commands/TagCommandSupport.h"
+#include "commands/TagFieldWriters.h"
+#include "formats/NameTagging.h"
+#include "platform/File.h"
+#include "platform/FileException.h"
+#include "tags/TagFile.h"
+
+#include <cerrno>
+#include <optional>
+
+namespace zr {
+
+namespace {
+
+// The most picture bytes one ID3v2 tag can hold: its size field has 28
+// bits; the rest of the tag needs room too.
+constexpr std::int64_t kMaxPictureBytes = (std::int64_t(1) << 28) - (std::int64_t(1) << 20);
+
+// The ticked fields of the tab's editor (tab 0 first gives a file without
+// an ID3v1 block an empty one).
+void writeEditor(TagFile& file, const WriteTagsRequest& request)
+{
+    if (request.tab == 0)
+        writeEditorFields(file, request.v1);
+    else if (request.tab == 1)
+        writeEditorFields(file, request.v2);
+}
+
+BatchResult massOrFormatTag(Workspace& workspace, const WriteTagsRequest& request)
+{
+    const ListKind walked = walkedListForTab(request.tab);
+    const bool formats = request.useFilenameFormat || request.useDirectoryFormat;
+    if (!formats) {
+        return runTagBatch(workspace, walked, TagOperation::MassTagged, request.preserveTimes,
+            [&](BatchFile& f) { changeTagFile(f.path, [&](TagFile& file) { writeEditor(file, request); }); });
+    }
+    cfid3lib engine;
+    engine.fileFormat = request.fileFormat;
+    engine.dirFormat = request.dirFormat;
+    const TagVersion version = request.tab == 0 ? TagVersion::Id3v1 : TagVersion::Id3v2;
+    FrontEnd& fe = workspace.frontEnd();
+    return runTagBatch(workspace, walked, formatTagOperation(request.useFilenameFormat, request.useDirectoryFormat),
+        request.preserveTimes, [&](BatchFile& f) {
+            changeTagFile(f.path, [&](TagFile& file) {
+                // Editor fields first, then the file name, then the folders:
+                // where two of them set a field, the later one stays.
+                writeEditor(file, request);
+                if (version == TagVersion::Id3v1) {
+                    V1FieldWriter writer(file.v1());
+                    engine.TagFromNames(f.path, request.useFilenameFormat, request.useDirectoryFormat, version, writer, &fe);
+                } else {
+                    V2FieldWriter writer(file.v2());
+                    engine.TagFromNames(f.path, request.useFilenameFormat, request.useDirectoryFormat, version, writer, &fe);
+                }
+            });
+        });
+}
+
+BatchResult tagLyrics(Workspace& workspace, const WriteTagsRequest& request)
+{
+    return runTagBatch(workspace, ListKind::V2, TagOperation::TaggedLyrics, request.preserveTimes,
+        [&](BatchFile& f) { changeTagFile(f.path, [&](TagFile& file) { writeLyrics(file, request.lyrics); }); });
+}
+
+// The picture's bytes, or the error that reading them gave.
+struct PictureLoad {
+    PictureToAttach picture;
+    std::optional<FileException> error;
+};
+
+PictureLoad loadPicture(const PictureEditorValues& values)
+{
+    PictureLoad load;
+    load.picture.mimeType = pictureMimeType(values.format);
+    load.picture.type = values.type;
+    load.picture.description = values.description;
+    try {
+        const File file(values.path, File::Mode::Read);
+        const std::int64_t size = file.sizeAtOpen();
+        if (size > kMaxPictureBytes)
+            throw FileException::fromErrno(values.path, EFBIG);
+        load.picture.data = file.readAt(0, std::size_t(size));
+    } catch (const FileException& e) {
+        load.error = e;
+    }
+    return load;
+}
+
+BatchResult tagPicture(Workspace& workspace, const WriteTagsRequest& request)
+{
+    // No picture held: the files count as done and nothing is written.
+    if (request.picture.size == 0)
+        return runTagBatch(workspace, ListKind::V2, TagOperation::TaggedPicture, request.preserveTimes, [](BatchFile&) { });
+    // Read once for the batch. A picture that cannot be read fails every
+    // file with the reason, rather than attaching an empty picture.
+    const PictureLoad load = loadPicture(request.picture);
+    return runTagBatch(workspace, ListKind::V2, TagOperation::TaggedPicture, request.preserveTimes, [&](BatchFile& f) {
+        if (load.error)
+            throw *load.error;
+        if (load.picture.data.isEmpty())
+            return;
+        changeTagFile(f.path, [&](TagFile& file) { attachPicture(file, load.picture); });
+    });
+}
+
+} // namespace
+
+BatchResult WriteTags(Workspace& workspace, const WriteTagsRequest& request)
+{
+    switch (request.tab) {
+    case 2:
+        return tagLyrics(workspace, request);
+    case 3:
+        return tagPicture(workspace, request);
+    default:
+        return massOrFormatTag(workspace, request);
+    }
+}
+
+void WriteFileFromEditor(const QString& path, const WriteTagsRequest& request)
+{
+    if (request.tab != 0 && request.tab != 1)
+        return;
+    withPreservedTimes(path, request.preserveTimes,
+        [&]() { changeTagFile(path, [&](TagFile& file) { writeEditor(file, request); }); });
+}
+
+void WriteLyricsToFile(const QString& path, const QString& lyrics, bool preserveTimes)
+{
+    withPreservedTimes(path, preserveTimes,
+        [&]() { changeTagFile(path, [&](TagFile& file) { writeLyrics(file, lyrics); }); });
+}
+
+} // namespace zr

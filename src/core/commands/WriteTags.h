@@ -1,0 +1,60 @@
+#pragma once
+
+#include "batch/BatchFrame.h"
+#include "commands/TagEdits.h"
+#include "formats/DirFormatParse.h"
+#include "formats/ParsedFormat.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace zr {
+
+// The values of the picture page: the picture now shown or loaded.
+struct PictureEditorValues {
+    QString path;        // the image file holding the picture
+    int type = 0;        // ID3v2 picture type, 0 to 20
+    QString format;      // ".jpg" for a loaded file, the MIME type for one read from a tag
+    QString description;
+    std::int64_t size = 0; // bytes; 0 when no picture is held
+};
+
+// Everything Write Tags takes from the main window.
+struct WriteTagsRequest {
+    int tab = 0; // 0 ID3v1.1, 1 ID3v2.x, 2 Lyrics, 3 Picture
+    V1EditorValues v1;
+    V2EditorValues v2;
+    bool useFilenameFormat = false;
+    bool useDirectoryFormat = false;
+    CParsedFormat fileFormat;
+    CParsedDirFormat dirFormat;
+    QString lyrics;
+    PictureEditorValues picture;
+    bool preserveTimes = false;
+};
+
+// Write Tags over the selected rows of the active tab's list:
+// - tabs 0 and 1: the ticked fields of the tab's editor ("Mass Tagged"); with
+//   a format box ticked, then the values of the file name and of the folders
+//   ("Tagged using Filename && Directory Format" and so on). On tab 0 a file
+//   without an ID3v1 block gets an empty one first. All of a file's changes
+//   are written in one commit.
+// - tab 2: the lyrics ("Tagged Lyrics"; blank lyrics remove them).
+// - tab 3: the picture ("Tagged Picture"), replacing the pictures of its
+//   type. The picture file is read once before the first file; when it
+//   cannot be read, every file fails with that error and nothing is written.
+//   With size 0 nothing is written and every file counts as done.
+BatchResult WriteTags(Workspace& workspace, const WriteTagsRequest& request);
+
+// The single-file write when the selection leaves a changed editor: the
+// ticked fields of the tab's editor (tabs 0 and 1; nothing on tabs 2 and 3),
+// without the formats. Raises FileException with the file unchanged. The
+// caller refreshes the file's rows in both lists.
+void WriteFileFromEditor(const QString& path, const WriteTagsRequest& request);
+
+// The lyrics write when the selection leaves the lyrics page with changed
+// lyrics: trailing white space removed; blank lyrics remove every lyrics
+// frame. Raises FileException with the file unchanged.
+void WriteLyricsToFile(const QString& path, const QString& lyrics, bool preserveTimes = false);
+
+} // namespace zr

@@ -1,0 +1,211 @@
+// A batch interrupted at any write step leaves every file wholly old or
+// wholly new: the file whose step failed is unchanged and shows an error,
+// the files before and after it are written.
+#include "CmdTagsFixtures.h"
+
+#include "commands/CopyTags.h"
+#include "commands/RemoveTags.h"
+#include "commands/WriteTags.h"
+#include "formats/DirFormatParse.h"
+#include "formats/FormatParse.h"
+#include "platform/FaultInjection.h"
+
+#include <QDirIterator>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace zr;
+using namespace zr::test;
+
+namespace {
+
+struct Original {
+    QString name;
+    QByteArray bytes;
+};
+
+// In a folder of a fixed name: the directory format reads it.
+QList<Original> variedFiles()
+{
+    const QByteArray audio = mpegStream(MpegFrameSpec {}, 6);
+    Id3v1Spec leftovers;
+    leftovers.title = QByteArray("Abc\0xyz", 7);
+    leftovers.genre = 17;
+    leftovers.track = 2;
+    return {
+        { QStringLiteral("lib/plain.mp3"), audio },
+        { QStringLiteral("lib/padded.mp3"),
+            tag23({ { "TIT2", textBody(QStringLiteral("Padded")) }, { "TPE1", textBody(QStringLiteral("Band")) },
+                      { "COMM", commentBody(QStringLiteral("c")) }, { "USLT", lyricsBody(QStringLiteral("words")) },
+                      { "APIC", pictureBody(QByteArray(700, 'f'), "image/jpeg", 3) },
+                      { "APIC", pictureBody(QByteArray(300, 'b'), "image/jpeg", 4) } },
+                2048)
+                + audio + id3v1Titled("Padded v1") },
+        { QStringLiteral("lib/tight.mp3"),
+            tag23({ { "TIT2", textBody(QStringLiteral("Tight")) }, { "TRCK", textBody(QStringLiteral("3/9")) } }, 0) + audio
+                + lyrics3v2("lyrics three") + id3v1Block(leftovers) },
+        { QStringLiteral("lib/junk.mp3"), tag23({ { "TCON", textBody(QStringLiteral("Jazz")) } }, 40) + QByteArray(100, '\x07') + audio + apeTag("K", "V") },
+        { QStringLiteral("lib/sub/Band - Song.mp3"),
+            tag23({ { "USLT", lyricsBody(QStringLiteral("sub words")) }, { "APIC", pictureBody("front", "image/png", 3) } }, 0)
+                + audio + id3v1Titled("Sub") },
+    };
+}
+
+using Command = std::function<BatchResult(Workspace&, const QString& picture)>;
+
+struct NamedCommand {
+    const char* name;
+    ListKind list;
+    Command run;
+};
+
+WriteTagsRequest massRequest(int tab)
+{
+    WriteTagsRequest r;
+    r.tab = tab;
+    r.v1.fields = FieldSet::none();
+    r.v2.fields = FieldSet::none();
+    for (TagField f : { TagField::Title, TagField::Track, TagField::Genre }) {
+        r.v1.fields.set(f, true);
+        r.v2.fields.set(f, true);
+    }
+    r.v1.title = r.v2.title = QStringLiteral("New title");
+    r.v1.track = 11;
+    r.v2.track = QStringLiteral("11/12");
+    r.v1.genre = 3;
+    r.v2.genre = QStringLiteral("Dance");
+    return r;
+}
+
+QList<NamedCommand> commands()
+{
+    QList<NamedCommand> list;
+    list.append({ "mass v1", ListKind::V1, [](Workspace& ws, const QString&) { return WriteTags(ws, massRequest(0)); } });
+    list.append({ "mass v2", ListKind::V2, [](Workspace& ws, const QString&) { return WriteTags(ws, massRequest(1)); } });
+    list.append({ "mass v2 growing", ListKind::V2, [](Workspace& ws, const QString&) {
+                     WriteTagsRequest r = massRequest(1);
+                     r.v2.fields.set(TagField::Comment, true);
+                     r.v2.comment = QString(3000, 'c');
+                     return WriteTags(ws, r);
+                 } });
+    for (int tab : { 0, 1 }) {
+        list.append({ tab == 0 ? "formats v1" : "formats v2", tab == 0 ? ListKind::V1 : ListKind::V2,
+            [tab](Workspace& ws, const QString&) {
+                WriteTagsRequest r = massRequest(tab);
+                r.useFilenameFormat = r.useDirectoryFormat = true;
+                CFormatParse file(QStringLiteral("<Artist> - <Title>"));
+                file.Parse();
+                r.fileFormat = file.result();
+                CDirFormatParse dir(QStringLiteral("<Current Folder>/<Album>/"));
+                dir.Parse();
+                r.dirFormat = dir.result();
+                return WriteTags(ws, r);
+            } });
+    }
+    list.append({ "lyrics", ListKind::V2, [](Workspace& ws, const QString&) {
+                     WriteTagsRequest r;
+                     r.tab = 2;
+                     r.lyrics = QString(2500, 'l');
+                     return WriteTags(ws, r);
+                 } });
+    list.append({ "picture", ListKind::V2, [](Workspace& ws, const QString& picture) {
+                     WriteTagsRequest r;
+                     r.tab = 3;
+                     r.picture = { picture, 3, QStringLiteral(".jpg"), QStringLiteral("d"), 5000 };
+                     return WriteTags(ws, r);
+                 } });
+    for (int tab = 0; tab < 4; ++tab) {
+        static const char* names[] = { "remove v1", "remove leading", "remove lyrics", "remove pictures" };
+        list.append({ names[tab], tab == 0 ? ListKind::V1 : ListKind::V2,
+            [tab](Workspace& ws, const QString&) { return RemoveTags(ws, tab, false); } });
+    }
+    list.append({ "remove non-id3", ListKind::V1, [](Workspace& ws, const QString&) { return RemoveNonId3Tags(ws, 0, false); } });
+    list.append({ "clean v1", ListKind::V1, [](Workspace& ws, const QString&) { return CleanId3v1Tags(ws, 0, false); } });
+    list.append({ "copy to v2", ListKind::V1, [](Workspace& ws, const QString&) { return CopyTags(ws, 0, kCopyV1ToV2, FieldSet(), false); } });
+    list.append({ "copy to v1", ListKind::V2, [](Workspace& ws, const QString&) { return CopyTags(ws, 1, kCopyV2ToV1, FieldSet(), false); } });
+    list.append({ "sync", ListKind::V1, [](Workspace& ws, const QString&) { return SynchronizeTags(ws, 0, false); } });
+    list.append({ "remove picture type", ListKind::V2, [](Workspace& ws, const QString&) { return RemovePictureOfType(ws, 3, false); } });
+    return list;
+}
+
+// Every file in a folder tree, by path relative to it.
+std::map<QString, QByteArray> contents(const QString& root)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out[QDir(root).relativeFilePath(path)] = readAll(path);
+    }
+    return out;
+}
+
+// One run of a command over a fresh copy of the files, with the fault hook
+// prepared by `arm` after the load; `steps` receives the operations counted.
+struct BatchRun {
+    std::unique_ptr<Loaded> loaded = std::make_unique<Loaded>();
+    BatchResult result;
+
+    BatchRun(const NamedCommand& command, const QString& picture, const std::function<void()>& arm,
+        std::array<int, faults::kOpCount>* steps = nullptr)
+    {
+        for (const Original& o : variedFiles())
+            loaded->write(o.name, o.bytes);
+        loaded->load(command.list);
+        arm();
+        result = command.run(loaded->ws, picture);
+        if (steps)
+            for (int op = 0; op < faults::kOpCount; ++op)
+                (*steps)[std::size_t(op)] = faults::count(faults::Op(op));
+        faults::disarm();
+    }
+    QString status(const QString& name) const { return loaded->status(loaded->dir.file(name)); }
+};
+
+} // namespace
+
+TEST(TagCommandsCrashSafety, EveryInterruptedWriteStepLeavesEachFileOldOrNew)
+{
+    TempDir pictures;
+    const QString picture = pictures.write("cover.jpg", QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(4996, 'j'));
+    const QList<Original> originals = variedFiles();
+    std::map<QString, QByteArray> old;
+    for (const Original& o : originals)
+        old[o.name] = o.bytes;
+
+    for (const NamedCommand& command : commands()) {
+        SCOPED_TRACE(command.name);
+        // The untroubled run: what each file becomes, and how many steps of
+        // each kind the batch takes.
+        std::array<int, faults::kOpCount> steps {};
+        const BatchRun clean(command, picture, [] { faults::startCounting(); }, &steps);
+        ASSERT_EQ(clean.result.failed, 0);
+        const std::map<QString, QByteArray> expected = contents(clean.loaded->dir.path());
+        ASSERT_EQ(expected.size(), originals.size());
+        ASSERT_GT(steps[std::size_t(faults::Op::Write)] + steps[std::size_t(faults::Op::SetLength)], 0);
+
+        for (int op = 0; op < faults::kOpCount; ++op) {
+            for (bool shortWrite : { false, true }) {
+                if (shortWrite && faults::Op(op) != faults::Op::Write)
+                    continue;
+                for (int n = 1; n <= steps[std::size_t(op)]; ++n) {
+                    const BatchRun run(command, picture, [&] { faults::arm(faults::Op(op), n, 28, shortWrite); });
+                    const std::map<QString, QByteArray> now = contents(run.loaded->dir.path());
+                    const std::string where = "op " + std::to_string(op) + " step " + std::to_string(n)
+                        + (shortWrite ? " (short write)" : "");
+                    // No temporary file is left behind.
+                    ASSERT_EQ(now.size(), originals.size()) << where;
+                    EXPECT_EQ(run.result.failed, 1) << where;
+                    for (const Original& o : originals) {
+                        const QString status = run.status(o.name);
+                        if (status.startsWith(QLatin1String("ERROR: ")))
+                            EXPECT_EQ(now.at(o.name), old.at(o.name)) << where << " " << o.name.toStdString();
+                        else
+                            EXPECT_EQ(now.at(o.name), expected.at(o.name)) << where << " " << o.name.toStdString() << " " << status.toStdString();
+                    }
+                }
+            }
+        }
+    }
+}

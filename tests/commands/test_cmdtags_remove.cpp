@@ -1,0 +1,150 @@
+#include "CmdTagsFixtures.h"
+
+#include "commands/RemoveTags.h"
+
+#include <gtest/gtest.h>
+
+using namespace zr;
+using namespace zr::test;
+
+namespace {
+
+QByteArray audio()
+{
+    return mpegStream(MpegFrameSpec {}, 6);
+}
+
+} // namespace
+
+TEST(RemoveTagsV1, StripsTheBlockAndLeavesFilesWithoutOneAlone)
+{
+    Loaded l;
+    const QByteArray v2 = tag23({ { "TIT2", textBody(QStringLiteral("Stays")) } });
+    const QString tagged = l.write("a.mp3", v2 + audio() + id3v1Titled("Gone"));
+    const QString plain = l.write("b.mp3", audio());
+    l.load();
+    const BatchResult r = RemoveTags(l.ws, 0, false);
+    EXPECT_EQ(r.succeeded, 2);
+    EXPECT_EQ(readAll(tagged), v2 + audio());
+    EXPECT_EQ(readAll(plain), audio());
+    EXPECT_EQ(l.status(plain), "OK");
+    EXPECT_EQ(l.filesRecords(ListKind::V1, tagged).v1.noTag, 1);
+    EXPECT_EQ(l.fe.lastStatus(), "Status: Removed All Tags 2 of 2 Files");
+}
+
+TEST(RemoveTagsV2, RemovesEverythingBeforeTheFirstFrame)
+{
+    Loaded l;
+    const QByteArray v1 = id3v1Titled("Kept");
+    const QList<FrameSpec> frames { { "TIT2", textBody(QStringLiteral("x")) } };
+    const QByteArray tag4096 = tag23(frames, 4096 - int(tag23(frames, 0).size()));
+    ASSERT_EQ(tag4096.size(), 4096);
+    const QString exact = l.write("exact.mp3", tag4096 + audio() + v1);
+    const QString junk = l.write("junk.mp3", tag23({}, 100) + QByteArray(333, '\x01') + audio());
+    const QString bare = l.write("bare.mp3", audio() + v1);
+    const QString noAudio = l.write("noaudio.mp3", tag23({}, 100) + QByteArray(5000, 'z'));
+    const QByteArray noAudioBefore = readAll(noAudio);
+    l.load(ListKind::V2);
+    const BatchResult r = RemoveTags(l.ws, 1, false);
+    EXPECT_EQ(r.succeeded, 4);
+    EXPECT_EQ(readAll(exact), audio() + v1);
+    EXPECT_EQ(readAll(junk), audio());
+    EXPECT_EQ(readAll(bare), audio() + v1);
+    EXPECT_EQ(readAll(noAudio), noAudioBefore);
+    const FileList& list = l.ws.list(ListKind::V2);
+    EXPECT_EQ(list.cellText(l.rowOf(ListKind::V2, exact), 9), "No ID3v2.x Tag");
+    EXPECT_EQ(l.filesRecords(ListKind::V2, exact).mpeg.headerPosition, 0);
+    EXPECT_EQ(l.filesRecords(ListKind::V2, exact).mpeg.fileSize, audio().size() + 128);
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(l.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+TEST(RemoveTagsV2, TheFileAsItIsNowDecidesNotTheLoadedRecord)
+{
+    Loaded l;
+    const QString path = l.write("a.mp3", tag23({}, 100) + audio());
+    l.load(ListKind::V2);
+    // Another program gives the file a larger tag after the load.
+    writeAll(path, tag23({ { "TIT2", textBody(QStringLiteral("Grown")) } }, 3000) + audio());
+    RemoveTags(l.ws, 1, false);
+    EXPECT_EQ(readAll(path), audio());
+}
+
+TEST(RemoveTagsLyricsAndPictures, RemoveEveryFrameOfTheirKind)
+{
+    Loaded l;
+    const QByteArray lyrics3 = lyrics3v2("three");
+    const QString path = l.write("a.mp3",
+        mp3With(tag23({ { "TIT2", textBody(QStringLiteral("T")) }, { "USLT", lyricsBody(QStringLiteral("one")) },
+                    { "USLT", lyricsBody(QStringLiteral("two"), QStringLiteral("d"), "deu") },
+                    { "APIC", pictureBody("front", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/png", 4) } }),
+            id3v1Titled("v1"), lyrics3));
+    l.load(ListKind::V2);
+    EXPECT_EQ(RemoveTags(l.ws, 2, false).succeeded, 1);
+    EXPECT_EQ(l.fe.lastStatus(), "Status: Removed All Lyrics 1 of 1 Files");
+    Id3v2TagImage image = imageOf(path);
+    EXPECT_FALSE(image.contains("USLT"));
+    EXPECT_EQ(image.indicesOf("APIC").size(), 2);
+    EXPECT_TRUE(readAll(path).contains(lyrics3)); // Lyrics3 lyrics are not touched
+
+    l.ws.list(ListKind::V2).SelectAllItems();
+    EXPECT_EQ(RemoveTags(l.ws, 3, false).succeeded, 1);
+    EXPECT_EQ(l.fe.lastStatus(), "Status: Removed All Pictures 1 of 1 Files");
+    image = imageOf(path);
+    EXPECT_FALSE(image.contains("APIC"));
+    EXPECT_TRUE(image.contains("TIT2"));
+    EXPECT_EQ(l.filesRecords(ListKind::V2, path).v2.noPicture, 1);
+    EXPECT_EQ(v1Of(path).title, "v1");
+}
+
+TEST(RemoveNonId3Tags, CutsLyrics3AndApeAndKeepsBothId3Tags)
+{
+    Loaded l;
+    const QByteArray tag = tag23({ { "TIT2", textBody(QStringLiteral("T")) } });
+    const QByteArray v1 = id3v1Titled("Stays");
+    const QString lyrics = l.write("a.mp3", tag + audio() + lyrics3v2("words") + v1);
+    const QString ape = l.write("b.mp3", audio() + apeTag("Key", "Value"));
+    l.load();
+    const BatchResult r = RemoveNonId3Tags(l.ws, 0, false);
+    EXPECT_EQ(r.succeeded, 2);
+    EXPECT_EQ(readAll(lyrics), tag + audio() + v1);
+    EXPECT_EQ(readAll(ape), audio());
+    EXPECT_EQ(l.fe.lastStatus(), "Status: Removed All Non-ID3 Tags 2 of 2 Files");
+}
+
+TEST(CleanId3v1Tags, RemovesLeftoversAfterAZeroByte)
+{
+    Loaded l;
+    Id3v1Spec spec;
+    spec.title = QByteArray("Abc\0xyz", 7);
+    spec.artist = QByteArray("Artist   ");
+    const QString path = l.write("a.mp3", audio() + id3v1Block(spec));
+    const QString plain = l.write("b.mp3", audio());
+    ASSERT_EQ(v1Of(path).title, "Abc xyz");
+    l.load(ListKind::V2);
+    const BatchResult r = CleanId3v1Tags(l.ws, 1, false);
+    EXPECT_EQ(r.succeeded, 2);
+    EXPECT_EQ(v1Of(path).title, "Abc");
+    EXPECT_EQ(v1Of(path).artist, "Artist");
+    EXPECT_EQ(l.filesRecords(ListKind::V1, path).v1.title, "Abc");
+    EXPECT_EQ(readAll(plain), audio());
+    EXPECT_EQ(l.fe.lastStatus(), "Status: Cleaned ID3v1.1 Tags 2 of 2 Files");
+}
+
+TEST(RemovePictureOfType, RemovesOnlyTheFirstPictureOfThatType)
+{
+    Loaded l;
+    const QString path = l.write("a.mp3",
+        mp3With(tag23({ { "APIC", pictureBody("front 1", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/jpeg", 4) },
+            { "APIC", pictureBody("front 2", "image/jpeg", 3, QStringLiteral("second")) } })));
+    const QString none = l.write("b.mp3", mp3With({}));
+    const QByteArray noneBefore = readAll(none);
+    l.load(ListKind::V2);
+    const BatchResult r = RemovePictureOfType(l.ws, 3, false);
+    EXPECT_EQ(r.succeeded, 2);
+    const Id3v2Tag tag = tagOf(path);
+    ASSERT_TRUE(tag.picture(3).has_value());
+    EXPECT_EQ(tag.picture(3)->data, "front 2");
+    EXPECT_EQ(tag.picture(4)->data, "back");
+    EXPECT_EQ(readAll(none), noneBefore);
+}
