@@ -3,16 +3,16 @@
 # 5,000 files against a TagLib-based writer doing the same (bench/taglib_write:
 # the ID3v2 artist of every file, other tags kept). Each run works on a fresh
 # copy of the library (the copy is not timed; it also warms the cache); the
-# best of several runs is printed for each.
+# runs of the two alternate, and the best run of each is printed.
 #
 #   bench/write_vs_taglib.sh [BUILD_DIR]
-# Environment: FILES (default 5000), RUNS (default 5), WORK (a folder for the
+# Environment: FILES (default 5000), RUNS (default 7), WORK (a folder for the
 # libraries; default a temporary folder that is removed afterwards).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 files=${FILES:-5000}
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 cli=$build/src/cli/zurerudiz-cli
 make=$build/bench/make_library
 peer=$build/bench/taglib_write
@@ -43,18 +43,18 @@ timed_on_copy() {
   echo $(( (end - start) / 1000 ))
 }
 
-best_of() {
-  local best=""
-  for _ in $(seq "$runs"); do
-    local t
-    t=$(timed_on_copy "$@")
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  awk -v us="$best" 'BEGIN { printf "%.3f", us / 1e6 }'
-}
-
-ours=$(best_of "$cli" --settings "$settings" write --v2 --artist X -r "$copy")
-theirs=$(best_of "$peer" X "$copy")
+# The runs alternate between the two programs, so that both meet the same
+# load of the machine; the best run of each counts.
+best_ours=""
+best_theirs=""
+for _ in $(seq "$runs"); do
+  t=$(timed_on_copy "$cli" --settings "$settings" write --v2 --artist X -r "$copy")
+  if [ -z "$best_ours" ] || [ "$t" -lt "$best_ours" ]; then best_ours=$t; fi
+  t=$(timed_on_copy "$peer" X "$copy")
+  if [ -z "$best_theirs" ] || [ "$t" -lt "$best_theirs" ]; then best_theirs=$t; fi
+done
+ours=$(awk -v us="$best_ours" 'BEGIN { printf "%.3f", us / 1e6 }')
+theirs=$(awk -v us="$best_theirs" 'BEGIN { printf "%.3f", us / 1e6 }')
 
 # Check the result of one run of ours.
 rm -rf "$copy"

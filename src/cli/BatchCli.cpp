@@ -46,6 +46,8 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
 
     Workspace workspace(console);
     workspace.setRecurse(inv.recurse);
+    // Nothing shows the rows after the command: no re-reading of the files.
+    workspace.setRefreshesRows(false);
     auto runGroup = [&]() {
         FileList& list = workspace.list(kind);
         list.SelectAllItems();

@@ -74,27 +74,34 @@ TEST(RemoveTagsLyricsAndPictures, RemoveEveryFrameOfTheirKind)
 {
     Loaded l;
     const QByteArray lyrics3 = lyrics3v2("three");
+    // A file with neither lyrics nor pictures is not rewritten.
+    const QString without = l.write("b.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("T")) } })));
+    const timespec old[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
+    ::utimensat(AT_FDCWD, QFile::encodeName(without).constData(), old, 0);
     const QString path = l.write("a.mp3",
         mp3With(tag23({ { "TIT2", textBody(QStringLiteral("T")) }, { "USLT", lyricsBody(QStringLiteral("one")) },
                     { "USLT", lyricsBody(QStringLiteral("two"), QStringLiteral("d"), "deu") },
                     { "APIC", pictureBody("front", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/png", 4) } }),
             id3v1Titled("v1"), lyrics3));
     l.load(ListKind::V2);
-    EXPECT_EQ(RemoveTags(l.ws, 2, false).succeeded, 1);
-    EXPECT_EQ(l.fe.lastStatus(), "Status: Removed All Lyrics 1 of 1 Files");
+    EXPECT_EQ(RemoveTags(l.ws, 2, false).succeeded, 2);
+    EXPECT_EQ(l.fe.lastStatus(), "Status: Removed All Lyrics 2 of 2 Files");
     Id3v2TagImage image = imageOf(path);
     EXPECT_FALSE(image.contains("USLT"));
     EXPECT_EQ(image.indicesOf("APIC").size(), 2);
     EXPECT_TRUE(readAll(path).contains(lyrics3)); // Lyrics3 lyrics are not touched
 
     l.ws.list(ListKind::V2).SelectAllItems();
-    EXPECT_EQ(RemoveTags(l.ws, 3, false).succeeded, 1);
-    EXPECT_EQ(l.fe.lastStatus(), "Status: Removed All Pictures 1 of 1 Files");
+    EXPECT_EQ(RemoveTags(l.ws, 3, false).succeeded, 2);
+    EXPECT_EQ(l.fe.lastStatus(), "Status: Removed All Pictures 2 of 2 Files");
     image = imageOf(path);
     EXPECT_FALSE(image.contains("APIC"));
     EXPECT_TRUE(image.contains("TIT2"));
     EXPECT_EQ(l.filesRecords(ListKind::V2, path).v2.noPicture, 1);
     EXPECT_EQ(v1Of(path).title, "v1");
+    struct stat st {};
+    ::stat(QFile::encodeName(without).constData(), &st);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 }
 
 TEST(RemoveNonId3Tags, CutsLyrics3AndApeAndKeepsBothId3Tags)

@@ -419,3 +419,19 @@ TEST(WriteTags, PreserveTimesKeepsTheModificationTime)
     EXPECT_EQ(modificationTime(path).tv_sec, 1000000000);
     EXPECT_EQ(modificationTime(path).tv_nsec, 123456789);
 }
+
+TEST(WriteTags, WithoutRowRefreshTheFileIsWrittenAndTheRowsKeepTheirTexts)
+{
+    Loaded l;
+    const QString path = l.write("a.mp3", mp3With({}, id3v1Titled("Before")));
+    l.load();
+    l.ws.setRefreshesRows(false);
+    WriteTagsRequest r;
+    r.tab = 0;
+    r.v1.fields = only({ TagField::Title });
+    r.v1.title = QStringLiteral("After");
+    EXPECT_EQ(WriteTags(l.ws, r).succeeded, 1);
+    EXPECT_EQ(v1Of(path).title, "After");
+    EXPECT_EQ(l.filesRecords(ListKind::V1, path).v1.title, "Before");
+    EXPECT_EQ(l.status(path), "OK");
+}

@@ -95,7 +95,7 @@ QList<Id3v2Frame> renderBytes(ID3_Tag& tag, std::size_t estimate)
     tag.SetSpec(ID3V2_3_0);
     // id3lib's own size estimate is not reliable: render into a buffer with
     // room to spare through a writer that cannot overrun it.
-    std::size_t capacity = estimate * 2 + 65536;
+    std::size_t capacity = estimate * 2 + 4096;
     for (int attempt = 0; attempt < 4; ++attempt, capacity *= 4) {
         std::vector<uchar> buffer(capacity);
         ID3_MemoryWriter writer(buffer.data(), buffer.size());

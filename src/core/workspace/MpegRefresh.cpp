@@ -10,6 +10,11 @@ void refreshMpegPosition(const QString& path, structszMpgHeader& mpeg)
     CMpgHeader analysis;
     analysis.Analyse(path);
     analysis.BuildTexts(fresh);
+    mergeMpegPosition(fresh, mpeg);
+}
+
+void mergeMpegPosition(const structszMpgHeader& fresh, structszMpgHeader& mpeg)
+{
     // A file that gained or lost its audio gets all new facts; otherwise only
     // the size and the position of the first frame change.
     if (fresh.hasAudio() != mpeg.hasAudio()) {

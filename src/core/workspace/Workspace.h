@@ -56,6 +56,12 @@ public:
     // on the calling thread.
     void setLoaderThreads(int threads) { m_loaderThreads = threads; }
 
+    // Whether a command re-reads the rows of the files it changed (on by
+    // default: the lists show them). A front end that shows no rows after a
+    // command (the command line) turns it off and saves a read per file.
+    bool refreshesRows() const { return m_refreshRows; }
+    void setRefreshesRows(bool on) { m_refreshRows = on; }
+
     FileTable& files() { return m_files; }
     const FileTable& files() const { return m_files; }
     FileList& list(ListKind kind) { return kind == ListKind::V1 ? m_v1 : m_v2; }
@@ -91,6 +97,7 @@ private:
     bool m_recurse = false;
     bool m_loading = false;
     int m_loaderThreads = -1;
+    bool m_refreshRows = true;
     FileTable m_files;
     FileList m_v1;
     FileList m_v2;
