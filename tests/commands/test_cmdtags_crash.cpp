@@ -141,19 +141,20 @@ std::map<QString, QByteArray> contents(const QString& root)
     return out;
 }
 
-// One run of a command over a fresh copy of the files, with the fault hook
-// prepared by `arm` after the load; `steps` receives the operations counted.
+// One run of a command over a fresh copy of the files; `prepare` runs after
+// the load (arms the fault hook, removes a file...); `steps` receives the
+// operations counted.
 struct BatchRun {
     std::unique_ptr<Loaded> loaded = std::make_unique<Loaded>();
     BatchResult result;
 
-    BatchRun(const NamedCommand& command, const QString& picture, const std::function<void()>& arm,
+    BatchRun(const NamedCommand& command, const QString& picture, const std::function<void(Loaded&)>& prepare,
         std::array<int, faults::kOpCount>* steps = nullptr)
     {
         for (const Original& o : variedFiles())
             loaded->write(o.name, o.bytes);
         loaded->load(command.list);
-        arm();
+        prepare(*loaded);
         result = command.run(loaded->ws, picture);
         if (steps)
             for (int op = 0; op < faults::kOpCount; ++op)
@@ -163,23 +164,50 @@ struct BatchRun {
     QString status(const QString& name) const { return loaded->status(loaded->dir.file(name)); }
 };
 
+// Each file that failed is byte for byte what it was; each file that did
+// not is what the untroubled run made of it; no stray file is left.
+void expectEachFileOldOrNew(const BatchRun& run, const std::map<QString, QByteArray>& old,
+    const std::map<QString, QByteArray>& expected, const std::string& where)
+{
+    const std::map<QString, QByteArray> now = contents(run.loaded->dir.path());
+    ASSERT_EQ(now.size(), old.size()) << where;
+    for (const auto& [name, bytes] : old) {
+        const QString status = run.status(name);
+        if (status.startsWith(QLatin1String("ERROR: ")))
+            EXPECT_EQ(now.at(name), bytes) << where << " " << name.toStdString();
+        else
+            EXPECT_EQ(now.at(name), expected.at(name)) << where << " " << name.toStdString() << " " << status.toStdString();
+    }
+}
+
+std::map<QString, QByteArray> originalContents()
+{
+    std::map<QString, QByteArray> old;
+    for (const Original& o : variedFiles())
+        old[o.name] = o.bytes;
+    return old;
+}
+
+QString testPicture(const TempDir& dir)
+{
+    return dir.write("cover.jpg", QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(4996, 'j'));
+}
+
 } // namespace
 
 TEST(TagCommandsCrashSafety, EveryInterruptedWriteStepLeavesEachFileOldOrNew)
 {
     TempDir pictures;
-    const QString picture = pictures.write("cover.jpg", QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(4996, 'j'));
+    const QString picture = testPicture(pictures);
     const QList<Original> originals = variedFiles();
-    std::map<QString, QByteArray> old;
-    for (const Original& o : originals)
-        old[o.name] = o.bytes;
+    const std::map<QString, QByteArray> old = originalContents();
 
     for (const NamedCommand& command : commands()) {
         SCOPED_TRACE(command.name);
         // The untroubled run: what each file becomes, and how many steps of
         // each kind the batch takes.
         std::array<int, faults::kOpCount> steps {};
-        const BatchRun clean(command, picture, [] { faults::startCounting(); }, &steps);
+        const BatchRun clean(command, picture, [](Loaded&) { faults::startCounting(); }, &steps);
         ASSERT_EQ(clean.result.failed, 0);
         const std::map<QString, QByteArray> expected = contents(clean.loaded->dir.path());
         ASSERT_EQ(expected.size(), originals.size());
@@ -190,22 +218,56 @@ TEST(TagCommandsCrashSafety, EveryInterruptedWriteStepLeavesEachFileOldOrNew)
                 if (shortWrite && faults::Op(op) != faults::Op::Write)
                     continue;
                 for (int n = 1; n <= steps[std::size_t(op)]; ++n) {
-                    const BatchRun run(command, picture, [&] { faults::arm(faults::Op(op), n, 28, shortWrite); });
-                    const std::map<QString, QByteArray> now = contents(run.loaded->dir.path());
+                    const BatchRun run(command, picture, [&](Loaded&) { faults::arm(faults::Op(op), n, 28, shortWrite); });
                     const std::string where = "op " + std::to_string(op) + " step " + std::to_string(n)
                         + (shortWrite ? " (short write)" : "");
-                    // No temporary file is left behind.
-                    ASSERT_EQ(now.size(), originals.size()) << where;
                     EXPECT_EQ(run.result.failed, 1) << where;
-                    for (const Original& o : originals) {
-                        const QString status = run.status(o.name);
-                        if (status.startsWith(QLatin1String("ERROR: ")))
-                            EXPECT_EQ(now.at(o.name), old.at(o.name)) << where << " " << o.name.toStdString();
-                        else
-                            EXPECT_EQ(now.at(o.name), expected.at(o.name)) << where << " " << o.name.toStdString() << " " << status.toStdString();
-                    }
+                    expectEachFileOldOrNew(run, old, expected, where);
                 }
             }
         }
     }
+}
+
+
+// Failures in the middle of a batch, for every command: a file removed
+// after the load, and a folder where no file can be created or renamed.
+TEST(TagCommandsMidBatchFailures, TheFailingFilesKeepTheirBytesAndTheOthersAreWritten)
+{
+    TempDir pictures;
+    const QString picture = testPicture(pictures);
+    const std::map<QString, QByteArray> old = originalContents();
+    const QString gone = QStringLiteral("lib/padded.mp3");
+    int lockedFailures = 0;
+    for (const NamedCommand& command : commands()) {
+        SCOPED_TRACE(command.name);
+        const BatchRun clean(command, picture, [](Loaded&) { });
+        const std::map<QString, QByteArray> expected = contents(clean.loaded->dir.path());
+
+        const BatchRun removed(command, picture, [&](Loaded& l) { QFile::remove(l.dir.file(gone)); });
+        EXPECT_EQ(removed.result.failed, 1);
+        EXPECT_EQ(removed.status(gone), "ERROR: No such file or directory");
+        std::map<QString, QByteArray> withoutGone = old;
+        withoutGone.erase(gone);
+        const std::map<QString, QByteArray> now = contents(removed.loaded->dir.path());
+        ASSERT_EQ(now.size(), withoutGone.size());
+        for (const auto& [name, bytes] : withoutGone) {
+            EXPECT_EQ(removed.status(name), "OK") << name.toStdString();
+            EXPECT_EQ(now.at(name), expected.at(name)) << name.toStdString();
+        }
+
+        // In a read-only folder, a write that needs a new file fails; one
+        // done in place works.
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        const BatchRun locked(command, picture,
+            [&](Loaded& l) { readOnly = std::make_unique<ReadOnlyFolder>(l.dir.file(QStringLiteral("lib/sub"))); });
+        if (!readOnly->ok())
+            GTEST_SKIP() << "cannot make a folder read-only here";
+        readOnly->release();
+        EXPECT_LE(locked.result.failed, 1);
+        lockedFailures += locked.result.failed;
+        expectEachFileOldOrNew(locked, old, expected, "read-only folder");
+    }
+    // The commands that rewrite the file there did fail.
+    EXPECT_GE(lockedFailures, 5);
 }
