@@ -27,14 +27,23 @@ int runFromName(const Invocation& inv, Console& console)
     WriteTagsRequest request;
     request.v1.fields = FieldSet::none();
     request.v2.fields = FieldSet::none();
+    // --format and --dirformat tick their boxes; with neither, the boxes and
+    // current formats of the settings, as "rename" takes them. Settings that
+    // tick neither give the filename format: tagging from names is the
+    // command's point.
+    QString fileText = inv.value(QStringLiteral("format"));
+    QString dirText = inv.value(QStringLiteral("dirformat"));
     request.useFilenameFormat = inv.has(QStringLiteral("format"));
     request.useDirectoryFormat = inv.has(QStringLiteral("dirformat"));
-    // Neither given: the current filename format of the settings.
-    if (!request.useFilenameFormat && !request.useDirectoryFormat)
-        request.useFilenameFormat = true;
+    if (!request.useFilenameFormat && !request.useDirectoryFormat) {
+        fileText = settings.formats.file.current;
+        dirText = settings.formats.dir.current;
+        request.useFilenameFormat = settings.formats.file.use || !settings.formats.dir.use;
+        request.useDirectoryFormat = settings.formats.dir.use;
+    }
 
     if (request.useFilenameFormat) {
-        CFormatParse parse(inv.value(QStringLiteral("format"), settings.formats.file.current));
+        CFormatParse parse(fileText);
         if (!parse.Parse()) {
             printMessages(console, parse.messages());
             return ExitUsage;
@@ -42,7 +51,7 @@ int runFromName(const Invocation& inv, Console& console)
         request.fileFormat = parse.result();
     }
     if (request.useDirectoryFormat) {
-        CDirFormatParse parse(inv.value(QStringLiteral("dirformat")));
+        CDirFormatParse parse(dirText);
         if (!parse.Parse()) {
             printMessages(console, parse.messages());
             return ExitUsage;
@@ -69,8 +78,8 @@ const Registrar registrar({
     31,
     QStringLiteral("[--format F] [--dirformat D] PATH..."),
     QStringLiteral("fills the ID3v1.1 tag (--v2: the ID3v2.x tag) of every file from its name (--format) and its "
-                   "folders (--dirformat), folders last; with neither option, from its name by the settings' "
-                   "current filename format"),
+                   "folders (--dirformat), folders last; with neither option, by the format boxes and current "
+                   "formats of the settings (none ticked: the filename format)"),
     {
         { QStringLiteral("format"), true, QStringLiteral("F"), QStringLiteral("filename format, e.g. \"<Artist> - <Title>\"") },
         { QStringLiteral("dirformat"), true, QStringLiteral("D"),

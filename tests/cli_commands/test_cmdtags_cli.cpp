@@ -160,12 +160,20 @@ TEST(CliFromName, FormatsFromOptionsOrSettings)
     EXPECT_EQ(r.out, "Status: Tagged using Directory Format 1 of 1 Files\n");
     EXPECT_EQ(v1Of(a).album, "Album");
 
-    // Neither option: the settings' current filename format.
+    // Neither option: the settings' boxes and formats; none ticked there:
+    // the current filename format.
     cli.writeSettings("[CustomFormat]\nFilenameFormat=<Title> - <Artist>\n");
     r = cli.run({ S("fromname"), a });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "Status: Tagged using Filename Format 1 of 1 Files\n");
     EXPECT_EQ(v1Of(a).title, "Artist");
+    EXPECT_EQ(v1Of(a).artist, "Title");
+    cli.writeSettings("[CustomFormat]\nCFChk=0\nDFChk=1\nDirFormat=<Current Folder>/<Comment>/<Year>/\n");
+    r = cli.run({ S("fromname"), a });
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Status: Tagged using Directory Format 1 of 1 Files\n");
+    EXPECT_EQ(v1Of(a).comment, "Band");
+    EXPECT_EQ(v1Of(a).year, "Albu");
     EXPECT_EQ(v1Of(a).artist, "Title");
 }
 

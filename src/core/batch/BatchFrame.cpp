@@ -3,7 +3,7 @@
 #include "batch/Progress.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
-#include "workspace/RowRefresh.h"
+#include "workspace/FileLoader.h"
 
 #include <optional>
 
@@ -46,7 +46,8 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         SetRowStatus(walked, row, CErrorStatus());
         try {
             runOne(file, command);
-            // Both rows show the same records: one read refreshes them.
+            // Both rows of the file share its records: one re-read refreshes
+            // what each list shows (unless no list shows them).
             if (m_workspace.refreshesRows())
                 refreshFileRecords(list.fileAt(row));
             progress.StepProgress();

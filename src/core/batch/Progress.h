@@ -11,7 +11,9 @@ namespace status {
 QString start();                                   // "Status:"
 QString findingFiles();                            // "Status: Finding Files..."
 QString files(int count);                          // "Status: 12 Files"
-// "Status: Reading 3 of 12 Files"; a doubled "&" in the operation shows once.
+// "Status: Reading 3 of 12 Files"; "&&" in the operation shows as "&". The
+// texts are plain: a front end whose control reads "&" as a mnemonic
+// escapes it itself.
 QString step(const QString& operation, int done, int total);
 } // namespace status
 

@@ -12,7 +12,7 @@ ListKind walkedListForTab(int tab)
 {
     if (tab < 0 || tab > 3)
         throw std::invalid_argument("tab outside 0 to 3");
-    return tab == 0 ? ListKind::V1 : ListKind::V2;
+    return listForTab(tab);
 }
 
 BatchResult runTagBatch(Workspace& workspace, ListKind walked, TagOperation operation, bool preserveTimes,

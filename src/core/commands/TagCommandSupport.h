@@ -9,9 +9,8 @@ namespace zr {
 
 class TagFile;
 
-// The list a command walks on a tab: the ID3v1.1 list on tab 0, the ID3v2.x
-// list on tabs 1 (ID3v2.x), 2 (Lyrics) and 3 (Picture). Any other tab is a
-// programming error (std::invalid_argument).
+// The list a command walks on a tab (listForTab); a tab other than 0 to 3
+// is a programming error (std::invalid_argument).
 ListKind walkedListForTab(int tab);
 
 // Runs a tag command in the batch frame over the selected rows of `walked`.

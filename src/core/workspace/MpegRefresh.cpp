@@ -10,10 +10,10 @@ void refreshMpegPosition(const QString& path, structszMpgHeader& mpeg)
     CMpgHeader analysis;
     analysis.Analyse(path);
     analysis.BuildTexts(fresh);
-    mergeMpegPosition(fresh, mpeg);
+    applyMpegRefresh(mpeg, fresh);
 }
 
-void mergeMpegPosition(const structszMpgHeader& fresh, structszMpgHeader& mpeg)
+void applyMpegRefresh(structszMpgHeader& mpeg, const structszMpgHeader& fresh)
 {
     // A file that gained or lost its audio gets all new facts; otherwise only
     // the size and the position of the first frame change.

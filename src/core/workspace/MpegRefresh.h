@@ -12,7 +12,8 @@ namespace zr {
 // audio was found now, or lost), the compact record cannot mix old and new
 // facts, so it takes all the new ones. Never throws.
 void refreshMpegPosition(const QString& path, structszMpgHeader& mpeg);
-// The same with the facts of an analysis already made.
-void mergeMpegPosition(const structszMpgHeader& fresh, structszMpgHeader& mpeg);
+
+// The same with the facts of a fresh analysis already at hand.
+void applyMpegRefresh(structszMpgHeader& mpeg, const structszMpgHeader& fresh);
 
 } // namespace zr
