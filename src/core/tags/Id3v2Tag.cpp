@@ -1,5 +1,6 @@
 #include "tags/Id3v2Tag.h"
 
+#include "platform/TextCodec.h"
 #include "tags/Id3lib.h"
 
 #include <id3/misc_support.h>
@@ -47,11 +48,25 @@ const ID3_Frame* firstFrame(ID3_Tag& tag, ID3_FrameID id)
 
 QList<Id3v2Frame> makeTextFrame(const char* id, const QString& text)
 {
-    auto guard = id3lib::lock();
-    ID3_Frame frame(frameIdOf(id));
-    id3lib::setEncodingFor(&frame, { text });
-    id3lib::setText(&frame, ID3FN_TEXT, text);
-    return { id3lib::render(frame) };
+    // Built directly, byte for byte as id3lib renders such a frame (a test
+    // compares them): going through id3lib costs more than the rest of a
+    // field write. The encoding byte, then the text up to its first NUL,
+    // without terminator: ISO-8859-1 in the legacy code page when that holds
+    // the text, else UTF-16 after a little-endian byte-order mark.
+    const QString value = text.left(text.indexOf(QChar(0)));
+    Id3v2Frame frame;
+    frame.id = QByteArray(id);
+    if (LegacyCodec::canEncode(value)) {
+        frame.data = QByteArray(1, '\0') + LegacyCodec::encode(value);
+    } else {
+        frame.data.reserve(3 + 2 * value.size());
+        frame.data.append("\x01\xff\xfe", 3);
+        for (QChar c : value) {
+            frame.data.append(char(c.unicode() & 0xFF));
+            frame.data.append(char(c.unicode() >> 8));
+        }
+    }
+    return { frame };
 }
 
 QList<Id3v2Frame> makeDescribedText(ID3_FrameID id, const QString& text)
