@@ -56,6 +56,12 @@ public:
     // on the calling thread.
     void setLoaderThreads(int threads) { m_loaderThreads = threads; }
 
+    // The counting pass pumps the front end (and stops on a cancel request)
+    // only once it has run this long, then every few dozen milliseconds:
+    // small folders are counted without a pump, huge trees keep the window
+    // alive. 0 pumps from the start.
+    void setCountingQuietMs(int ms) { m_countingQuietMs = ms; }
+
     FileTable& files() { return m_files; }
     const FileTable& files() const { return m_files; }
     FileList& list(ListKind kind) { return kind == ListKind::V1 ? m_v1 : m_v2; }
@@ -82,7 +88,8 @@ public:
     int removeDeletedRows(ListKind active, const QList<int>& rows);
 
 private:
-    LoadResult runLoad(bool announceCounting, const std::function<FolderListing()>& count);
+    using Counter = std::function<FolderListing(const std::function<bool()>& keepGoing)>;
+    LoadResult runLoad(bool announceCounting, const Counter& count);
     void showFilesSortedByName();
 
     FrontEnd& m_frontEnd;
@@ -91,6 +98,7 @@ private:
     bool m_recurse = false;
     bool m_loading = false;
     int m_loaderThreads = -1;
+    int m_countingQuietMs = 150;
     FileTable m_files;
     FileList m_v1;
     FileList m_v2;
