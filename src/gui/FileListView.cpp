@@ -89,6 +89,15 @@ void FileListView::mousePressEvent(QMouseEvent* event)
         emit emptySpaceClicked();
 }
 
+void FileListView::focusInEvent(QFocusEvent* event)
+{
+    // Qt's item views make the first row current when they get the focus
+    // without one; a list with no current file must stay so (the window
+    // shows no file then).
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
 void FileListView::contextMenuEvent(QContextMenuEvent* event)
 {
     // The context-menu key opens the menu at the mouse position, as a right
