@@ -1,8 +1,8 @@
 #include "BatchCli.h"
 
 #include "CliSettings.h"
+#include "PathArguments.h"
 #include "platform/FileSystem.h"
-#include "platform/Strings.h"
 
 namespace zr::cli {
 
@@ -28,21 +28,9 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
     const ListKind kind = inv.tagVersion == 2 ? ListKind::V2 : ListKind::V1;
     console.assumeYes = console.assumeYes || inv.has(QStringLiteral("yes"));
 
-    QStringList files;
-    bool failed = false;
-    for (const QString& path : inv.positional) {
-        if (isDirectory(path))
-            continue;
-        if (!exists(path)) {
-            console.err(prefix + path + QStringLiteral(": No such file or directory"));
-            failed = true;
-        } else if (!text::hasMp3Extension(path)) {
-            console.err(prefix + path + QStringLiteral(": not an MP3 file (the name must end in .mp3)"));
-            failed = true;
-        } else {
-            files << path;
-        }
-    }
+    const PathArguments paths = PathArguments::classify(inv.positional, prefix, console);
+    const QStringList& files = paths.files;
+    bool failed = paths.bad;
 
     Workspace workspace(console);
     workspace.setRecurse(inv.recurse);

@@ -10,9 +10,9 @@
 
 namespace zr::cli {
 
-const settings::Settings& commandSettings(const Invocation& inv, Console& console)
+const CommandSettings& loadCommandSettings(const Invocation& inv, Console& console)
 {
-    static std::optional<settings::Settings> loaded;
+    static std::optional<CommandSettings> loaded;
     if (loaded)
         return *loaded;
     using namespace zr::settings;
@@ -21,15 +21,16 @@ const settings::Settings& commandSettings(const Invocation& inv, Console& consol
     if (!file.readError().isEmpty())
         console.err(QStringLiteral("zurerudiz-cli: settings file not readable (%1); using the defaults").arg(file.readError()));
     QList<DroppedFormat> dropped;
-    loaded = LoadAllSettings(file, storedFormatValidators(), &dropped);
+    loaded = CommandSettings { path, LoadAllSettings(file, storedFormatValidators(), &dropped) };
     for (const DroppedFormat& d : dropped) {
         QString line = QStringLiteral("zurerudiz-cli: stored format %1=%2 left out").arg(d.key, d.text);
         if (!d.messages.isEmpty())
             line += QStringLiteral(": ") + d.messages.join(QStringLiteral("; ")).trimmed();
         console.err(line);
     }
-    if (!LegacyCodec::setCodePage(loaded->prefs.codePage))
-        console.err(QStringLiteral("zurerudiz-cli: unknown code page \"%1\"; using %2").arg(loaded->prefs.codePage, LegacyCodec::codePage()));
+    const QString& codePage = loaded->settings.prefs.codePage;
+    if (!LegacyCodec::setCodePage(codePage))
+        console.err(QStringLiteral("zurerudiz-cli: unknown code page \"%1\"; using %2").arg(codePage, LegacyCodec::codePage()));
     return *loaded;
 }
 

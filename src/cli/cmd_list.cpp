@@ -1,6 +1,7 @@
 // list: loads folders (or files) as the program does and prints the rows of
 // one list in the export format.
 #include "Cli.h"
+#include "PathArguments.h"
 
 #include "platform/FileSystem.h"
 #include "platform/Strings.h"
@@ -97,21 +98,9 @@ int runList(const Invocation& inv, Console& console)
 
     // Folders are loaded one by one; files named directly form one list,
     // printed where the first of them was named.
-    QStringList files;
-    bool failed = false;
-    for (const QString& path : inv.positional) {
-        if (isDirectory(path))
-            continue;
-        if (!exists(path)) {
-            console.err(prefix + path + QStringLiteral(": No such file or directory"));
-            failed = true;
-        } else if (!text::hasMp3Extension(path)) {
-            console.err(prefix + path + QStringLiteral(": not an MP3 file (the name must end in .mp3)"));
-            failed = true;
-        } else {
-            files << path;
-        }
-    }
+    const PathArguments paths = PathArguments::classify(inv.positional, prefix, console);
+    const QStringList& files = paths.files;
+    bool failed = paths.bad;
 
     Workspace workspace(console);
     workspace.setRecurse(inv.recurse);

@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include "CliSettings.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsLocation.h"
@@ -14,19 +15,9 @@ namespace {
 int runSettings(const Invocation& inv, Console& console)
 {
     using namespace zr::settings;
-    const QString path = resolveSettingsPath(inv.settingsFile);
-    const IniFile file = IniFile::load(path);
-    if (!file.readError().isEmpty())
-        console.err(QStringLiteral("zurerudiz-cli: settings file not readable (%1); using the defaults").arg(file.readError()));
-
-    QList<DroppedFormat> dropped;
-    const Settings settings = LoadAllSettings(file, storedFormatValidators(), &dropped);
-    for (const DroppedFormat& d : dropped) {
-        QString line = QStringLiteral("zurerudiz-cli: stored format %1=%2 left out").arg(d.key, d.text);
-        if (!d.messages.isEmpty())
-            line += QStringLiteral(": ") + d.messages.join(QStringLiteral("; ")).trimmed();
-        console.err(line);
-    }
+    const CommandSettings& loaded = loadCommandSettings(inv, console);
+    const QString& path = loaded.path;
+    const Settings& settings = loaded.settings;
 
     // The values in effect are what the program would write at exit.
     IniFile effective;
