@@ -31,9 +31,9 @@ constexpr FieldRow kFields[] = {
     { settings::FieldArtist, "Artist", col::Artist, 1, 0 },
     { settings::FieldAlbum, "Album", col::Album, 2, 0 },
     { settings::FieldYear, "Year", col::Year, 3, 0 },
-    { settings::FieldGenre, "Genre", col::Genre, 3, 3 },
-    { settings::FieldComment, "Comment", col::Comment, 4, 0 },
-    { settings::FieldTrack, "Track", col::Track, 5, 0 },
+    { settings::FieldGenre, "Genre", col::Genre, 4, 0 },
+    { settings::FieldComment, "Comment", col::Comment, 5, 0 },
+    { settings::FieldTrack, "Track", col::Track, 6, 0 },
 };
 
 constexpr const char* kButtons[] = { "Case", "Empty", "All", "None", "Invert" };
@@ -46,7 +46,7 @@ TagFieldsPage::TagFieldsPage(ListKind kind, const settings::TagBoxSettings::Tick
 {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
+    grid->setVerticalSpacing(2);
     for (const FieldRow& f : kFields) {
         auto* check = new QCheckBox(QString::fromLatin1(f.label), this);
         check->setChecked(ticks[std::size_t(f.field)]);
@@ -59,9 +59,10 @@ TagFieldsPage::TagFieldsPage(ListKind kind, const settings::TagBoxSettings::Tick
                 m_genre->addItem(GenreName(i));
             m_genre->model()->sort(0);
             m_genre->setEnabled(false);
-            m_genre->setMinimumContentsLength(12);
+            m_genre->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            m_genre->setMinimumContentsLength(10);
             grid->addWidget(check, f.row, f.gridColumn);
-            grid->addWidget(m_genre, f.row, f.gridColumn + 1);
+            grid->addWidget(m_genre, f.row, f.gridColumn + 1, 1, 2);
             continue;
         }
         auto* edit = new QLineEdit(this);
@@ -73,11 +74,10 @@ TagFieldsPage::TagFieldsPage(ListKind kind, const settings::TagBoxSettings::Tick
             edit->setMaximumWidth(70);
             grid->addWidget(edit, f.row, f.gridColumn + 1);
         } else {
-            grid->addWidget(edit, f.row, f.gridColumn + 1, 1, 4);
+            grid->addWidget(edit, f.row, f.gridColumn + 1, 1, 2);
         }
     }
     grid->setColumnStretch(2, 1);
-    grid->setColumnStretch(4, 1);
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(3);

@@ -48,7 +48,7 @@ constexpr int kMinHeight = 576;
 // The list area's width when the columns get their default widths: the
 // window's first width less its frame and margins.
 constexpr int kInitialListWidth = kMinWidth - 28;
-constexpr int kRightColumnWidth = 410;
+constexpr int kRightColumnWidth = 400;
 
 // The buttons along the bottom: the first four stay at the left, the last
 // four follow the lower-right corner.

@@ -40,7 +40,7 @@ MpegInfoPanel::MpegInfoPanel(QWidget* parent)
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 2, 4, 2);
-    grid->setHorizontalSpacing(10);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
     QHBoxLayout* cells[3][3] = {};
     for (int r = 0; r < 3; ++r) {
@@ -56,7 +56,7 @@ MpegInfoPanel::MpegInfoPanel(QWidget* parent)
         m_values[std::size_t(e.value)] = value;
         QHBoxLayout* cell = cells[e.row][e.band];
         if (cell->count() > 0)
-            cell->addSpacing(10);
+            cell->addSpacing(8);
         if (e.caption)
             cell->addWidget(new QLabel(QString::fromLatin1(e.caption), this));
         cell->addWidget(value);
@@ -64,7 +64,7 @@ MpegInfoPanel::MpegInfoPanel(QWidget* parent)
     for (auto& row : cells)
         for (QHBoxLayout* cell : row)
             cell->addStretch(1);
-    grid->setColumnStretch(0, 4);
+    grid->setColumnStretch(0, 5);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(2, 3);
     showMpeg(nullptr);
