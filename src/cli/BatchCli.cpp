@@ -39,9 +39,12 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
         list.SelectAllItems();
         BatchContext context { workspace, kind, settings, console, inv };
         const BatchResult result = run(context);
+        // Keep the final status line before the terminal's progress line
+        // is cleared.
+        const QString finalStatus = console.lastStatusLine();
         console.setStatusLine(QString());
-        if (result.ran && !result.nothingSelected && !console.lastStatusLine().isEmpty())
-            console.outLine(console.lastStatusLine());
+        if (result.ran && !result.nothingSelected && !finalStatus.isEmpty())
+            console.outLine(finalStatus);
         for (const QString& line : failedFiles(workspace.list(kind)))
             console.err(line);
         failed = failed || result.failed > 0 || !failedFiles(workspace.list(kind)).isEmpty();

@@ -21,8 +21,12 @@ QString files(int count)
 
 QString step(const QString& operation, int done, int total)
 {
+    // Operation texts keep the main window's "&&" for one "&" ("Renamed
+    // using Filename && Directory Format"); the status line shows one.
+    QString shown = operation;
+    shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
     // One pass, so that a "%" in the operation text is never replaced.
-    return QStringLiteral("Status: %1 %2 of %3 Files").arg(operation, QString::number(done), QString::number(total));
+    return QStringLiteral("Status: %1 %2 of %3 Files").arg(shown, QString::number(done), QString::number(total));
 }
 
 } // namespace status

@@ -11,7 +11,10 @@ namespace status {
 QString start();                                   // "Status:"
 QString findingFiles();                            // "Status: Finding Files..."
 QString files(int count);                          // "Status: 12 Files"
-QString step(const QString& operation, int done, int total); // "Status: Reading 3 of 12 Files"
+// "Status: Reading 3 of 12 Files"; "&&" in the operation shows as "&". The
+// texts are plain: a front end whose control reads "&" as a mnemonic
+// escapes it itself.
+QString step(const QString& operation, int done, int total);
 } // namespace status
 
 // The message shown when a command needs selected rows and finds none.

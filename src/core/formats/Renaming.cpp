@@ -84,21 +84,35 @@ QString RenameByFilenameFormat(const QString& path, const CParsedFormat& format,
     return renameFileTo(path, RenamedPath(path, format, record, bitrateText, modeText, options, fe));
 }
 
-QString MoveIntoFolders(const QString& path, const QStringList& folderList)
+QStringList FolderChain(const QStringList& folderList)
 {
     if (folderList.isEmpty())
-        return path;
+        return {};
     QString target = folderList.first();
     while (target.endsWith(kDirSeparator))
         target.chop(1);
-    target += kDirSeparator;
+    QStringList chain;
+    // The root itself ("/" when the list starts with an empty part).
+    chain << (target.isEmpty() ? QString(kDirSeparator) : target);
     for (qsizetype i = 1; i < folderList.size(); ++i) {
         if (!usableFolderName(folderList.at(i)))
             continue;
-        target += folderList.at(i);
-        makeFolder(target);
-        target += kDirSeparator;
+        target += kDirSeparator + folderList.at(i);
+        chain << target;
     }
+    return chain;
+}
+
+QString MoveIntoFolders(const QString& path, const QStringList& folderList)
+{
+    const QStringList chain = FolderChain(folderList);
+    if (chain.isEmpty())
+        return path;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        makeFolder(chain.at(i));
+    QString target = chain.last();
+    if (!target.endsWith(kDirSeparator))
+        target += kDirSeparator;
     const QString newPath = target + nameOf(path);
     if (newPath == path)
         return path;

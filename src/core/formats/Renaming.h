@@ -32,6 +32,11 @@ QString RenameByFilenameFormat(const QString& path, const CParsedFormat& format,
 QString RenameByFilenameFormat(const QString& path, const CParsedFormat& format, const structID3v2x& record,
     const QString& bitrateText, const QString& modeText, const RenameOptions& options, FrontEnd* fe = nullptr);
 
+// The folders a move into a folder list (BuildFolderList) goes through, top
+// first: the last one is the folder the file ends up in. Empty names and "."
+// or ".." add no level. An empty list gives no folder (the file stays).
+QStringList FolderChain(const QStringList& folderList);
+
 // Moves a file into the folders of a folder list (BuildFolderList): missing
 // folders are created, empty names and "." or ".." add no level, and the
 // file keeps its name. An existing file is never replaced. When the file

@@ -59,6 +59,9 @@ LoadResult Workspace::OpenFolder(const QString& folder)
 LoadResult Workspace::loadFiles(const QStringList& paths)
 {
     return runLoad(false, [&](const auto&) {
+        // Files named one by one have no folder: a refresh has nothing to
+        // read again.
+        m_currentFolder.clear();
         FolderListing listing;
         listing.opened = true;
         listing.files.assign(paths.begin(), paths.end());

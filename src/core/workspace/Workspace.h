@@ -77,6 +77,7 @@ public:
     // Finding Files..." while it is counted.
     LoadResult OpenFolder(const QString& folder);
     // Loads the given files, in the given order, as one list (command line).
+    // The current folder becomes empty: there is no folder to reload.
     LoadResult loadFiles(const QStringList& paths);
     // Installs finished records as a load would (tests, benchmarks).
     void adoptFiles(std::vector<LoadedFile> files);

@@ -1,0 +1,74 @@
+#include "NamingCli.h"
+
+#include "CliSettings.h"
+#include "formats/DirFormatParse.h"
+#include "formats/FormatParse.h"
+
+namespace zr::cli {
+
+namespace {
+
+int printedUsageError(Console& console, const QStringList& messages)
+{
+    for (const QString& m : messages)
+        console.err(m);
+    return ExitUsage;
+}
+
+} // namespace
+
+int namingRequest(const Invocation& inv, Console& console, NamingFormats formats, RenameRequest& request)
+{
+    const settings::Settings& settings = commandSettings(inv, console);
+    request.tab = inv.tagVersion == 2 ? 1 : 0;
+    request.options = settings.formats.rename;
+    request.preserveTimes = settings.prefs.preserveTime;
+
+    const QString fileOption = QStringLiteral("format");
+    const QString dirOption = QStringLiteral("dirformat");
+    const bool given = inv.has(dirOption) || (formats == NamingFormats::FileAndDir && inv.has(fileOption));
+    QString fileText;
+    QString dirText;
+    if (given) {
+        request.useFileFormat = formats == NamingFormats::FileAndDir && inv.has(fileOption);
+        request.useDirFormat = inv.has(dirOption);
+        fileText = inv.value(fileOption);
+        dirText = inv.value(dirOption);
+    } else {
+        request.useFileFormat = formats == NamingFormats::FileAndDir && settings.formats.file.use;
+        request.useDirFormat = settings.formats.dir.use;
+        fileText = settings.formats.file.current;
+        dirText = settings.formats.dir.current;
+    }
+    if (request.useFileFormat) {
+        CFormatParse parse(fileText);
+        if (!parse.Parse())
+            return printedUsageError(console, parse.messages());
+        request.fileFormat = parse.result();
+    }
+    if (request.useDirFormat) {
+        CDirFormatParse parse(dirText);
+        if (!parse.Parse())
+            return printedUsageError(console, parse.messages());
+        request.dirFormat = parse.result();
+    }
+    return ExitOk;
+}
+
+BatchResult printPlan(Console& console, const QList<PlannedMove>& plan)
+{
+    BatchResult result;
+    result.total = int(plan.size());
+    for (const PlannedMove& move : plan) {
+        if (move.failure.isOk()) {
+            console.outLine(move.oldPath + QLatin1Char('\t') + move.newPath);
+            ++result.succeeded;
+        } else {
+            console.err(move.oldPath + QStringLiteral(": ") + move.failure.GetStatusText());
+            ++result.failed;
+        }
+    }
+    return result;
+}
+
+} // namespace zr::cli

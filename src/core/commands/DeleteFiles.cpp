@@ -1,0 +1,92 @@
+#include "commands/DeleteFiles.h"
+
+#include "batch/Progress.h"
+#include "commands/NamingTexts.h"
+#include "platform/FileException.h"
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <cerrno>
+
+namespace zr {
+
+namespace {
+
+// Moves one file to the freedesktop trash. QFile reports failures as text
+// only: the status takes errno as the trash attempt left it, and a file that
+// is gone always reads "No such file or directory".
+CErrorStatus moveToTrash(const QString& path)
+{
+    errno = 0;
+    QFile file(path);
+    if (file.moveToTrash())
+        return {};
+    const int err = errno;
+    if (!exists(path))
+        return CErrorStatus::fromException(FileException::fromErrno(path, ENOENT));
+    if (err != 0)
+        return CErrorStatus::fromException(FileException::fromErrno(path, err));
+    return CErrorStatus(0, int(FileCause::Generic));
+}
+
+} // namespace
+
+DeleteResult DeleteFiles(Workspace& workspace, ListKind active)
+{
+    DeleteResult result;
+    FrontEnd& fe = workspace.frontEnd();
+    bool reload = false;
+    {
+        const BusyScope busy(workspace.readyFlag());
+        if (!busy.acquired())
+            return result;
+        FileList& list = workspace.list(active);
+        QList<int> rows;
+        for (int row = list.selection().next(-1); row >= 0; row = list.selection().next(row))
+            rows << row;
+        result.selected = int(rows.size());
+        if (rows.isEmpty()) {
+            result.outcome = DeleteResult::Outcome::NothingSelected;
+            fe.showMessage(noItemsSelectedText(), MessageIcon::None);
+            return result;
+        }
+        if (!fe.prompt(namingtext::confirmTrash(result.selected), PromptButtons::YesNo)) {
+            result.outcome = DeleteResult::Outcome::Declined;
+            reload = true;
+        } else {
+            result.outcome = DeleteResult::Outcome::Done;
+            // The home trash lives in the data folder, which Qt does not
+            // create; a first start on a fresh account may not have it.
+            QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+            const NotifyOff quiet1(workspace.list(ListKind::V1));
+            const NotifyOff quiet2(workspace.list(ListKind::V2));
+            QList<int> trashed;
+            for (int row : rows) {
+                LoadedFile& file = list.fileAt(row);
+                const QString path = file.path.fullPath;
+                const CErrorStatus status = moveToTrash(path);
+                if (status.isOk()) {
+                    trashed << row;
+                } else {
+                    file.status = status;
+                    result.failures.append({ path, status });
+                }
+            }
+            result.trashed = int(trashed.size());
+            reload = !result.failures.isEmpty();
+            // Without a folder to reload, the rows of trashed files still go.
+            if (!reload || workspace.currentFolder().isEmpty())
+                workspace.removeDeletedRows(active, trashed);
+        }
+    }
+    // The load takes the ready flag itself.
+    if (reload && !workspace.currentFolder().isEmpty()) {
+        workspace.LoadFolder();
+        result.reloaded = true;
+    }
+    return result;
+}
+
+} // namespace zr
