@@ -9,6 +9,11 @@
 #include "MpegInfoPanel.h"
 #include "SmallControls.h"
 #include "WindowFrontEnd.h"
+#include "commands/CaseCommands.h"
+#include "commands/DeleteFiles.h"
+#include "commands/RenameCommands.h"
+#include "formats/DirFormatParse.h"
+#include "formats/FormatParse.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StoredFormatValidators.h"
@@ -86,6 +91,11 @@ bool isBuilt(Cmd cmd)
     case Cmd::UseDirFormat:
     case Cmd::HomePage:
     case Cmd::About:
+    case Cmd::RenameFiles:
+    case Cmd::DeleteFile:
+    case Cmd::CleanFilenames:
+    case Cmd::CorrectCaseOfTags:
+    case Cmd::CreateDirectory:
         return true;
     default:
         return false;
@@ -172,6 +182,7 @@ void MainWindow::buildWidgets()
         connect(panel, &ListPanel::deletePressed, this, [this] { runCommand(Cmd::DeleteFile); });
         connect(panel, &ListPanel::menuRequested, this, &MainWindow::showContextMenu);
         connect(panel, &ListPanel::doubleClicked, this, [this] { runCommand(Cmd::Play); });
+        panel->model()->setRenamer([this, kind](int row, const QString& name) { return renameInPlace(kind, row, name); });
     }
     auto* listLayout = new QVBoxLayout(listArea);
     listLayout->setContentsMargins(4, 4, 4, 4);
@@ -430,6 +441,85 @@ void MainWindow::runLoad(const std::function<LoadResult()>& load)
     }
 }
 
+void MainWindow::runBatch(const std::function<void()>& command)
+{
+    if (!m_workspace->readyFlag().isSet())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    command();
+    QApplication::restoreOverrideCursor();
+    m_frontEnd->flush();
+    afterRowsChanged();
+}
+
+void MainWindow::afterRowsChanged()
+{
+    // Both rows of every changed file were re-read: repaint both lists and
+    // show the current row of the active one again.
+    for (ListPanel* panel : m_panels) {
+        panel->pushSelectionToView();
+        panel->refreshRows();
+    }
+    currentPanel()->DisplayItem(currentPanel()->list().currentItem());
+}
+
+bool MainWindow::renameRequest(RenameRequest& request)
+{
+    m_formats->store(m_settings.formats);
+    request.tab = m_currentTab;
+    request.useFileFormat = m_settings.formats.file.use;
+    request.useDirFormat = m_settings.formats.dir.use;
+    request.options = m_settings.formats.rename;
+    request.preserveTimes = m_settings.prefs.preserveTime;
+    // The boxes hold formats that parsed when they were loaded; the parser
+    // still has the last word and shows its own messages.
+    if (request.useFileFormat) {
+        CFormatParse parse(m_settings.formats.file.current);
+        if (!parse.Parse(m_frontEnd))
+            return false;
+        request.fileFormat = parse.result();
+    }
+    if (request.useDirFormat) {
+        CDirFormatParse parse(m_settings.formats.dir.current);
+        if (!parse.Parse(m_frontEnd))
+            return false;
+        request.dirFormat = parse.result();
+    }
+    return true;
+}
+
+void MainWindow::renameFiles()
+{
+    RenameRequest request;
+    if (!renameRequest(request))
+        return;
+    RenameResult result;
+    runBatch([&] { result = RenameFiles(*m_workspace, request); });
+    if (!result.editInPlace)
+        return;
+    // Neither format in use: the file name of the current row is edited in
+    // place.
+    ListPanel* panel = currentPanel();
+    const int row = panel->list().currentItem();
+    if (row < 0)
+        return;
+    const QModelIndex index = panel->model()->index(row, col::FileName);
+    panel->view()->setFocus();
+    panel->view()->scrollTo(index);
+    panel->view()->edit(index);
+}
+
+bool MainWindow::renameInPlace(ListKind kind, int row, const QString& newName)
+{
+    const bool renamed = RenameRowInPlace(*m_workspace, kind, row, newName);
+    // The status column shows the outcome; both lists show the new name.
+    for (ListPanel* panel : m_panels)
+        panel->refreshRows();
+    if (renamed)
+        listPanel(kind)->DisplayItem(row);
+    return renamed;
+}
+
 void MainWindow::openFolder(const QString& folder)
 {
     runLoad([&] { return m_workspace->OpenFolder(folder); });
@@ -621,6 +711,31 @@ void MainWindow::runCommand(Cmd cmd)
         break;
     case Cmd::UseDirFormat:
         m_formats->useDirFormat()->toggle();
+        break;
+    case Cmd::RenameFiles:
+        renameFiles();
+        break;
+    case Cmd::CreateDirectory: {
+        RenameRequest request;
+        if (renameRequest(request))
+            runBatch([&] { CreateDirectories(*m_workspace, request); });
+        break;
+    }
+    case Cmd::CleanFilenames:
+        runBatch([&] { CleanFilenames(*m_workspace, m_currentTab, m_settings.prefs.caseWords); });
+        break;
+    case Cmd::CorrectCaseOfTags:
+        runBatch([&] {
+            CorrectCaseOfTags(*m_workspace, m_currentTab, m_settings.prefs.caseWords, m_settings.prefs.preserveTime);
+        });
+        break;
+    case Cmd::DeleteFile:
+        // A refusal or a failure reloads the folder, which pumps events.
+        runBatch([&] {
+            m_frontEnd->clearCancel();
+            DeleteFiles(*m_workspace, listForTab(m_currentTab));
+            m_frontEnd->clearCancel();
+        });
         break;
     case Cmd::HomePage:
         QDesktopServices::openUrl(QUrl::fromUserInput(m_settings.prefs.homePage));

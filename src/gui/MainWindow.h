@@ -19,6 +19,10 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 
+namespace zr {
+struct RenameRequest;
+}
+
 namespace zr::gui {
 
 class CustomFormatGroup;
@@ -102,6 +106,15 @@ private:
     void restorePlacement();
     void runCommand(Cmd cmd);
     void runLoad(const std::function<LoadResult()>& load);
+    // Runs a file-changing command of the core with the wait cursor, then
+    // shows the refreshed rows and the current row again.
+    void runBatch(const std::function<void()>& command);
+    void afterRowsChanged();
+    // The rename request of the format boxes (false: a format did not
+    // parse; its messages were shown).
+    bool renameRequest(RenameRequest& request);
+    void renameFiles();
+    bool renameInPlace(ListKind kind, int row, const QString& newName);
     void showRow(ListKind kind, int row);
     void showContextMenu(const QPoint& globalPos);
     bool checkPageFocus(QWidget* w);

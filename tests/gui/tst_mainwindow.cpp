@@ -78,6 +78,7 @@ struct Harness {
         open();
     }
     QString settingsFile() const { return dir.file(QStringLiteral("qdl.ini")); }
+    QByteArray readAllBroken() const { return readAll(folder + QStringLiteral("/broken.mp3")); }
     void open()
     {
         StartOptions o;
@@ -142,6 +143,9 @@ private slots:
     void settingsAreRestoredAndSavedAtExit();
     void autoLoadAndCommandLineFolder();
     void directoryCommandAndDroppedFolder();
+    void fileNameIsRenamedInPlace();
+    void cleanFilenamesRunsFromItsMenuItem();
+    void deleteAsksFirstAndKeepsFilesWhenDeclined();
 };
 
 void MainWindowTest::windowHasItsPartsBeforeAnyLoad()
@@ -631,6 +635,75 @@ void MainWindowTest::directoryCommandAndDroppedFolder()
     h.dir.write(QStringLiteral("dropped/two.mp3"), mpegStream({}, 4));
     QTest::keyClick(&h.w(), Qt::Key_F5);
     QCOMPARE(h.list(ListKind::V1).rowCount(), 2);
+}
+
+void MainWindowTest::fileNameIsRenamedInPlace()
+{
+    Harness h;
+    h.w().openFolder(h.folder);
+    const int g = h.rowOf(ListKind::V1, kGlass);
+    h.clickRow(ListKind::V1, g);
+
+    // "Rename Files" with no format in use edits the name in place (F2).
+    QTest::keyClick(&h.w(), Qt::Key_F2);
+    FileListView* view = h.panel(ListKind::V1)->view();
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Glass Harbour (live).mp3"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QString renamed = h.folder + QStringLiteral("/Glass Harbour (live).mp3");
+    QTRY_VERIFY(QFile::exists(renamed)); // the view commits the edit queued
+    QVERIFY(!QFile::exists(h.folder + QLatin1Char('/') + kGlass));
+    // Both lists show the new name; the path box follows.
+    const int r1 = h.list(ListKind::V1).FindRowByPath(renamed);
+    QVERIFY(r1 >= 0);
+    QCOMPARE(h.panel(ListKind::V1)->model()->index(r1, col::FileName).data().toString(), QStringLiteral("Glass Harbour (live).mp3"));
+    QVERIFY(h.list(ListKind::V2).FindRowByPath(renamed) >= 0);
+    QCOMPARE(h.panel(ListKind::V1)->pathBox()->text(), renamed);
+
+    // A name that is taken keeps the old name and shows the error.
+    const QModelIndex index = h.panel(ListKind::V1)->model()->index(r1, col::FileName);
+    QVERIFY(!h.panel(ListKind::V1)->model()->setData(index, QStringLiteral("broken.mp3"), Qt::EditRole));
+    QVERIFY(QFile::exists(renamed));
+    QVERIFY(h.panel(ListKind::V1)->model()->index(r1, 22).data().toString().startsWith(QStringLiteral("ERROR: ")));
+    QCOMPARE(h.readAllBroken(), QByteArray(50, 'x'));
+}
+
+void MainWindowTest::cleanFilenamesRunsFromItsMenuItem()
+{
+    Harness h({}, false);
+    h.dir.write(QStringLiteral("music/BAND_-_SONG.MP3"), mpegStream({}, 4));
+    h.dir.write(QStringLiteral("music/other.mp3"), mpegStream({}, 4));
+    h.w().openFolder(h.folder);
+    // Nothing selected: the message, and nothing renamed.
+    h.w().action(Cmd::CleanFilenames)->trigger();
+    QCOMPARE(h.prompter.messages, QStringList({ QStringLiteral("No items were selected!\n") }));
+
+    h.clickRow(ListKind::V1, h.rowOf(ListKind::V1, QStringLiteral("BAND_-_SONG.MP3")));
+    h.w().action(Cmd::CleanFilenames)->trigger();
+    QVERIFY(QFile::exists(h.folder + QStringLiteral("/Band - Song.mp3")));
+    QVERIFY(h.rowOf(ListKind::V1, QStringLiteral("Band - Song.mp3")) >= 0);
+    QVERIFY(h.rowOf(ListKind::V2, QStringLiteral("Band - Song.mp3")) >= 0);
+    QVERIFY(h.w().statusGroup()->title().startsWith(QStringLiteral("Status: ")));
+    QVERIFY(h.w().statusGroup()->title().endsWith(QStringLiteral("1 of 1 Files")));
+    QCOMPARE(h.panel(ListKind::V1)->pathBox()->text(), h.folder + QStringLiteral("/Band - Song.mp3"));
+    QVERIFY(h.w().workspace().readyFlag().isSet());
+}
+
+void MainWindowTest::deleteAsksFirstAndKeepsFilesWhenDeclined()
+{
+    Harness h;
+    h.w().openFolder(h.folder);
+    h.clickRow(ListKind::V1, h.rowOf(ListKind::V1, kGlass));
+    h.prompter.answer = false;
+    QTest::keyClick(h.panel(ListKind::V1)->view(), Qt::Key_Delete);
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY(h.prompter.messages.first().contains(QStringLiteral("trash")));
+    QVERIFY(QFile::exists(h.folder + QLatin1Char('/') + kGlass));
+    QCOMPARE(h.list(ListKind::V1).rowCount(), int(demoSongs().size()) + 1);
+    QVERIFY(h.w().workspace().readyFlag().isSet());
 }
 
 QTEST_MAIN(MainWindowTest)
