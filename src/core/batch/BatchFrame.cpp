@@ -3,6 +3,7 @@
 #include "batch/Progress.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
+#include "workspace/FileLoader.h"
 
 #include <optional>
 
@@ -45,9 +46,9 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         SetRowStatus(walked, row, CErrorStatus());
         try {
             runOne(file, command);
-            list.RefreshItem(row);
-            if (file.otherRow >= 0)
-                other.RefreshItem(file.otherRow);
+            // Both rows of the file share its records: one re-read refreshes
+            // what each list shows.
+            refreshFileRecords(list.fileAt(row));
             progress.StepProgress();
             ++result.succeeded;
         } catch (const FileException& e) {

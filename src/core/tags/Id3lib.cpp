@@ -202,9 +202,25 @@ void setText(ID3_Frame* frame, ID3_FieldID fieldId, const QString& value)
     }
 }
 
-QList<Id3v2Frame> render(ID3_Tag& tag)
+Id3v2Frame render(const ID3_Frame& frame, std::size_t estimate)
 {
-    return renderBytes(tag, 4096);
+    // A frame renders without a tag around it: no header and no padding to
+    // write byte by byte.
+    std::size_t capacity = estimate * 2 + 4096;
+    for (int attempt = 0; attempt < 4; ++attempt, capacity *= 4) {
+        std::vector<uchar> buffer(capacity);
+        ID3_MemoryWriter writer(buffer.data(), buffer.size());
+        frame.Render(writer);
+        const std::size_t n = std::size_t(writer.getCur() - writer.getBeg());
+        if (n < capacity && n >= 10) {
+            Id3v2Frame out;
+            out.id = QByteArray(reinterpret_cast<const char*>(buffer.data()), 4);
+            out.flags = std::uint16_t((buffer[8] << 8) | buffer[9]);
+            out.data = QByteArray(reinterpret_cast<const char*>(buffer.data()) + 10, qsizetype(n - 10));
+            return out;
+        }
+    }
+    return {};
 }
 
 QList<Id3v2Frame> convertV22(const QList<Id3v2Frame>& frames, QStringList& problems)

@@ -31,8 +31,9 @@ void setText(ID3_Frame* frame, ID3_FieldID field, const QString& text);
 // Chooses the frame's encoding for all the texts it will hold.
 void setEncodingFor(ID3_Frame* frame, const QStringList& texts);
 
-// Renders a tag made of new frames and returns them as 2.3 frames.
-QList<Id3v2Frame> render(ID3_Tag& tag);
+// Renders one new frame (2.3 layout) to memory. `estimate` is the size of
+// its data, when large (a picture).
+Id3v2Frame render(const ID3_Frame& frame, std::size_t estimate = 0);
 
 // Converts the frames of an ID3v2.2 tag (three-character ids) to 2.3 frames.
 // Frames id3lib does not know are reported in `problems`.

@@ -48,25 +48,21 @@ const ID3_Frame* firstFrame(ID3_Tag& tag, ID3_FrameID id)
 QList<Id3v2Frame> makeTextFrame(const char* id, const QString& text)
 {
     auto guard = id3lib::lock();
-    ID3_Tag tag;
-    auto* frame = new ID3_Frame(frameIdOf(id));
-    id3lib::setEncodingFor(frame, { text });
-    id3lib::setText(frame, ID3FN_TEXT, text);
-    tag.AttachFrame(frame);
-    return id3lib::render(tag);
+    ID3_Frame frame(frameIdOf(id));
+    id3lib::setEncodingFor(&frame, { text });
+    id3lib::setText(&frame, ID3FN_TEXT, text);
+    return { id3lib::render(frame) };
 }
 
 QList<Id3v2Frame> makeDescribedText(ID3_FrameID id, const QString& text)
 {
     auto guard = id3lib::lock();
-    ID3_Tag tag;
-    auto* frame = new ID3_Frame(id);
-    id3lib::setEncodingFor(frame, { text });
-    frame->GetField(ID3FN_LANGUAGE)->Set("XXX");
-    id3lib::setText(frame, ID3FN_DESCRIPTION, QString());
-    id3lib::setText(frame, ID3FN_TEXT, text);
-    tag.AttachFrame(frame);
-    return id3lib::render(tag);
+    ID3_Frame frame(id);
+    id3lib::setEncodingFor(&frame, { text });
+    frame.GetField(ID3FN_LANGUAGE)->Set("XXX");
+    id3lib::setText(&frame, ID3FN_DESCRIPTION, QString());
+    id3lib::setText(&frame, ID3FN_TEXT, text);
+    return { id3lib::render(frame, std::size_t(text.size()) * 2) };
 }
 
 // The description of a COMM frame; nullopt when id3lib cannot read it.
@@ -344,15 +340,13 @@ void Id3v2Tag::addPicture(const QByteArray& data, const QString& mimeType, int t
     QList<Id3v2Frame> made;
     {
         auto guard = id3lib::lock();
-        ID3_Tag tag;
-        auto* frame = new ID3_Frame(ID3FID_PICTURE);
-        id3lib::setEncodingFor(frame, { description });
-        frame->GetField(ID3FN_MIMETYPE)->Set(mimeType.toLatin1().constData());
-        frame->GetField(ID3FN_PICTURETYPE)->Set(uint32(type));
-        id3lib::setText(frame, ID3FN_DESCRIPTION, description);
-        frame->GetField(ID3FN_DATA)->Set(reinterpret_cast<const uchar*>(data.constData()), std::size_t(data.size()));
-        tag.AttachFrame(frame);
-        made = id3lib::render(tag);
+        ID3_Frame frame(ID3FID_PICTURE);
+        id3lib::setEncodingFor(&frame, { description });
+        frame.GetField(ID3FN_MIMETYPE)->Set(mimeType.toLatin1().constData());
+        frame.GetField(ID3FN_PICTURETYPE)->Set(uint32(type));
+        id3lib::setText(&frame, ID3FN_DESCRIPTION, description);
+        frame.GetField(ID3FN_DATA)->Set(reinterpret_cast<const uchar*>(data.constData()), std::size_t(data.size()));
+        made.append(id3lib::render(frame, std::size_t(data.size())));
     }
     insertFrames(made, at);
     m_modified = true;

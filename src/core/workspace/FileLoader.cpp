@@ -1,6 +1,7 @@
 #include "workspace/FileLoader.h"
 
 #include "mpeg/MpegHeader.h"
+#include "workspace/MpegRefresh.h"
 #include "platform/FileSystem.h"
 #include "platform/Strings.h"
 #include "tags/TagFile.h"
@@ -74,6 +75,42 @@ void loadFileRecords(const QString& fullPath, LoadedFile& out)
         out.v2.setEmpty();
         out.status = otherFailure();
     }
+}
+
+void refreshFileRecords(LoadedFile& f)
+{
+    const QString& path = f.path.fullPath;
+    TagFile file(path, TagFile::Access::Read);
+    structID3v11 v1;
+    if (text::hasMp3Extension(path))
+        file.v1().toRecord(v1);
+    else
+        v1.setDefault();
+    structID3v2x v2;
+    file.v2().readRow(v2, file.tail().lyrics3HasLyrics);
+    structszMpgHeader mpeg;
+    mpeg.fileSize = file.size();
+    if (text::hasMp3Extension(path)) {
+        CMpgHeader analysis;
+        analysis.Analyse(file.file(), file.size(), file.declaredLeadingTagSize(), file.head());
+        analysis.BuildTexts(mpeg);
+    }
+    // The records keep their links to the shared path, MPEG and status.
+    auto copyTexts = [](auto& to, const auto& from) {
+        to.title = from.title;
+        to.artist = from.artist;
+        to.album = from.album;
+        to.year = from.year;
+        to.comment = from.comment;
+        to.track = from.track;
+        to.genre = from.genre;
+        to.noTag = from.noTag;
+    };
+    copyTexts(f.v1, v1);
+    copyTexts(f.v2, v2);
+    f.v2.noLyrics = v2.noLyrics;
+    f.v2.noPicture = v2.noPicture;
+    applyMpegRefresh(f.mpeg, mpeg);
 }
 
 } // namespace zr

@@ -25,4 +25,10 @@ struct LoadedFile {
 // serialised inside).
 void loadFileRecords(const QString& fullPath, LoadedFile& out);
 
+// Re-reads both rows of a loaded file after an operation changed it: the
+// seven texts and flags of each tag, and the new file size and header
+// position (RefreshItem of both lists, with one opening of the file).
+// Failures are passed on (FileException); the status is not touched.
+void refreshFileRecords(LoadedFile& file);
+
 } // namespace zr

@@ -10,6 +10,11 @@ void refreshMpegPosition(const QString& path, structszMpgHeader& mpeg)
     CMpgHeader analysis;
     analysis.Analyse(path);
     analysis.BuildTexts(fresh);
+    applyMpegRefresh(mpeg, fresh);
+}
+
+void applyMpegRefresh(structszMpgHeader& mpeg, const structszMpgHeader& fresh)
+{
     // A file that gained or lost its audio gets all new facts; otherwise only
     // the size and the position of the first frame change.
     if (fresh.hasAudio() != mpeg.hasAudio()) {

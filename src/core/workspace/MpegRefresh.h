@@ -13,4 +13,7 @@ namespace zr {
 // facts, so it takes all the new ones. Never throws.
 void refreshMpegPosition(const QString& path, structszMpgHeader& mpeg);
 
+// The same with the facts of a fresh analysis already at hand.
+void applyMpegRefresh(structszMpgHeader& mpeg, const structszMpgHeader& fresh);
+
 } // namespace zr
