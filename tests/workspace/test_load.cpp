@@ -393,3 +393,36 @@ TEST(LoadWithTags, Id3v1TextsAreShown)
     EXPECT_EQ(v1.cellText(0, col::TagInfo), QStringLiteral("ID3v1.1 Tag"));
     EXPECT_EQ(v1.cellText(0, statusColumn(ListKind::V1)), QStringLiteral("OK"));
 }
+
+TEST(Load, CountingPassStopsWhenAskedAndNothingIsRead)
+{
+    TempDir dir;
+    for (int i = 0; i < 600; ++i)
+        dir.write(QStringLiteral("s%1/f.mp3").arg(i), QByteArray());
+    int asked = 0;
+    const FolderListing all = listMp3Files(dir.path(), true, [&] { return ++asked > 0; });
+    EXPECT_FALSE(all.cancelled);
+    EXPECT_EQ(int(all.files.size()), 600);
+    EXPECT_GT(asked, 2); // asked while walking, not only once
+
+    int calls = 0;
+    const FolderListing part = listMp3Files(dir.path(), true, [&] { return ++calls < 2; });
+    EXPECT_TRUE(part.cancelled);
+    EXPECT_LT(int(part.files.size()), 600);
+
+    // Escape during the counting pass: the load ends with no rows, the
+    // window-side flags are clear again.
+    RecordingFrontEnd fe;
+    fe.cancelAtPump = 1;
+    Workspace ws(fe);
+    ws.setCountingQuietMs(0);
+    ws.setRecurse(true);
+    ws.setCurrentFolder(dir.path());
+    const LoadResult r = ws.LoadFolder();
+    EXPECT_EQ(r.outcome, LoadResult::Outcome::Cancelled);
+    EXPECT_EQ(r.loaded, 0);
+    EXPECT_EQ(ws.list(ListKind::V1).rowCount(), 0);
+    EXPECT_EQ(fe.lastStatus(), QStringLiteral("Status: 0 Files"));
+    EXPECT_FALSE(ws.isLoading());
+    EXPECT_TRUE(ws.readyFlag().isSet());
+}

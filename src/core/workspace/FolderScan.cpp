@@ -42,10 +42,21 @@ bool readEntries(const QByteArray& folder, std::vector<Entry>& out)
 
 class Walker {
 public:
-    Walker(bool recurse, FolderListing& out)
+    Walker(bool recurse, FolderListing& out, const std::function<bool()>& keepGoing)
         : m_recurse(recurse)
         , m_out(out)
+        , m_keepGoing(keepGoing)
     {
+    }
+
+    // False once the caller asked to stop (asked every 256 calls).
+    bool goOn()
+    {
+        if (m_out.cancelled)
+            return false;
+        if (m_keepGoing && (m_calls++ & 0xFF) == 0 && !m_keepGoing())
+            m_out.cancelled = true;
+        return !m_out.cancelled;
     }
 
     bool enter(const QByteArray& native)
@@ -58,11 +69,15 @@ public:
     bool walk(const QString& folder, const QByteArray& native)
     {
         std::vector<Entry> entries;
+        if (!goOn())
+            return true;
         if (!readEntries(native, entries))
             return false;
         const QByteArray prefix = native.endsWith('/') ? native : native + '/';
         const QString textPrefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
         for (const Entry& e : entries) {
+            if (!goOn())
+                return true;
             const QByteArray child = prefix + e.name;
             bool isDir = e.type == DT_DIR;
             bool isFile = e.type == DT_REG;
@@ -92,12 +107,14 @@ public:
 private:
     bool m_recurse;
     FolderListing& m_out;
+    const std::function<bool()>& m_keepGoing;
+    unsigned m_calls = 0;
     std::set<std::pair<dev_t, ino_t>> m_visited;
 };
 
 } // namespace
 
-FolderListing listMp3Files(const QString& folder, bool recurse)
+FolderListing listMp3Files(const QString& folder, bool recurse, const std::function<bool()>& keepGoing)
 {
     FolderListing listing;
     QString root = folder;
@@ -106,7 +123,7 @@ FolderListing listMp3Files(const QString& folder, bool recurse)
     if (root.isEmpty())
         return listing;
     const QByteArray native = QFile::encodeName(root);
-    Walker walker(recurse, listing);
+    Walker walker(recurse, listing, keepGoing);
     walker.enter(native);
     listing.opened = walker.walk(root, native);
     return listing;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace zr {
@@ -11,6 +12,7 @@ struct FolderListing {
     bool opened = false;           // the folder itself could be listed
     std::vector<QString> files;    // MP3 files, full paths, in load order
     QStringList unreadableFolders; // subfolders that could not be listed
+    bool cancelled = false;        // keepGoing said stop; `files` is incomplete
 };
 
 // Lists the MP3 files of a folder (with `recurse`, of every folder below it
@@ -21,6 +23,10 @@ struct FolderListing {
 // each folder is listed once (by device and inode), so link loops end.
 // Named pipes, sockets and devices are left out: opening them could block.
 // A trailing separator of `folder` is ignored.
-FolderListing listMp3Files(const QString& folder, bool recurse);
+//
+// `keepGoing`, when given, is asked often while the tree is walked (before
+// each folder and every few hundred entries), so that a front end can stay
+// responsive on huge trees; when it answers false the walk stops at once.
+FolderListing listMp3Files(const QString& folder, bool recurse, const std::function<bool()>& keepGoing = {});
 
 } // namespace zr

@@ -4,6 +4,8 @@
 #include "workspace/FolderScan.h"
 #include "workspace/ReadAhead.h"
 
+#include <QElapsedTimer>
+
 namespace zr {
 
 namespace {
@@ -37,7 +39,7 @@ LoadResult Workspace::LoadFolder()
 {
     const QString folder = m_currentFolder;
     const bool recurse = m_recurse;
-    return runLoad(false, [&] { return listMp3Files(folder, recurse); });
+    return runLoad(false, [&](const auto& keepGoing) { return listMp3Files(folder, recurse, keepGoing); });
 }
 
 LoadResult Workspace::OpenFolder(const QString& folder)
@@ -51,12 +53,12 @@ LoadResult Workspace::OpenFolder(const QString& folder)
         m_currentFolder = chosen;
     const QString current = m_currentFolder;
     const bool recurse = m_recurse;
-    return runLoad(true, [&] { return listMp3Files(current, recurse); });
+    return runLoad(true, [&](const auto& keepGoing) { return listMp3Files(current, recurse, keepGoing); });
 }
 
 LoadResult Workspace::loadFiles(const QStringList& paths)
 {
-    return runLoad(false, [&] {
+    return runLoad(false, [&](const auto&) {
         // Files named one by one have no folder: a refresh has nothing to
         // read again.
         m_currentFolder.clear();
@@ -77,7 +79,7 @@ void Workspace::adoptFiles(std::vector<LoadedFile> files)
     showFilesSortedByName();
 }
 
-LoadResult Workspace::runLoad(bool announceCounting, const std::function<FolderListing()>& count)
+LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
 {
     LoadResult result;
     const BusyScope busy(m_ready);
@@ -94,19 +96,29 @@ LoadResult Workspace::runLoad(bool announceCounting, const std::function<FolderL
     if (announceCounting)
         m_frontEnd.setStatusLine(status::findingFiles());
 
-    const FolderListing listing = count();
+    // Escape while the files are counted or read stops the load; it must
+    // not close the window, so the loading flag covers both passes.
+    const FlagScope loading(m_loading);
+    QElapsedTimer counting;
+    counting.start();
+    qint64 nextPump = m_countingQuietMs;
+    const FolderListing listing = count([&] {
+        if (counting.elapsed() < nextPump)
+            return true;
+        nextPump = counting.elapsed() + 30;
+        return !m_frontEnd.pumpAndCheckCancel();
+    });
     const int counted = int(listing.files.size());
     result.counted = counted;
     result.unreadableFolders = listing.unreadableFolders;
 
     Progress progress(m_frontEnd);
     progress.StartProgress(counted, QStringLiteral("Reading"));
-    const std::span<LoadedFile> records = m_files.allocate(counted);
+    bool cancelled = listing.cancelled;
+    const std::span<LoadedFile> records = m_files.allocate(cancelled ? 0 : counted);
 
     int read = 0;
-    bool cancelled = false;
-    if (listing.opened && counted > 0) {
-        const FlagScope loading(m_loading);
+    if (listing.opened && counted > 0 && !cancelled) {
         const int workers = m_loaderThreads >= 0 ? m_loaderThreads : ReadAhead::defaultWorkers();
         ReadAhead reader(listing.files, records, workers);
         for (int i = 0; i < counted; ++i) {

@@ -62,6 +62,12 @@ public:
     bool refreshesRows() const { return m_refreshRows; }
     void setRefreshesRows(bool on) { m_refreshRows = on; }
 
+    // The counting pass pumps the front end (and stops on a cancel request)
+    // only once it has run this long, then every few dozen milliseconds:
+    // small folders are counted without a pump, huge trees keep the window
+    // alive. 0 pumps from the start.
+    void setCountingQuietMs(int ms) { m_countingQuietMs = ms; }
+
     FileTable& files() { return m_files; }
     const FileTable& files() const { return m_files; }
     FileList& list(ListKind kind) { return kind == ListKind::V1 ? m_v1 : m_v2; }
@@ -89,7 +95,8 @@ public:
     int removeDeletedRows(ListKind active, const QList<int>& rows);
 
 private:
-    LoadResult runLoad(bool announceCounting, const std::function<FolderListing()>& count);
+    using Counter = std::function<FolderListing(const std::function<bool()>& keepGoing)>;
+    LoadResult runLoad(bool announceCounting, const Counter& count);
     void showFilesSortedByName();
 
     FrontEnd& m_frontEnd;
@@ -99,6 +106,7 @@ private:
     bool m_loading = false;
     int m_loaderThreads = -1;
     bool m_refreshRows = true;
+    int m_countingQuietMs = 150;
     FileTable m_files;
     FileList m_v1;
     FileList m_v2;

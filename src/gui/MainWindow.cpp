@@ -1,0 +1,753 @@
+#include "MainWindow.h"
+
+#include "CustomFormatGroup.h"
+#include "EditorPages.h"
+#include "FileListModel.h"
+#include "FileListView.h"
+#include "FolderChooser.h"
+#include "ListPanel.h"
+#include "MpegInfoPanel.h"
+#include "SmallControls.h"
+#include "WindowFrontEnd.h"
+#include "commands/CaseCommands.h"
+#include "commands/DeleteFiles.h"
+#include "commands/RenameCommands.h"
+#include "formats/DirFormatParse.h"
+#include "formats/FormatParse.h"
+#include "platform/TextCodec.h"
+#include "settings/SettingsLocation.h"
+#include "settings/StoredFormatValidators.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace zr::gui {
+
+namespace {
+
+constexpr int kMinWidth = 767;
+constexpr int kMinHeight = 576;
+// The list area's width when the columns get their default widths: the
+// window's first width less its frame and margins.
+constexpr int kInitialListWidth = kMinWidth - 28;
+constexpr int kRightColumnWidth = 400;
+
+// The buttons along the bottom: the first four stay at the left, the last
+// four follow the lower-right corner.
+struct ButtonDef {
+    const char* text;
+    Cmd cmd;
+    bool right;
+};
+constexpr ButtonDef kButtons[] = {
+    { "Refresh List", Cmd::Refresh, false },
+    { "Directory", Cmd::OpenDirectory, false },
+    { "Write Tags", Cmd::WriteTags, false },
+    { "Rename Files", Cmd::RenameFiles, false },
+    { "Remove Tags", Cmd::RemoveTags, true },
+    { "Clean Filenames", Cmd::CleanFilenames, true },
+    { "Create Directory", Cmd::CreateDirectory, true },
+    { "Exit", Cmd::Exit, true },
+};
+
+// The commands this version carries out; the others stay disabled until
+// their parts are built.
+bool isBuilt(Cmd cmd)
+{
+    switch (cmd) {
+    case Cmd::OpenDirectory:
+    case Cmd::Exit:
+    case Cmd::SelectAllFiles:
+    case Cmd::InvertSelection:
+    case Cmd::ShowTabV1:
+    case Cmd::ShowTabV2:
+    case Cmd::ShowTabLyrics:
+    case Cmd::SwitchFocus:
+    case Cmd::Refresh:
+    case Cmd::UseFileFormat:
+    case Cmd::UseDirFormat:
+    case Cmd::HomePage:
+    case Cmd::About:
+    case Cmd::RenameFiles:
+    case Cmd::DeleteFile:
+    case Cmd::CleanFilenames:
+    case Cmd::CorrectCaseOfTags:
+    case Cmd::CreateDirectory:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr const char* kTabNames[] = { "ID3v1.1", "ID3v2.x", "Lyrics" };
+
+} // namespace
+
+MainWindow::MainWindow(const StartOptions& options)
+    : m_options(options)
+{
+    setWindowTitle(QStringLiteral("Orvane ZurErudiz"));
+    setWindowIcon(applicationIcon());
+    setMinimumSize(kMinWidth, kMinHeight);
+    resize(kMinWidth + 120, kMinHeight + 120);
+    setAcceptDrops(true);
+
+    if (options.prompter) {
+        m_prompter = options.prompter;
+    } else {
+        m_ownPrompter = std::make_unique<MessageBoxPrompter>();
+        m_prompter = m_ownPrompter.get();
+    }
+    if (options.folderChooser) {
+        m_chooser = options.folderChooser;
+    } else {
+        m_ownChooser = std::make_unique<Mp3FolderChooser>();
+        m_chooser = m_ownChooser.get();
+    }
+
+    // Settings first: every part of the window is built from them.
+    m_settingsPath = settings::resolveSettingsPath(options.settingsFile);
+    m_ini = IniFile::load(m_settingsPath);
+    m_settings = settings::LoadAllSettings(m_ini, settings::storedFormatValidators());
+    LegacyCodec::setCodePage(m_settings.prefs.codePage);
+
+    buildWidgets();
+    buildMenus();
+    applySettings();
+}
+
+MainWindow::~MainWindow()
+{
+    // The panels' models observe the workspace's lists: they go first.
+    delete centralWidget();
+}
+
+void MainWindow::buildWidgets()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    // Status group first: the front end writes to it, the workspace needs
+    // the front end, and the lists need the workspace.
+    m_statusGroup = new QGroupBox(QStringLiteral("Status:"), central);
+    m_statusGroup->setObjectName(QStringLiteral("statusGroup"));
+    m_progress = new QProgressBar(m_statusGroup);
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_percent = new QLabel(QStringLiteral("0%"), m_statusGroup);
+    m_percent->setMinimumWidth(m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 4);
+    m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* statusRow = new QHBoxLayout(m_statusGroup);
+    statusRow->setContentsMargins(6, 2, 6, 6);
+    statusRow->addWidget(m_progress, 1);
+    statusRow->addWidget(m_percent);
+
+    m_frontEnd = new WindowFrontEnd({ this, m_statusGroup, m_progress, m_percent }, *m_prompter, this);
+    m_workspace = std::make_unique<Workspace>(*m_frontEnd);
+
+    // The list area: grows wider and taller with the window.
+    auto* listArea = new QGroupBox(central);
+    listArea->setObjectName(QStringLiteral("listArea"));
+    m_listStack = new QStackedWidget(listArea);
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        auto* panel = new ListPanel(m_workspace->list(kind), m_listStack);
+        panel->setObjectName(kind == ListKind::V1 ? QStringLiteral("id3v1List") : QStringLiteral("id3v2List"));
+        m_panels[std::size_t(kind)] = panel;
+        m_listStack->addWidget(panel);
+        connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
+        connect(panel, &ListPanel::deletePressed, this, [this] { runCommand(Cmd::DeleteFile); });
+        connect(panel, &ListPanel::menuRequested, this, &MainWindow::showContextMenu);
+        connect(panel, &ListPanel::doubleClicked, this, [this] { runCommand(Cmd::Play); });
+        panel->model()->setRenamer([this, kind](int row, const QString& name) { return renameInPlace(kind, row, name); });
+    }
+    auto* listLayout = new QVBoxLayout(listArea);
+    listLayout->setContentsMargins(4, 4, 4, 4);
+    listLayout->addWidget(m_listStack);
+
+    // Lower left: the tab control with the editor pages; grows wider.
+    m_tabs = new QTabWidget(central);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    m_fieldPages[0] = new TagFieldsPage(ListKind::V1, m_settings.tagBoxes.id3v1, m_tabs);
+    m_fieldPages[1] = new TagFieldsPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
+    m_lyrics = new LyricsPage(m_tabs);
+    m_tabs->addTab(m_fieldPages[0], QString::fromLatin1(kTabNames[0]));
+    m_tabs->addTab(m_fieldPages[1], QString::fromLatin1(kTabNames[1]));
+    m_tabs->addTab(m_lyrics, QString::fromLatin1(kTabNames[2]));
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::switchTab);
+
+    // Lower right: status, MPEG info and custom formats; they keep their
+    // size and follow the lower-right corner.
+    auto* mpegGroup = new QGroupBox(QStringLiteral("MPEG Info"), central);
+    m_mpeg = new MpegInfoPanel(mpegGroup);
+    auto* mpegLayout = new QVBoxLayout(mpegGroup);
+    mpegLayout->setContentsMargins(2, 0, 2, 2);
+    mpegLayout->addWidget(m_mpeg);
+    m_formats = new CustomFormatGroup(central);
+    connect(m_formats->useFileFormat(), &QCheckBox::toggled, this, [this] { m_formats->store(m_settings.formats); });
+    connect(m_formats->useDirFormat(), &QCheckBox::toggled, this, [this] { m_formats->store(m_settings.formats); });
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(4);
+    right->addWidget(m_statusGroup);
+    right->addWidget(mpegGroup);
+    right->addWidget(m_formats);
+    right->addStretch(1);
+    auto* rightBox = new QWidget(central);
+    rightBox->setLayout(right);
+    right->setContentsMargins(0, 0, 0, 0);
+    rightBox->setFixedWidth(kRightColumnWidth);
+
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(m_tabs, 1);
+    lower->addWidget(rightBox);
+
+    auto* buttons = new QHBoxLayout;
+    buildButtons(central);
+    for (const auto& [cmd, b] : m_buttons) {
+        if (cmd == Cmd::RemoveTags)
+            buttons->addStretch(1);
+        buttons->addWidget(b);
+    }
+
+    auto* main = new QVBoxLayout(central);
+    main->setContentsMargins(6, 4, 6, 6);
+    main->setSpacing(4);
+    main->addWidget(listArea, 1);
+    main->addLayout(lower);
+    main->addLayout(buttons);
+}
+
+void MainWindow::buildButtons(QWidget* parent)
+{
+    for (const ButtonDef& def : kButtons) {
+        auto* b = new QPushButton(QString::fromLatin1(def.text), parent);
+        b->setAutoDefault(false);
+        b->setMinimumWidth(b->sizeHint().width());
+        const Cmd cmd = def.cmd;
+        connect(b, &QPushButton::clicked, this, [this, cmd] { runCommand(cmd); });
+        m_buttons.append({ cmd, b });
+    }
+}
+
+QPushButton* MainWindow::button(Cmd cmd) const
+{
+    for (const auto& [c, b] : m_buttons)
+        if (c == cmd)
+            return b;
+    return nullptr;
+}
+
+void MainWindow::buildMenus()
+{
+    std::array<QMenu*, 6> menus {};
+    QMenu* lookup = nullptr;
+    for (const CommandDef& def : commandTable()) {
+        QMenu*& menu = menus[std::size_t(def.menu)];
+        if (!menu)
+            menu = menuBar()->addMenu(QString::fromLatin1(menuTitle(def.menu)));
+        QMenu* target = menu;
+        if (def.inLookupMenu) {
+            if (!lookup) {
+                if (def.separatorBefore)
+                    menu->addSeparator();
+                lookup = menu->addMenu(QString::fromLatin1(kLookupMenuTitle));
+            }
+            target = lookup;
+        } else if (def.separatorBefore && !menu->isEmpty()) {
+            menu->addSeparator();
+        }
+        auto* action = new QAction(QString::fromLatin1(def.menuText), this);
+        action->setShortcuts(def.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setEnabled(isBuilt(def.cmd));
+        const Cmd cmd = def.cmd;
+        connect(action, &QAction::triggered, this, [this, cmd] { runCommand(cmd); });
+        target->addAction(action);
+        // Shortcuts work also while the menu bar is not in use.
+        addAction(action);
+        m_actions[std::size_t(def.cmd)] = action;
+    }
+    for (const auto& [cmd, b] : m_buttons)
+        b->setEnabled(isBuilt(cmd));
+
+    // Escape: stops a load, otherwise saves and closes.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &MainWindow::cancel);
+}
+
+void MainWindow::applySettings()
+{
+    m_workspace->setCurrentFolder(m_settings.openDlg.initialPath);
+    m_workspace->setRecurse(m_settings.openDlg.recurseSubdirs);
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        const auto list = kind == ListKind::V1 ? settings::FileList::Id3v1 : settings::FileList::Id3v2;
+        ListPanel* panel = listPanel(kind);
+        panel->initColumns(kInitialListWidth, m_settings.columnsOf(list));
+        panel->setColours(m_settings.prefs.coloursOf(list));
+    }
+    m_formats->load(m_settings.formats);
+    m_mpeg->showMpeg(nullptr);
+    // The saved tab (a tab that does not exist selects the first).
+    const int tab = m_settings.currentTab >= 0 && m_settings.currentTab < m_tabs->count() ? m_settings.currentTab : 0;
+    selectTab(tab);
+}
+
+void MainWindow::start()
+{
+    restorePlacement();
+    if (!m_options.folder.isEmpty()) {
+        const QString folder = folderOfChoice(m_options.folder);
+        openFolder(folder.isEmpty() ? m_options.folder : folder);
+    } else if (m_settings.prefs.autoLoad) {
+        refreshList();
+    }
+}
+
+void MainWindow::restorePlacement()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    const auto placement = settings::placementToApply(m_settings.placement, screenSize, QSize(32, 32));
+    if (placement) {
+        const QRect r(QPoint(placement->x1, placement->y1), QPoint(placement->x2 - 1, placement->y2 - 1));
+        setGeometry(QRect(r.topLeft(), r.size().expandedTo(minimumSize())));
+    }
+    if (placement && placement->showCmd == 3)
+        showMaximized();
+    else
+        show();
+}
+
+void MainWindow::collectSettings()
+{
+    const QRect normal = isVisible() ? normalGeometry() : geometry();
+    settings::WindowPlacement& p = m_settings.placement;
+    p.flags = 0;
+    p.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
+    p.x1 = normal.left();
+    p.y1 = normal.top();
+    p.x2 = normal.left() + normal.width();
+    p.y2 = normal.top() + normal.height();
+    m_settings.id3v1Columns = listPanel(ListKind::V1)->columnSettings();
+    m_settings.id3v2Columns = listPanel(ListKind::V2)->columnSettings();
+    m_settings.openDlg.initialPath = m_workspace->currentFolder();
+    m_settings.currentTab = m_currentTab;
+    m_formats->store(m_settings.formats);
+    m_settings.tagBoxes.id3v1 = fieldsPage(ListKind::V1)->ticks();
+    m_settings.tagBoxes.id3v2 = fieldsPage(ListKind::V2)->ticks();
+}
+
+void MainWindow::saveAllSettings()
+{
+    collectSettings();
+    settings::SaveAllSettings(m_ini, m_settings);
+    // Saving never reports: a settings file that cannot be written keeps
+    // its old content.
+    m_ini.save();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_workspace->isLoading()) {
+        // The load stops at the next file; the window stays open.
+        m_frontEnd->requestCancel();
+        event->ignore();
+        return;
+    }
+    saveAllSettings();
+    event->accept();
+}
+
+void MainWindow::cancel()
+{
+    m_frontEnd->requestCancel();
+    if (m_workspace->isLoading())
+        return;
+    close();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile() && !folderOfChoice(urls.first().toLocalFile()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    const QString folder = folderOfChoice(urls.first().toLocalFile());
+    if (folder.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openFolder(folder);
+}
+
+void MainWindow::runLoad(const std::function<LoadResult()>& load)
+{
+    if (!m_workspace->readyFlag().isSet())
+        return;
+    m_frontEnd->clearCancel();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (ListPanel* panel : m_panels)
+        panel->DisplayItem(-1);
+    const LoadResult result = load();
+    QApplication::restoreOverrideCursor();
+    m_frontEnd->clearCancel();
+    m_frontEnd->flush();
+    m_settings.openDlg.initialPath = m_workspace->currentFolder();
+    for (ListPanel* panel : m_panels) {
+        panel->view()->horizontalHeader()->setSortIndicator(col::FileName, Qt::AscendingOrder);
+        panel->view()->horizontalHeader()->setSortIndicatorShown(true);
+        panel->DisplayItem(-1);
+    }
+    if (!result.unreadableFolders.isEmpty()) {
+        QStringList shown = result.unreadableFolders.mid(0, 10);
+        if (result.unreadableFolders.size() > shown.size())
+            shown << QStringLiteral("...");
+        m_frontEnd->showMessage(
+            QStringLiteral("These folders could not be read:\n") + shown.join(QLatin1Char('\n')), MessageIcon::Warning);
+    }
+    if (m_closeAfterLoad) {
+        m_closeAfterLoad = false;
+        close();
+    }
+}
+
+void MainWindow::runBatch(const std::function<void()>& command)
+{
+    if (!m_workspace->readyFlag().isSet())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    command();
+    QApplication::restoreOverrideCursor();
+    m_frontEnd->flush();
+    afterRowsChanged();
+}
+
+void MainWindow::afterRowsChanged()
+{
+    // Both rows of every changed file were re-read: repaint both lists and
+    // show the current row of the active one again.
+    for (ListPanel* panel : m_panels) {
+        panel->pushSelectionToView();
+        panel->refreshRows();
+    }
+    currentPanel()->DisplayItem(currentPanel()->list().currentItem());
+}
+
+bool MainWindow::renameRequest(RenameRequest& request)
+{
+    m_formats->store(m_settings.formats);
+    request.tab = m_currentTab;
+    request.useFileFormat = m_settings.formats.file.use;
+    request.useDirFormat = m_settings.formats.dir.use;
+    request.options = m_settings.formats.rename;
+    request.preserveTimes = m_settings.prefs.preserveTime;
+    // The boxes hold formats that parsed when they were loaded; the parser
+    // still has the last word and shows its own messages.
+    if (request.useFileFormat) {
+        CFormatParse parse(m_settings.formats.file.current);
+        if (!parse.Parse(m_frontEnd))
+            return false;
+        request.fileFormat = parse.result();
+    }
+    if (request.useDirFormat) {
+        CDirFormatParse parse(m_settings.formats.dir.current);
+        if (!parse.Parse(m_frontEnd))
+            return false;
+        request.dirFormat = parse.result();
+    }
+    return true;
+}
+
+void MainWindow::renameFiles()
+{
+    RenameRequest request;
+    if (!renameRequest(request))
+        return;
+    RenameResult result;
+    runBatch([&] { result = RenameFiles(*m_workspace, request); });
+    if (!result.editInPlace)
+        return;
+    // Neither format in use: the file name of the current row is edited in
+    // place.
+    ListPanel* panel = currentPanel();
+    const int row = panel->list().currentItem();
+    if (row < 0)
+        return;
+    const QModelIndex index = panel->model()->index(row, col::FileName);
+    panel->view()->setFocus();
+    panel->view()->scrollTo(index);
+    panel->view()->edit(index);
+}
+
+bool MainWindow::renameInPlace(ListKind kind, int row, const QString& newName)
+{
+    const bool renamed = RenameRowInPlace(*m_workspace, kind, row, newName);
+    // The status column shows the outcome; both lists show the new name.
+    for (ListPanel* panel : m_panels)
+        panel->refreshRows();
+    if (renamed)
+        listPanel(kind)->DisplayItem(row);
+    return renamed;
+}
+
+void MainWindow::openFolder(const QString& folder)
+{
+    runLoad([&] { return m_workspace->OpenFolder(folder); });
+}
+
+void MainWindow::refreshList()
+{
+    runLoad([&] { return m_workspace->LoadFolder(); });
+}
+
+void MainWindow::chooseAndLoadFolder()
+{
+    if (!m_workspace->readyFlag().isSet())
+        return;
+    std::optional<QString> folder;
+    {
+        // No command may start while the dialog is open.
+        const BusyScope busy(m_workspace->readyFlag());
+        folder = m_chooser->chooseFolder(this, m_workspace->currentFolder(), m_settings.openDlg.filterIndex);
+    }
+    if (folder)
+        openFolder(*folder);
+}
+
+void MainWindow::showRow(ListKind kind, int row)
+{
+    const FileList& list = m_workspace->list(kind);
+    const LoadedFile* file = row >= 0 ? &list.fileAt(row) : nullptr;
+    m_mpeg->showMpeg(file ? &file->mpeg : nullptr);
+    fieldsPage(kind)->showRow(list, row);
+}
+
+void MainWindow::selectTab(int tab)
+{
+    if (tab < 0 || tab >= m_tabs->count())
+        return;
+    if (m_tabs->currentIndex() == tab)
+        switchTab(tab);
+    else
+        m_tabs->setCurrentIndex(tab); // runs switchTab
+}
+
+void MainWindow::switchTab(int newTab)
+{
+    if (newTab < 0)
+        return;
+    const int old = m_currentTab;
+    FileList& v1 = m_workspace->list(ListKind::V1);
+    FileList& v2 = m_workspace->list(ListKind::V2);
+    // The focused file moves with the tab: its row in the other list
+    // becomes the only selected, current and visible row.
+    const auto carry = [](FileList& from, ListPanel* to) {
+        const int row = from.currentItem();
+        const int match = row >= 0 ? to->list().rowOfFile(from.fileIndex(row)) : -1;
+        to->focusRow(match);
+    };
+    if (old == 0)
+        carry(v1, listPanel(ListKind::V2));
+    if (newTab == 0)
+        carry(v2, listPanel(ListKind::V1));
+    m_currentTab = newTab;
+    if (m_tabs->currentIndex() != newTab) {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(newTab);
+    }
+    ListPanel* shown = currentPanel();
+    m_listStack->setCurrentWidget(shown);
+    shown->DisplayItem(shown->list().currentItem());
+    if (old != newTab || !shown->view()->hasFocus())
+        shown->view()->setFocus();
+}
+
+QWidget* MainWindow::pageFirstField() const
+{
+    if (m_currentTab == 2)
+        return m_lyrics->text();
+    return fieldsPage(listForTab(m_currentTab))->firstField();
+}
+
+bool MainWindow::checkPageFocus(QWidget* w)
+{
+    if (!w || !w->isEnabled())
+        return false;
+    if (m_tabs->currentWidget()->isAncestorOf(w))
+        return true;
+    QWidget* first = pageFirstField();
+    if (first->isEnabled())
+        first->setFocus();
+    return false;
+}
+
+void MainWindow::switchWindowFocus()
+{
+    QWidget* list = currentPanel()->view();
+    QWidget* f = QApplication::focusWidget();
+    const bool inList = f == listPanel(ListKind::V1)->view() || f == listPanel(ListKind::V2)->view();
+    if (m_rememberedFocus) {
+        if (!inList) {
+            checkPageFocus(f);
+            m_rememberedFocus = QApplication::focusWidget() ? QApplication::focusWidget() : f;
+            list->setFocus();
+        } else if (checkPageFocus(m_rememberedFocus)) {
+            m_rememberedFocus->setFocus();
+        }
+        return;
+    }
+    QWidget* first = pageFirstField();
+    if (first->isEnabled())
+        first->setFocus();
+    else
+        list->setFocus();
+    m_rememberedFocus = first->isEnabled() ? first : list;
+}
+
+QMenu* MainWindow::buildContextMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu* lookup = nullptr;
+    for (const ContextItem& item : contextMenuTable()) {
+        QMenu* target = menu;
+        if (item.inLookupMenu) {
+            if (!lookup) {
+                menu->addSeparator();
+                lookup = menu->addMenu(QString::fromLatin1(kContextLookupTitle));
+                lookup->setEnabled(false);
+            }
+            target = lookup;
+        } else if (item.separatorBefore) {
+            menu->addSeparator();
+        }
+        QAction* a = target->addAction(QString::fromLatin1(item.text));
+        const Cmd cmd = item.cmd;
+        a->setEnabled(action(cmd)->isEnabled());
+        if (item.inLookupMenu && a->isEnabled())
+            lookup->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this, cmd] { runCommand(cmd); });
+    }
+    return menu;
+}
+
+void MainWindow::showContextMenu(const QPoint& globalPos)
+{
+    if (!m_workspace->readyFlag().isSet())
+        return;
+    buildContextMenu()->popup(globalPos);
+}
+
+void MainWindow::runCommand(Cmd cmd)
+{
+    if (!action(cmd)->isEnabled())
+        return;
+    ListPanel* panel = currentPanel();
+    switch (cmd) {
+    case Cmd::OpenDirectory:
+        chooseAndLoadFolder();
+        break;
+    case Cmd::Refresh:
+        refreshList();
+        break;
+    case Cmd::Exit:
+        if (m_workspace->isLoading()) {
+            m_closeAfterLoad = true;
+            m_frontEnd->requestCancel();
+        } else {
+            close();
+        }
+        break;
+    case Cmd::SelectAllFiles:
+        panel->selectAllItems();
+        break;
+    case Cmd::InvertSelection:
+        panel->invertSelection();
+        break;
+    case Cmd::ShowTabV1:
+        selectTab(0);
+        break;
+    case Cmd::ShowTabV2:
+        selectTab(1);
+        break;
+    case Cmd::ShowTabLyrics:
+        selectTab(2);
+        break;
+    case Cmd::SwitchFocus:
+        switchWindowFocus();
+        break;
+    case Cmd::UseFileFormat:
+        m_formats->useFileFormat()->toggle();
+        break;
+    case Cmd::UseDirFormat:
+        m_formats->useDirFormat()->toggle();
+        break;
+    case Cmd::RenameFiles:
+        renameFiles();
+        break;
+    case Cmd::CreateDirectory: {
+        RenameRequest request;
+        if (renameRequest(request))
+            runBatch([&] { CreateDirectories(*m_workspace, request); });
+        break;
+    }
+    case Cmd::CleanFilenames:
+        runBatch([&] { CleanFilenames(*m_workspace, m_currentTab, m_settings.prefs.caseWords); });
+        break;
+    case Cmd::CorrectCaseOfTags:
+        runBatch([&] {
+            CorrectCaseOfTags(*m_workspace, m_currentTab, m_settings.prefs.caseWords, m_settings.prefs.preserveTime);
+        });
+        break;
+    case Cmd::DeleteFile:
+        // A refusal or a failure reloads the folder, which pumps events.
+        runBatch([&] {
+            m_frontEnd->clearCancel();
+            DeleteFiles(*m_workspace, listForTab(m_currentTab));
+            m_frontEnd->clearCancel();
+        });
+        break;
+    case Cmd::HomePage:
+        QDesktopServices::openUrl(QUrl::fromUserInput(m_settings.prefs.homePage));
+        break;
+    case Cmd::About: {
+        AboutDialog about(this);
+        about.exec();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace zr::gui

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "Commands.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "workspace/Workspace.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+
+namespace zr {
+struct RenameRequest;
+}
+
+namespace zr::gui {
+
+class CustomFormatGroup;
+class FolderChooser;
+class ListPanel;
+class LyricsPage;
+class MpegInfoPanel;
+class Prompter;
+class TagFieldsPage;
+class WindowFrontEnd;
+
+// What the program was started with.
+struct StartOptions {
+    QString settingsFile;  // --settings FILE (empty: the usual place)
+    QString folder;        // a folder (or file) named on the command line
+    // Replacements for the modal dialogs (tests); null: the real ones.
+    Prompter* prompter = nullptr;
+    FolderChooser* folderChooser = nullptr;
+};
+
+// The main window: the two lists above, the editor tabs below left, the
+// status, MPEG and custom-format groups below right, eight buttons along the
+// bottom, and the menu of every command. It owns the workspace of the
+// loaded folder and the settings, routes every command to the core, and
+// saves the settings when it closes.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(const StartOptions& options = {});
+    ~MainWindow() override;
+
+    // Start-up after construction: places the window as it was left, shows
+    // it, and loads the folder named on the command line or, with auto-load
+    // on, the last folder.
+    void start();
+
+    Workspace& workspace() { return *m_workspace; }
+    settings::Settings& settings() { return m_settings; }
+    const QString& settingsPath() const { return m_settingsPath; }
+    WindowFrontEnd& frontEnd() { return *m_frontEnd; }
+
+    // The current tab: 0 ID3v1.1, 1 ID3v2.x, 2 Lyrics.
+    int currentTab() const { return m_currentTab; }
+    ListPanel* listPanel(ListKind kind) const { return m_panels[std::size_t(kind)]; }
+    ListPanel* currentPanel() const { return listPanel(listForTab(m_currentTab)); }
+    QAction* action(Cmd cmd) const { return m_actions[std::size_t(cmd)]; }
+    QPushButton* button(Cmd cmd) const;
+    QTabWidget* tabs() const { return m_tabs; }
+    QGroupBox* statusGroup() const { return m_statusGroup; }
+    QProgressBar* progressBar() const { return m_progress; }
+    QLabel* percentLabel() const { return m_percent; }
+    MpegInfoPanel* mpegPanel() const { return m_mpeg; }
+    CustomFormatGroup* formatGroup() const { return m_formats; }
+    TagFieldsPage* fieldsPage(ListKind kind) const { return m_fieldPages[std::size_t(kind)]; }
+    // The list context menu as it is shown now (built on demand).
+    QMenu* buildContextMenu();
+
+    // Commands that the tests and the menu share.
+    void openFolder(const QString& folder);
+    void refreshList();
+    void chooseAndLoadFolder();
+    void selectTab(int tab);
+    void switchTab(int newTab);
+    void switchWindowFocus();
+    // Escape: stops a load, otherwise saves and closes.
+    void cancel();
+    // Writes every setting to the settings file.
+    void saveAllSettings();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildWidgets();
+    void buildMenus();
+    void buildButtons(QWidget* parent);
+    void applySettings();
+    void collectSettings();
+    void restorePlacement();
+    void runCommand(Cmd cmd);
+    void runLoad(const std::function<LoadResult()>& load);
+    // Runs a file-changing command of the core with the wait cursor, then
+    // shows the refreshed rows and the current row again.
+    void runBatch(const std::function<void()>& command);
+    void afterRowsChanged();
+    // The rename request of the format boxes (false: a format did not
+    // parse; its messages were shown).
+    bool renameRequest(RenameRequest& request);
+    void renameFiles();
+    bool renameInPlace(ListKind kind, int row, const QString& newName);
+    void showRow(ListKind kind, int row);
+    void showContextMenu(const QPoint& globalPos);
+    bool checkPageFocus(QWidget* w);
+    QWidget* pageFirstField() const;
+
+    StartOptions m_options;
+    QString m_settingsPath;
+    IniFile m_ini;
+    settings::Settings m_settings;
+
+    std::unique_ptr<Prompter> m_ownPrompter;
+    std::unique_ptr<FolderChooser> m_ownChooser;
+    Prompter* m_prompter = nullptr;
+    FolderChooser* m_chooser = nullptr;
+
+    QGroupBox* m_statusGroup = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_percent = nullptr;
+    WindowFrontEnd* m_frontEnd = nullptr;
+    std::unique_ptr<Workspace> m_workspace;
+
+    QStackedWidget* m_listStack = nullptr;
+    std::array<ListPanel*, 2> m_panels {};
+    QTabWidget* m_tabs = nullptr;
+    std::array<TagFieldsPage*, 2> m_fieldPages {};
+    LyricsPage* m_lyrics = nullptr;
+    MpegInfoPanel* m_mpeg = nullptr;
+    CustomFormatGroup* m_formats = nullptr;
+    std::array<QAction*, std::size_t(Cmd::Count)> m_actions {};
+    QList<QPair<Cmd, QPushButton*>> m_buttons;
+
+    int m_currentTab = 0;
+    QPointer<QWidget> m_rememberedFocus;
+    bool m_closeAfterLoad = false;
+    bool m_settingsSaved = false;
+};
+
+} // namespace zr::gui

@@ -1,0 +1,77 @@
+#include "GuiFixtures.h"
+
+#include "support/Id3v2Builder.h"
+#include "support/Mp3Fixtures.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+
+namespace zr::test {
+
+const QList<DemoSong>& demoSongs()
+{
+    static const QList<DemoSong> songs = {
+        { "Aurora Lane - Northern Lights.mp3", "Northern Lights", "Aurora Lane", "Polar Nights", "2019", 1, 24, true, true, true, true, 192 },
+        { "Aurora Lane - Glass Harbour.mp3", "Glass Harbour", "Aurora Lane", "Polar Nights", "2019", 2, 24, true, true, false, true, 192 },
+        { "Aurora Lane - Snowline.mp3", "Snowline", "Aurora Lane", "Polar Nights", "2019", 10, 24, true, true, false, false, 192 },
+        { "Milo Verde - Terracotta.mp3", "Terracotta", "Milo Verde", "Sun Rooms", "2021", 3, 8, true, true, false, false, 256 },
+        { "Milo Verde - Lemon Grove.mp3", "Lemon Grove", "Milo Verde", "Sun Rooms", "2021", 4, 8, false, true, false, false, 256 },
+        { "The Quiet Harbours - Tidewater.mp3", "Tidewater", "The Quiet Harbours", "Low Water", "2008", 1, 17, true, false, false, false, 128 },
+        { "The Quiet Harbours - Driftwood.mp3", "Driftwood", "The Quiet Harbours", "Low Water", "2008", 2, 17, true, true, true, false, 128 },
+        { "Unknown Track 01.mp3", "", "", "", "", 0, 12, false, false, false, false, 128 },
+        { "Kestrel & Finch - Open Country.mp3", "Open Country", "Kestrel & Finch", "Field Notes", "1999", 7, 2, true, true, false, false, 160 },
+        { "Kestrel & Finch - Paper Maps.mp3", "Paper Maps", "Kestrel & Finch", "Field Notes", "1999", 9, 2, true, true, false, false, 160 },
+        { "Neon Orchard - Afterglow.mp3", "Afterglow", "Neon Orchard", "Static Bloom", "2023", 5, 52, true, true, false, true, 320 },
+        { "Neon Orchard - Circuit Rain.mp3", "Circuit Rain", "Neon Orchard", "Static Bloom", "2023", 6, 52, false, true, false, false, 320 },
+    };
+    return songs;
+}
+
+QStringList writeDemoFolder(const QString& folder, int frames, bool withBroken)
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (const DemoSong& s : demoSongs()) {
+        Mp3Spec spec;
+        spec.frames = frames;
+        spec.bitrateKbps = s.bitrate;
+        if (s.v2) {
+            Id3v2Spec tag;
+            tag.version = 3;
+            tag.frames << FrameSpec { "TIT2", textBody(QString::fromUtf8(s.title)) }
+                       << FrameSpec { "TPE1", textBody(QString::fromUtf8(s.artist)) }
+                       << FrameSpec { "TALB", textBody(QString::fromUtf8(s.album)) }
+                       << FrameSpec { "TYER", textBody(QString::fromUtf8(s.year)) }
+                       << FrameSpec { "TRCK", textBody(QString::number(s.track)) }
+                       << FrameSpec { "COMM", commentBody(QStringLiteral("demo")) };
+            if (s.lyrics)
+                tag.frames << FrameSpec { "USLT", lyricsBody(QStringLiteral("La la la\nLa la la")) };
+            if (s.picture)
+                tag.frames << FrameSpec { "APIC", pictureBody(QByteArray(64, '\x11'), "image/png") };
+            tag.padding = 64;
+            spec.leading = id3v2Tag(tag);
+        }
+        if (s.v1) {
+            Id3v1Spec v1;
+            v1.title = QByteArray(s.title);
+            v1.artist = QByteArray(s.artist);
+            v1.album = QByteArray(s.album);
+            v1.year = QByteArray(s.year);
+            v1.comment = "demo";
+            v1.track = s.track;
+            v1.genre = s.genre;
+            spec.id3v1 = id3v1Block(v1);
+        }
+        const QString path = folder + QLatin1Char('/') + QString::fromUtf8(s.file);
+        writeAll(path, mp3File(spec));
+        paths << path;
+    }
+    if (withBroken) {
+        const QString path = folder + QStringLiteral("/broken.mp3");
+        writeAll(path, QByteArray(50, 'x'));
+        paths << path;
+    }
+    return paths;
+}
+
+} // namespace zr::test
