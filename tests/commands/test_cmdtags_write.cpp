@@ -435,3 +435,20 @@ TEST(WriteTags, WithoutRowRefreshTheFileIsWrittenAndTheRowsKeepTheirTexts)
     EXPECT_EQ(l.filesRecords(ListKind::V1, path).v1.title, "Before");
     EXPECT_EQ(l.status(path), "OK");
 }
+
+TEST(WriteTags, AReadOnlyFileIsMadeWritableForItsOwnerAndWritten)
+{
+    Loaded l;
+    const QString path = l.write("a.mp3", mp3With({}));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    l.load();
+    WriteTagsRequest r;
+    r.tab = 0;
+    r.v1.fields = only({ TagField::Artist });
+    r.v1.artist = QStringLiteral("Written");
+    EXPECT_EQ(WriteTags(l.ws, r).succeeded, 1);
+    EXPECT_EQ(v1Of(path).artist, "Written");
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0644u); // only the owner's write permission was added
+}

@@ -53,7 +53,17 @@ File::File(const QString& path, Mode mode)
             fail(EISDIR);
         }
         m_sizeAtOpen = st.st_size;
+        m_modeAtOpen = std::uint32_t(st.st_mode);
     }
+}
+
+void File::makeOwnerWritable()
+{
+    if ((m_modeAtOpen & S_IWUSR) != 0)
+        return;
+    if (::fchmod(m_fd, mode_t((m_modeAtOpen & 07777) | S_IWUSR)) != 0)
+        fail(errno);
+    m_modeAtOpen |= S_IWUSR;
 }
 
 File::~File()
@@ -65,6 +75,7 @@ File::~File()
 File::File(File&& other) noexcept
     : m_fd(other.m_fd)
     , m_sizeAtOpen(other.m_sizeAtOpen)
+    , m_modeAtOpen(other.m_modeAtOpen)
     , m_path(std::move(other.m_path))
 {
     other.m_fd = -1;
@@ -77,6 +88,7 @@ File& File::operator=(File&& other) noexcept
             ::close(m_fd);
         m_fd = other.m_fd;
         m_sizeAtOpen = other.m_sizeAtOpen;
+        m_modeAtOpen = other.m_modeAtOpen;
         m_path = std::move(other.m_path);
         other.m_fd = -1;
     }

@@ -39,6 +39,11 @@ public:
     // The length when the file was opened (no system call).
     std::int64_t sizeAtOpen() const { return m_sizeAtOpen; }
 
+    // makeWritable on the open file: where the owner may not write it, the
+    // owner is granted write permission (judged by the mode read when the
+    // file was opened, so no second path lookup). Raises FileException.
+    void makeOwnerWritable();
+
     // Reads exactly n bytes at offset; EndOfFile when fewer are there.
     void readAt(std::int64_t offset, void* buffer, std::size_t n) const;
     QByteArray readAt(std::int64_t offset, std::size_t n) const;
@@ -67,6 +72,7 @@ private:
 
     int m_fd = -1;
     std::int64_t m_sizeAtOpen = 0;
+    std::uint32_t m_modeAtOpen = 0;
     QString m_path;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace zr {
@@ -16,6 +17,23 @@ constexpr std::int64_t kHeadRead = 8 * 1024;
 constexpr std::int64_t kTailRead = 4 * 1024;
 constexpr std::int64_t kCopyChunk = 1 << 20;
 
+// makeWritable, then open for reading and writing, with one path lookup in
+// the usual case: the permission is judged on the open file. Only when the
+// open is refused does makeWritable go first.
+File openForWriting(const QString& path)
+{
+    try {
+        File file(path, File::Mode::ReadWrite);
+        file.makeOwnerWritable();
+        return file;
+    } catch (const FileException& e) {
+        if (e.osError() != EACCES && e.osError() != EPERM)
+            throw;
+    }
+    makeWritable(path);
+    return File(path, File::Mode::ReadWrite);
+}
+
 } // namespace
 
 std::int64_t TagFile::paddedSize(std::int64_t tagBytes)
@@ -27,9 +45,7 @@ TagFile::TagFile(const QString& path, Access access)
     : m_path(path)
     , m_access(access)
 {
-    if (access == Access::Write)
-        makeWritable(path);
-    m_file = File(path, access == Access::Write ? File::Mode::ReadWrite : File::Mode::Read);
+    m_file = access == Access::Write ? openForWriting(path) : File(path, File::Mode::Read);
     m_size = m_file.sizeAtOpen();
 
     QByteArray head(qsizetype(std::min(m_size, kHeadRead)), Qt::Uninitialized);
