@@ -61,6 +61,18 @@ QByteArray withByteOrderMarks(const Id3v2Frame& f)
     return d;
 }
 
+// id3lib never returns from parsing a list of involved people (IPLS, 2.2
+// IPL) whose UTF-16 text has an odd number of bytes. Its view gets the body
+// without the odd last byte (half a character).
+QByteArray withoutHangs(const QByteArray& id, const QByteArray& body)
+{
+    const bool people = id == "IPLS" || id == "IPL";
+    const bool utf16 = !body.isEmpty() && (body[0] == 1 || body[0] == 2);
+    if (people && utf16 && (body.size() - 1) % 2 != 0)
+        return body.left(body.size() - 1);
+    return body;
+}
+
 std::uint32_t be32(const unsigned char* p)
 {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
@@ -106,6 +118,14 @@ QList<Id3v2Frame> renderBytes(ID3_Tag& tag, std::size_t estimate)
     return {};
 }
 
+std::unique_ptr<ID3_Tag> parseTag(const QByteArray& bytes)
+{
+    auto tag = std::make_unique<ID3_Tag>();
+    ID3_MemoryReader reader(reinterpret_cast<const uchar*>(bytes.constData()), std::size_t(bytes.size()));
+    tag->Parse(reader);
+    return tag;
+}
+
 } // namespace
 
 std::unique_lock<std::mutex> lock()
@@ -121,15 +141,24 @@ std::unique_ptr<ID3_Tag> parse(const QList<Id3v2Frame>& frames)
         if (f.isEncrypted() || f.id.size() != 4)
             continue;
         Id3v2Frame m = f;
-        m.data = withByteOrderMarks(f);
+        m.data = withoutHangs(f.id, withByteOrderMarks(f));
         m.flags = 0;
         marked.append(m);
     }
-    const QByteArray bytes = id3v2::renderTag(marked, 0);
-    auto tag = std::make_unique<ID3_Tag>();
-    ID3_MemoryReader reader(reinterpret_cast<const uchar*>(bytes.constData()), std::size_t(bytes.size()));
-    tag->Parse(reader);
-    return tag;
+    auto tag = parseTag(id3v2::renderTag(marked, 0));
+    if (tag->NumFrames() >= std::size_t(marked.size()))
+        return tag;
+    // id3lib gives up on the rest of a tag at a frame it cannot parse (or
+    // leaves out a frame it does not know): parse one frame at a time, so
+    // that one damaged frame hides no other.
+    auto combined = std::make_unique<ID3_Tag>();
+    for (const Id3v2Frame& m : marked) {
+        const auto one = parseTag(id3v2::renderTag({ m }, 0));
+        std::unique_ptr<ID3_Tag::Iterator> it(one->CreateIterator());
+        while (const ID3_Frame* f = it->GetNext())
+            combined->AttachFrame(new ID3_Frame(*f));
+    }
+    return combined;
 }
 
 std::unique_ptr<ID3_Tag> parse(const Id3v2Frame& frame)
@@ -214,12 +243,13 @@ QList<Id3v2Frame> convertV22(const QList<Id3v2Frame>& frames, QStringList& probl
     for (const Id3v2Frame& f : frames) {
         if (f.id.size() != 3)
             continue;
-        const auto n = std::uint32_t(f.data.size());
+        const QByteArray data = withoutHangs(f.id, f.data);
+        const auto n = std::uint32_t(data.size());
         body += f.id;
         body += char(n >> 16);
         body += char(n >> 8);
         body += char(n);
-        body += f.data;
+        body += data;
     }
     QByteArray tagBytes("ID3\x02\x00\x00", 6);
     unsigned char size[4];
