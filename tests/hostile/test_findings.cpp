@@ -1,0 +1,76 @@
+// Inputs the fuzz targets found, kept with the behaviour they now get. Each
+// file in findings/ is named after the target that found it; the first three
+// bytes of a round-trip input choose the changes, the rest starts the file.
+#include "support/Mp3Fixtures.h"
+#include "support/TempDir.h"
+#include "tags/Id3lib.h"
+#include "tags/TagFile.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace zr;
+using namespace zr::test;
+
+namespace {
+
+QByteArray finding(const char* name)
+{
+    return readAll(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/findings/") + QString::fromLatin1(name));
+}
+
+// The file the round-trip target builds from an input.
+QByteArray roundTripFile(const QByteArray& input)
+{
+    return input.mid(3) + mpegStream(MpegFrameSpec(), 3) + ((input[2] & 1) ? id3v1Titled("V1") : QByteArray());
+}
+
+} // namespace
+
+// A tag whose size runs past the end of the file took the audio with it
+// when written back.
+TEST(Findings, RoundTripTagPastEndIsNotWritten)
+{
+    const QByteArray original = roundTripFile(finding("roundtrip-tag-past-end.bin"));
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("a.mp3"), original);
+    TagFile file(path, TagFile::Access::Write);
+    file.v2().setArtist(QStringLiteral("Artist"));
+    try {
+        file.commit();
+        ADD_FAILURE() << "written";
+    } catch (const FileException& e) {
+        EXPECT_EQ(e.cause(), FileCause::TagPastEnd);
+    }
+    EXPECT_EQ(readAll(path), original);
+}
+
+// A comment id3lib could not parse hid every frame after it: the artist
+// written after it read back empty.
+TEST(Findings, RoundTripDamagedCommentHidesNoOtherFrame)
+{
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("a.mp3"), roundTripFile(finding("roundtrip-damaged-comment-hides-artist.bin")));
+    {
+        TagFile file(path, TagFile::Access::Write);
+        file.v2().setArtist(QStringLiteral("3/12"));
+        file.commit();
+    }
+    TagFile file(path, TagFile::Access::Read);
+    structID3v2x row;
+    file.v2().readRow(row, false);
+    EXPECT_EQ(row.artist, QStringLiteral("3/12"));
+    EXPECT_EQ(row.title, QStringLiteral("A title"));
+}
+
+// id3lib never returned from a 2.2 list of involved people whose UTF-16
+// text had an odd number of bytes.
+TEST(Findings, Id3v2PeopleListWithHalfACharacterReturns)
+{
+    const Id3v2Tag tag = Id3v2Tag::fromRegion(finding("id3v2-people-list-hang.bin"));
+    EXPECT_EQ(tag.majorVersion(), 2);
+    // The same in a 2.3 tag, through the bridge that every reader uses.
+    Id3v2Frame people { "IPLS", 0, QByteArray("\x01\xFF\xFE" "A\0B", 6) };
+    auto guard = id3lib::lock();
+    EXPECT_EQ(id3lib::parse(people)->NumFrames(), 1u);
+}
