@@ -162,8 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TagFile reread(path, TagFile::Access::Read);
     const Id3v2Tag& tag = reread.v2();
-    // What we write is a clean tag.
-    ZR_FUZZ_CHECK(tag.problems().isEmpty());
+    // A tag we wrote is clean. (Changes that leave no frame where there was
+    // no tag we read write nothing.)
+    const bool tagWritten = after.left(qsizetype(reread.leadingTagSize())) != original.left(qsizetype(beforeLeading));
+    ZR_FUZZ_CHECK(tag.problems().isEmpty() || !tagWritten);
     // Everything after the tag (junk, audio, appended tags, ID3v1) is kept.
     ZR_FUZZ_CHECK(after.mid(qsizetype(reread.leadingTagSize())) == original.mid(qsizetype(beforeLeading)));
 

@@ -39,6 +39,11 @@ for t in "${targets[@]}"; do
   args=(-max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048
         -max_len=65536 -artifact_prefix="$findings/")
   [ -f "fuzz/dict/$t.dict" ] && args+=(-dict="fuzz/dict/$t.dict")
+  # Per-target flags (later ones win), e.g. a smaller -max_len.
+  if [ -f "fuzz/options/$t" ]; then
+    read -r -a extra < "fuzz/options/$t" || true
+    args+=("${extra[@]}")
+  fi
   log="$build/fuzz-$t.log"
   start=$(date +%s)
   if "$build/fuzz/fuzz_$t" "${args[@]}" "$corpus" "$build/seeds/$t" >"$log" 2>&1; then
