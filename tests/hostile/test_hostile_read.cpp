@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -138,7 +139,7 @@ TEST(HostileRead, DeclaredSizesCostNothingUntilFilled)
         EXPECT_LT(f.data.capacity(), 1024);
 }
 
-TEST(HostileRead, FoldersLinksAndMissingFiles)
+TEST(HostileRead, FoldersLinksPipesAndMissingFiles)
 {
     TempDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("folder.mp3"));
@@ -146,7 +147,9 @@ TEST(HostileRead, FoldersLinksAndMissingFiles)
     ASSERT_EQ(::symlink("pong.mp3", nativePath(dir.file(QStringLiteral("ping.mp3"))).constData()), 0);
     ASSERT_EQ(::symlink("ping.mp3", nativePath(dir.file(QStringLiteral("pong.mp3"))).constData()), 0);
     ASSERT_EQ(::symlink("gone.mp3", nativePath(dir.file(QStringLiteral("dangling.mp3"))).constData()), 0);
-    for (const char* name : { "folder.mp3", "loop.mp3", "ping.mp3", "dangling.mp3", "missing.mp3" }) {
+    // Opening a named pipe would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo(nativePath(dir.file(QStringLiteral("pipe.mp3"))).constData(), 0644), 0);
+    for (const char* name : { "folder.mp3", "loop.mp3", "ping.mp3", "dangling.mp3", "missing.mp3", "pipe.mp3" }) {
         LoadedFile f;
         loadFileRecords(dir.file(QString::fromLatin1(name)), f);
         EXPECT_FALSE(f.status.isOk()) << name;
@@ -155,6 +158,9 @@ TEST(HostileRead, FoldersLinksAndMissingFiles)
         EXPECT_EQ(f.v2.noTag, 1) << name;
         EXPECT_THROW(TagFile(dir.file(QString::fromLatin1(name)), TagFile::Access::Write), FileException) << name;
     }
+    struct stat st;
+    ASSERT_EQ(::stat(nativePath(dir.file(QStringLiteral("pipe.mp3"))).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // A 1 GiB file of zeros loads at once: only its first and last bytes are

@@ -94,11 +94,12 @@ File::File(const QString& path, Mode mode)
 {
     int flags = O_CLOEXEC;
     switch (mode) {
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, forever.
     case Mode::Read:
-        flags |= O_RDONLY;
+        flags |= O_RDONLY | O_NONBLOCK;
         break;
     case Mode::ReadWrite:
-        flags |= O_RDWR;
+        flags |= O_RDWR | O_NONBLOCK;
         break;
     case Mode::CreateNew:
         flags |= O_RDWR | O_CREAT | O_EXCL;
@@ -115,11 +116,16 @@ File::File(const QString& path, Mode mode)
         fail(errno);
     if (mode == Mode::Read || mode == Mode::ReadWrite) {
         struct stat st;
-        if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (::fstat(m_fd, &st) == 0 && (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
             ::close(m_fd);
             m_fd = -1;
-            fail(EISDIR);
+            // A pipe or socket cannot be read at an offset.
+            fail(S_ISDIR(st.st_mode) ? EISDIR : ESPIPE);
         }
+        // Regular files ignore O_NONBLOCK; devices get blocking reads back.
+        const int fl = ::fcntl(m_fd, F_GETFL);
+        if (fl >= 0 && (fl & O_NONBLOCK))
+            ::fcntl(m_fd, F_SETFL, fl & ~O_NONBLOCK);
     }
 }
 
