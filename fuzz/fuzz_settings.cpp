@@ -18,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Settings loaded = LoadAllSettings(ini, storedFormatValidators());
     SaveAllSettings(ini, loaded);
+    // A value holding a NUL or a carriage return that does not end its line
+    // cannot be written back into one line (the writer refuses it), so a
+    // list holding one may come back shorter: nothing more to compare.
+    if (bytes.contains('\0') || QByteArray(bytes).replace("\r\n", "\n").contains('\r'))
+        return 0;
     Settings reloaded = LoadAllSettings(IniFile::fromBytes(ini.toBytes()), storedFormatValidators());
     // The active format is saved as the stored entry it matches regardless of
     // letter case (the combo box's selection): that may change its case.
