@@ -4,6 +4,7 @@
 #include "support/Mp3Fixtures.h"
 #include "support/TempDir.h"
 #include "tags/Id3lib.h"
+#include "tags/Id3v1.h"
 #include "tags/TagFile.h"
 
 #include <QFileInfo>
@@ -63,14 +64,45 @@ TEST(Findings, RoundTripDamagedCommentHidesNoOtherFrame)
     EXPECT_EQ(row.title, QStringLiteral("A title"));
 }
 
-// id3lib never returned from a 2.2 list of involved people whose UTF-16
-// text had an odd number of bytes.
-TEST(Findings, Id3v2PeopleListWithHalfACharacterReturns)
+// id3lib never returned from 2.2 lists of involved people whose text had
+// an odd number of UTF-16 bytes, or an encoding 2.2 does not have. They are
+// converted without id3lib now, and never handed to it.
+TEST(Findings, Id3v2PeopleListsNeverReachId3lib)
 {
-    const Id3v2Tag tag = Id3v2Tag::fromRegion(finding("id3v2-people-list-hang.bin"));
-    EXPECT_EQ(tag.majorVersion(), 2);
+    for (const char* name : { "id3v2-people-list-hang.bin", "id3v2-people-list-hang-utf8.bin" }) {
+        const Id3v2Tag tag = Id3v2Tag::fromRegion(finding(name));
+        EXPECT_EQ(tag.majorVersion(), 2) << name;
+        bool people = false;
+        for (const Id3v2Frame& f : tag.frames())
+            people = people || f.id == "IPLS";
+        EXPECT_TRUE(people) << name;
+        structID3v2x row;
+        tag.readRow(row, false);
+    }
     // The same in a 2.3 tag, through the bridge that every reader uses.
     Id3v2Frame people { "IPLS", 0, QByteArray("\x01\xFF\xFE" "A\0B", 6) };
+    Id3v2Frame title { "TIT2", 0, QByteArray("\0Title", 6) };
     auto guard = id3lib::lock();
-    EXPECT_EQ(id3lib::parse(people)->NumFrames(), 1u);
+    EXPECT_EQ(id3lib::parse({ people, title })->NumFrames(), 1u);
+}
+
+// A tag whose size reached into the ID3v1 block: writing it in place put
+// zero padding over the block's first bytes.
+TEST(Findings, RoundTripTagIntoId3v1IsNotWritten)
+{
+    const QByteArray original = roundTripFile(finding("roundtrip-tag-into-id3v1.bin"));
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("a.mp3"), original);
+    for (const QString& title : { QStringLiteral("Short"), QString(3000, QLatin1Char('x')) }) {
+        TagFile file(path, TagFile::Access::Write);
+        file.v2().setTitle(title);
+        try {
+            file.commit();
+            ADD_FAILURE() << "written";
+        } catch (const FileException& e) {
+            EXPECT_EQ(e.cause(), FileCause::TagPastEnd);
+        }
+        EXPECT_EQ(readAll(path), original);
+    }
+    EXPECT_EQ(zaroda3viv::ReadID3v1(path).title, QStringLiteral("V1"));
 }

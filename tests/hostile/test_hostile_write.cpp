@@ -140,7 +140,7 @@ TEST(HostileWrite, ATagClaimingMoreThanTheFileIsNotRewritten)
         } catch (const FileException& e) {
             EXPECT_EQ(e.cause(), FileCause::TagPastEnd) << change.name;
             EXPECT_EQ(CErrorStatus::fromException(e).GetStatusText(),
-                QStringLiteral("ERROR: The ID3v2 tag claims more bytes than the file holds; the tag was left unchanged."));
+                QStringLiteral("ERROR: The ID3v2 tag claims more bytes than the file holds for it; the tag was left unchanged."));
         }
         EXPECT_EQ(readAll(path), original) << change.name;
     }

@@ -61,16 +61,12 @@ QByteArray withByteOrderMarks(const Id3v2Frame& f)
     return d;
 }
 
-// id3lib never returns from parsing a list of involved people (IPLS, 2.2
-// IPL) whose UTF-16 text has an odd number of bytes. Its view gets the body
-// without the odd last byte (half a character).
-QByteArray withoutHangs(const QByteArray& id, const QByteArray& body)
+// id3lib can loop for ever on a list of involved people (IPLS, 2.2 IPL)
+// whose text it does not expect (odd UTF-16 lengths, unknown encodings). The
+// program reads nothing from such frames: id3lib never sees them.
+bool hangsId3lib(const QByteArray& id)
 {
-    const bool people = id == "IPLS" || id == "IPL";
-    const bool utf16 = !body.isEmpty() && (body[0] == 1 || body[0] == 2);
-    if (people && utf16 && (body.size() - 1) % 2 != 0)
-        return body.left(body.size() - 1);
-    return body;
+    return id == "IPLS" || id == "IPL";
 }
 
 std::uint32_t be32(const unsigned char* p)
@@ -138,10 +134,10 @@ std::unique_ptr<ID3_Tag> parse(const QList<Id3v2Frame>& frames)
     QList<Id3v2Frame> marked;
     marked.reserve(frames.size());
     for (const Id3v2Frame& f : frames) {
-        if (f.isEncrypted() || f.id.size() != 4)
+        if (f.isEncrypted() || f.id.size() != 4 || hangsId3lib(f.id))
             continue;
         Id3v2Frame m = f;
-        m.data = withoutHangs(f.id, withByteOrderMarks(f));
+        m.data = withByteOrderMarks(f);
         m.flags = 0;
         marked.append(m);
     }
@@ -238,18 +234,26 @@ QList<Id3v2Frame> render(ID3_Tag& tag)
 
 QList<Id3v2Frame> convertV22(const QList<Id3v2Frame>& frames, QStringList& problems)
 {
-    // A 2.2 tag of these frames, parsed by id3lib and rendered as 2.3.
+    // A 2.2 tag of these frames, parsed by id3lib and rendered as 2.3. A list
+    // of involved people has the same layout in both versions: it only
+    // changes its name.
     QByteArray body;
+    QList<Id3v2Frame> people;
+    qsizetype handed = 0;
     for (const Id3v2Frame& f : frames) {
         if (f.id.size() != 3)
             continue;
-        const QByteArray data = withoutHangs(f.id, f.data);
-        const auto n = std::uint32_t(data.size());
+        if (hangsId3lib(f.id)) {
+            people.append({ "IPLS", 0, f.data });
+            continue;
+        }
+        const auto n = std::uint32_t(f.data.size());
         body += f.id;
         body += char(n >> 16);
         body += char(n >> 8);
         body += char(n);
-        body += data;
+        body += f.data;
+        ++handed;
     }
     QByteArray tagBytes("ID3\x02\x00\x00", 6);
     unsigned char size[4];
@@ -269,9 +273,9 @@ QList<Id3v2Frame> convertV22(const QList<Id3v2Frame>& frames, QStringList& probl
         if (format == "JPG" || format == "PNG" || format == "GIF" || format == "BMP")
             f.data.replace(1, end - 1, QByteArray("image/") + (format == "JPG" ? QByteArray("jpeg") : format.toLower()));
     }
-    if (out.size() < frames.size())
-        problems << QStringLiteral("%1 ID3v2.2 frame(s) of unknown kind were left out").arg(frames.size() - out.size());
-    return out;
+    if (out.size() < handed)
+        problems << QStringLiteral("%1 ID3v2.2 frame(s) of unknown kind were left out").arg(handed - out.size());
+    return out + people;
 }
 
 } // namespace zr::id3lib

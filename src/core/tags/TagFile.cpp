@@ -62,6 +62,9 @@ TagFile::TagFile(const QString& path, Access access)
     const File& file = m_file;
     RangeReader reader = [&file](std::int64_t offset, std::int64_t size) { return file.readAt(offset, std::size_t(size)); };
     m_tail = scanTailTags(m_size, m_leadingSize, tail, reader);
+    // A tag that reaches into the ID3v1 block claims bytes that are not its own.
+    if (m_v2.hadTag() && m_tail.hasId3v1 && m_leadingSize > m_tail.id3v1Offset)
+        m_leadingPastEnd = true;
     // (The tail may be short of 128 bytes when the file shrank while we read.)
     if (m_size >= Id3v1Block::kSize && tail.size() >= Id3v1Block::kSize) {
         std::array<std::uint8_t, Id3v1Block::kSize> bytes {};
@@ -127,8 +130,9 @@ void TagFile::commit()
     }
     std::optional<QByteArray> newTag;
     if (m_v2.isModified()) {
-        // Where a tag claims more bytes than the file has, nobody can tell
-        // where the audio starts: writing the tag back would overwrite it.
+        // Where a tag claims more bytes than the file has (or the ID3v1
+        // block's), nobody can tell where the audio starts: writing the tag
+        // back would overwrite the audio or the block.
         if (m_leadingPastEnd)
             throw FileException(FileCause::TagPastEnd, 0, m_path);
         const QList<Id3v2Frame>& frames = m_v2.frames();

@@ -57,7 +57,8 @@ public:
     bool hasChanges() const;
     // Writes every change; raises FileException (or std::bad_alloc) with the
     // file left as it was. An ID3v2 change is refused (TagPastEnd) when the
-    // tag's header claims more bytes than the file has, and (TagTooLarge)
+    // tag's header claims more bytes than the file has or reaches into the
+    // ID3v1 block, and (TagTooLarge)
     // when the new tag would not fit a tag header's size field.
     void commit();
 
@@ -80,7 +81,7 @@ private:
     File m_file;
     std::int64_t m_size = 0;
     std::int64_t m_leadingSize = 0;
-    bool m_leadingPastEnd = false; // the tag's header claims more than the file holds
+    bool m_leadingPastEnd = false; // the tag's header claims more than the file holds for it
     QByteArray m_leadingBytes; // the whole leading tag as read
     Id3v2Tag m_v2;
     TailTags m_tail;
