@@ -2,7 +2,6 @@
 
 #include "platform/FaultInjection.h"
 
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +9,84 @@
 
 namespace zr {
 
+namespace {
+
+bool isEscape(const QString& s, qsizetype i)
+{
+    const char16_t c = s.at(i).unicode();
+    // A low surrogate that does not end a pair.
+    return c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && s.at(i - 1).isHighSurrogate());
+}
+
+// The length of the valid UTF-8 sequence at p (0 when there is none):
+// no overlong forms, no surrogates, nothing above U+10FFFF.
+int utf8Length(const unsigned char* p, qsizetype left)
+{
+    const unsigned char c = p[0];
+    if (c < 0x80)
+        return 1;
+    int n = 0;
+    char32_t min = 0, cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2, min = 0x80, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3, min = 0x800, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4, min = 0x10000, cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (left < n)
+        return 0;
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+} // namespace
+
 QByteArray nativePath(const QString& path)
 {
-    return QFile::encodeName(path);
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (!isEscape(path, i))
+            continue;
+        out += QStringView(path).mid(from, i - from).toUtf8();
+        out += char(path.at(i).unicode() - 0xDC00);
+        from = i + 1;
+    }
+    if (from == 0)
+        return path.toUtf8();
+    out += QStringView(path).mid(from).toUtf8();
+    return out;
+}
+
+QString fromNativePath(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < size;) {
+        const int n = utf8Length(p + i, size - i);
+        if (n > 0) {
+            i += n;
+            continue;
+        }
+        out += QString::fromUtf8(bytes.constData() + from, i - from);
+        out += QChar(char16_t(0xDC00 + p[i]));
+        from = ++i;
+    }
+    if (from == 0)
+        return QString::fromUtf8(bytes);
+    out += QString::fromUtf8(bytes.constData() + from, size - from);
+    return out;
 }
 
 File::File(const QString& path, Mode mode)
@@ -20,11 +94,12 @@ File::File(const QString& path, Mode mode)
 {
     int flags = O_CLOEXEC;
     switch (mode) {
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, forever.
     case Mode::Read:
-        flags |= O_RDONLY;
+        flags |= O_RDONLY | O_NONBLOCK;
         break;
     case Mode::ReadWrite:
-        flags |= O_RDWR;
+        flags |= O_RDWR | O_NONBLOCK;
         break;
     case Mode::CreateNew:
         flags |= O_RDWR | O_CREAT | O_EXCL;
@@ -47,13 +122,20 @@ File::File(const QString& path, Mode mode)
             m_fd = -1;
             fail(err);
         }
-        if (S_ISDIR(st.st_mode)) {
+        if (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
             ::close(m_fd);
             m_fd = -1;
-            fail(EISDIR);
+            // A pipe or socket cannot be read at an offset.
+            fail(S_ISDIR(st.st_mode) ? EISDIR : ESPIPE);
         }
         m_sizeAtOpen = st.st_size;
         m_modeAtOpen = std::uint32_t(st.st_mode);
+        // Regular files ignore O_NONBLOCK; devices get blocking reads back.
+        if (!S_ISREG(st.st_mode)) {
+            const int fl = ::fcntl(m_fd, F_GETFL);
+            if (fl >= 0 && (fl & O_NONBLOCK))
+                ::fcntl(m_fd, F_SETFL, fl & ~O_NONBLOCK);
+        }
     }
 }
 

@@ -76,7 +76,12 @@ private:
     QString m_path;
 };
 
-// The path as the operating system takes it.
+// File names on Linux are bytes, usually but not always UTF-8. These two
+// convert without loss: valid UTF-8 becomes its characters, every other byte
+// b becomes the lone surrogate U+DC00+b (as Python's "surrogateescape"), so
+// that a name read from a folder opens the same file again. Qt's own
+// decodeName would turn such bytes into U+FFFD and lose the file.
 QByteArray nativePath(const QString& path);
+QString fromNativePath(const QByteArray& bytes);
 
 } // namespace zr

@@ -82,6 +82,10 @@ QString causeSentence(FileCause cause)
         return QStringLiteral("The end of file was reached.");
     case FileCause::DamagedTag:
         return QStringLiteral("The ID3v2 tag is damaged; the parts that could not be read were left out.");
+    case FileCause::TagPastEnd:
+        return QStringLiteral("The ID3v2 tag claims more bytes than the file holds for it; the tag was left unchanged.");
+    case FileCause::TagTooLarge:
+        return QStringLiteral("The ID3v2 tag would be larger than 256 MB; the tag was left unchanged.");
     }
     return QStringLiteral("An unspecified error occurred.");
 }

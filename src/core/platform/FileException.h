@@ -26,6 +26,9 @@ enum class FileCause : int {
     EndOfFile = 14,
     // Our own: the file could be read, but its tag is damaged.
     DamagedTag = 15,
+    // Our own: a tag change was refused, the file is unchanged.
+    TagPastEnd = 16,  // the ID3v2 tag claims more bytes than the file has
+    TagTooLarge = 17, // the new ID3v2 tag would not fit the 28-bit size field
 };
 
 // Maps an errno value to the cause category that describes it best.

@@ -178,7 +178,7 @@ ReplacementFile::ReplacementFile(const QString& target)
     // Replace the file a symbolic link points to, not the link itself.
     char resolved[PATH_MAX];
     if (::realpath(nativePath(target).constData(), resolved))
-        m_target = QFile::decodeName(resolved);
+        m_target = fromNativePath(QByteArray(resolved));
     const QString& path = m_target;
     const QString folder = folderOf(path);
     const QString base = QStringLiteral("/.") + nameOf(path).left(64) + QStringLiteral(".zr-");

@@ -61,6 +61,14 @@ QByteArray withByteOrderMarks(const Id3v2Frame& f)
     return d;
 }
 
+// id3lib can loop for ever on a list of involved people (IPLS, 2.2 IPL)
+// whose text it does not expect (odd UTF-16 lengths, unknown encodings). The
+// program reads nothing from such frames: id3lib never sees them.
+bool hangsId3lib(const QByteArray& id)
+{
+    return id == "IPLS" || id == "IPL";
+}
+
 std::uint32_t be32(const unsigned char* p)
 {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
@@ -106,6 +114,14 @@ QList<Id3v2Frame> renderBytes(ID3_Tag& tag, std::size_t estimate)
     return {};
 }
 
+std::unique_ptr<ID3_Tag> parseTag(const QByteArray& bytes)
+{
+    auto tag = std::make_unique<ID3_Tag>();
+    ID3_MemoryReader reader(reinterpret_cast<const uchar*>(bytes.constData()), std::size_t(bytes.size()));
+    tag->Parse(reader);
+    return tag;
+}
+
 } // namespace
 
 std::unique_lock<std::mutex> lock()
@@ -118,18 +134,27 @@ std::unique_ptr<ID3_Tag> parse(const QList<Id3v2Frame>& frames)
     QList<Id3v2Frame> marked;
     marked.reserve(frames.size());
     for (const Id3v2Frame& f : frames) {
-        if (f.isEncrypted() || f.id.size() != 4)
+        if (f.isEncrypted() || f.id.size() != 4 || hangsId3lib(f.id))
             continue;
         Id3v2Frame m = f;
         m.data = withByteOrderMarks(f);
         m.flags = 0;
         marked.append(m);
     }
-    const QByteArray bytes = id3v2::renderTag(marked, 0);
-    auto tag = std::make_unique<ID3_Tag>();
-    ID3_MemoryReader reader(reinterpret_cast<const uchar*>(bytes.constData()), std::size_t(bytes.size()));
-    tag->Parse(reader);
-    return tag;
+    auto tag = parseTag(id3v2::renderTag(marked, 0));
+    if (tag->NumFrames() >= std::size_t(marked.size()))
+        return tag;
+    // id3lib gives up on the rest of a tag at a frame it cannot parse (or
+    // leaves out a frame it does not know): parse one frame at a time, so
+    // that one damaged frame hides no other.
+    auto combined = std::make_unique<ID3_Tag>();
+    for (const Id3v2Frame& m : marked) {
+        const auto one = parseTag(id3v2::renderTag({ m }, 0));
+        std::unique_ptr<ID3_Tag::Iterator> it(one->CreateIterator());
+        while (const ID3_Frame* f = it->GetNext())
+            combined->AttachFrame(new ID3_Frame(*f));
+    }
+    return combined;
 }
 
 std::unique_ptr<ID3_Tag> parse(const Id3v2Frame& frame)
@@ -225,17 +250,26 @@ Id3v2Frame render(const ID3_Frame& frame, std::size_t estimate)
 
 QList<Id3v2Frame> convertV22(const QList<Id3v2Frame>& frames, QStringList& problems)
 {
-    // A 2.2 tag of these frames, parsed by id3lib and rendered as 2.3.
+    // A 2.2 tag of these frames, parsed by id3lib and rendered as 2.3. A list
+    // of involved people has the same layout in both versions: it only
+    // changes its name.
     QByteArray body;
+    QList<Id3v2Frame> people;
+    qsizetype handed = 0;
     for (const Id3v2Frame& f : frames) {
         if (f.id.size() != 3)
             continue;
+        if (hangsId3lib(f.id)) {
+            people.append({ "IPLS", 0, f.data });
+            continue;
+        }
         const auto n = std::uint32_t(f.data.size());
         body += f.id;
         body += char(n >> 16);
         body += char(n >> 8);
         body += char(n);
         body += f.data;
+        ++handed;
     }
     QByteArray tagBytes("ID3\x02\x00\x00", 6);
     unsigned char size[4];
@@ -255,9 +289,9 @@ QList<Id3v2Frame> convertV22(const QList<Id3v2Frame>& frames, QStringList& probl
         if (format == "JPG" || format == "PNG" || format == "GIF" || format == "BMP")
             f.data.replace(1, end - 1, QByteArray("image/") + (format == "JPG" ? QByteArray("jpeg") : format.toLower()));
     }
-    if (out.size() < frames.size())
-        problems << QStringLiteral("%1 ID3v2.2 frame(s) of unknown kind were left out").arg(frames.size() - out.size());
-    return out;
+    if (out.size() < handed)
+        problems << QStringLiteral("%1 ID3v2.2 frame(s) of unknown kind were left out").arg(handed - out.size());
+    return out + people;
 }
 
 } // namespace zr::id3lib

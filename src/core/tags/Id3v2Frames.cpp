@@ -31,9 +31,12 @@ namespace id3v2 {
 
 namespace {
 
-// Compressed frames may declare at most this many bytes: enough for any real
-// picture, small enough that a hostile size cannot exhaust memory.
+// A compressed frame may inflate to at most this many bytes: enough for any
+// real picture. All compressed frames of one tag together may inflate to at
+// most the larger budget, so that a hostile tag of many small frames cannot
+// exhaust memory or make a tag too large to write back.
 constexpr std::uint32_t kMaxInflatedSize = 64u << 20;
+constexpr std::int64_t kMaxInflatedPerTag = 128 << 20;
 
 std::uint32_t be32(const unsigned char* p)
 {
@@ -53,27 +56,50 @@ const unsigned char* bytes(const QByteArray& a)
     return reinterpret_cast<const unsigned char*>(a.constData());
 }
 
-// Inflates zlib data of a declared size; false when the data is damaged, is
-// larger than declared, or the declared size is absurd.
-bool inflateFrame(const QByteArray& in, std::uint32_t declared, QByteArray& out)
+enum class Inflated { Ok, Damaged, TooLarge };
+
+// Inflates zlib data to at most `limit` bytes. The output grows with what
+// the data really holds, so a declared size costs nothing until the data
+// fills it.
+Inflated inflateFrame(const QByteArray& in, std::int64_t limit, QByteArray& out)
 {
-    if (declared == 0 || declared > kMaxInflatedSize)
-        return false;
-    out.resize(qsizetype(declared));
+    if (limit <= 0)
+        return Inflated::TooLarge;
     z_stream zs {};
     if (inflateInit(&zs) != Z_OK)
-        return false;
+        return Inflated::Damaged;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
     zs.avail_in = uInt(in.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = uInt(out.size());
-    const int rc = inflate(&zs, Z_FINISH);
-    const uLong produced = zs.total_out;
+    qsizetype capacity = qsizetype(std::min<std::int64_t>(limit, std::max<std::int64_t>(4096, 4 * std::int64_t(in.size()))));
+    out.resize(capacity);
+    Inflated result = Inflated::Ok;
+    for (;;) {
+        zs.next_out = reinterpret_cast<Bytef*>(out.data()) + zs.total_out;
+        zs.avail_out = uInt(capacity - qsizetype(zs.total_out));
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END)
+            break;
+        if ((rc != Z_OK && rc != Z_BUF_ERROR) || zs.avail_out > 0) {
+            // Damaged data, or the data ended before the stream did.
+            result = Inflated::Damaged;
+            break;
+        }
+        if (capacity >= limit) {
+            result = Inflated::TooLarge;
+            break;
+        }
+        capacity = qsizetype(std::min<std::int64_t>(limit, 2 * std::int64_t(capacity)));
+        out.resize(capacity);
+    }
+    const qsizetype produced = qsizetype(zs.total_out);
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END)
-        return false;
-    out.resize(qsizetype(produced));
-    return true;
+    if (result != Inflated::Ok) {
+        out.clear();
+        return result;
+    }
+    out.resize(produced);
+    out.squeeze();
+    return Inflated::Ok;
 }
 
 // --- text encodings of frame bodies -------------------------------------
@@ -300,6 +326,33 @@ struct WalkResult {
     bool clean = true; // ended at padding or exactly at the end
 };
 
+// Inflates a compressed frame's payload in place, within its own limit and
+// what is left of the tag's budget; false (with the problem recorded) when
+// the frame has to be left out.
+bool inflateWithin(const QByteArray& in, std::uint32_t declared, const QByteArray& id, QByteArray& payload, WalkResult& r,
+    std::int64_t& inflatedTotal)
+{
+    if (declared == 0 || declared > kMaxInflatedSize) {
+        // Nothing, or an absurd size: no writer declares either.
+        r.problems << QStringLiteral("compressed frame %1 is damaged and was left out").arg(QString::fromLatin1(id));
+        return false;
+    }
+    QByteArray inflated;
+    switch (inflateFrame(in, std::min<std::int64_t>(declared, kMaxInflatedPerTag - inflatedTotal), inflated)) {
+    case Inflated::Ok:
+        inflatedTotal += inflated.size();
+        payload = inflated;
+        return true;
+    case Inflated::TooLarge:
+        r.problems << QStringLiteral("compressed frame %1 is too large and was left out").arg(QString::fromLatin1(id));
+        return false;
+    case Inflated::Damaged:
+        break;
+    }
+    r.problems << QStringLiteral("compressed frame %1 is damaged and was left out").arg(QString::fromLatin1(id));
+    return false;
+}
+
 // Walks the frames of a 2.3 or 2.4 body.
 WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool syncsafeSizes, bool tagUnsync)
 {
@@ -307,6 +360,7 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
     const unsigned char* b = bytes(body);
     qsizetype pos = start;
     bool hasYear = false;
+    std::int64_t inflatedTotal = 0;
     QList<Id3v2Frame> raw;
     while (pos + 10 <= body.size()) {
         if (b[pos] == 0)
@@ -357,12 +411,9 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
                 off += 1;
             QByteArray payload = data.mid(off);
             if (compressed) {
-                QByteArray inflated;
-                if (!inflateFrame(payload, declared, inflated)) {
-                    r.problems << QStringLiteral("compressed frame %1 is damaged and was left out").arg(QString::fromLatin1(id));
+                // The declared size is the most the data may inflate to.
+                if (!inflateWithin(payload, declared, id, payload, r, inflatedTotal))
                     continue;
-                }
-                payload = inflated;
             }
             if (payload.isEmpty()) {
                 r.problems << QStringLiteral("empty frame %1 was left out").arg(QString::fromLatin1(id));
@@ -418,12 +469,12 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
                 continue;
             }
             if (compressed) {
-                QByteArray inflated;
-                if (!inflateFrame(payload, declared ? declared : kMaxInflatedSize, inflated) || (declared && inflated.size() != qsizetype(declared))) {
+                if (!inflateWithin(payload, declared ? declared : kMaxInflatedSize, id, payload, r, inflatedTotal))
+                    continue;
+                if (declared && payload.size() != qsizetype(declared)) {
                     r.problems << QStringLiteral("compressed frame %1 is damaged and was left out").arg(QString::fromLatin1(id));
                     continue;
                 }
-                payload = inflated;
             }
             if (payload.isEmpty()) {
                 r.problems << QStringLiteral("empty frame %1 was left out").arg(QString::fromLatin1(id));

@@ -16,6 +16,8 @@ constexpr std::int64_t kHeadRead = 8 * 1024;
 // The end of a file: the ID3v1 block and the footers of appended tags.
 constexpr std::int64_t kTailRead = 4 * 1024;
 constexpr std::int64_t kCopyChunk = 1 << 20;
+// The largest tag body the 28-bit size field of a header can describe.
+constexpr std::int64_t kMaxTagBody = (std::int64_t(1) << 28) - 1;
 
 // makeWritable, then open for reading and writing, with one path lookup in
 // the usual case: the permission is judged on the open file. Only when the
@@ -62,6 +64,7 @@ TagFile::TagFile(const QString& path, Access access)
             m_leadingBytes = head.left(qsizetype(available));
         }
         m_v2 = Id3v2Tag::fromRegion(m_leadingBytes);
+        m_leadingPastEnd = m_v2.hadTag() && declared > m_size;
         m_leadingSize = std::min(m_v2.regionSize(), std::int64_t(m_leadingBytes.size()));
         m_leadingBytes.truncate(qsizetype(m_leadingSize));
     }
@@ -77,7 +80,11 @@ TagFile::TagFile(const QString& path, Access access)
     const File& file = m_file;
     RangeReader reader = [&file](std::int64_t offset, std::int64_t size) { return file.readAt(offset, std::size_t(size)); };
     m_tail = scanTailTags(m_size, m_leadingSize, tail, reader);
-    if (m_size >= Id3v1Block::kSize) {
+    // A tag that reaches into the ID3v1 block claims bytes that are not its own.
+    if (m_v2.hadTag() && m_tail.hasId3v1 && m_leadingSize > m_tail.id3v1Offset)
+        m_leadingPastEnd = true;
+    // (The tail may be short of 128 bytes when the file shrank while we read.)
+    if (m_size >= Id3v1Block::kSize && tail.size() >= Id3v1Block::kSize) {
         std::array<std::uint8_t, Id3v1Block::kSize> bytes {};
         memcpy(bytes.data(), tail.constData() + tail.size() - Id3v1Block::kSize, Id3v1Block::kSize);
         m_v1Original = Id3v1Block(bytes);
@@ -141,7 +148,17 @@ void TagFile::commit()
     }
     std::optional<QByteArray> newTag;
     if (m_v2.isModified()) {
+        // Where a tag claims more bytes than the file has (or the ID3v1
+        // block's), nobody can tell where the audio starts: writing the tag
+        // back would overwrite the audio or the block.
+        if (m_leadingPastEnd)
+            throw FileException(FileCause::TagPastEnd, 0, m_path);
         const QList<Id3v2Frame>& frames = m_v2.frames();
+        qsizetype bodySize = 0;
+        for (const Id3v2Frame& f : frames)
+            bodySize += 10 + f.data.size();
+        if (paddedSize(id3v2::kHeaderSize + bodySize) - id3v2::kHeaderSize > kMaxTagBody)
+            throw FileException(FileCause::TagTooLarge, 0, m_path);
         newTag = frames.isEmpty() ? QByteArray() : id3v2::renderTag(frames, 0);
     }
     const bool rewrite = newTag

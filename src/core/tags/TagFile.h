@@ -61,7 +61,10 @@ public:
 
     bool hasChanges() const;
     // Writes every change; raises FileException (or std::bad_alloc) with the
-    // file left as it was.
+    // file left as it was. An ID3v2 change is refused (TagPastEnd) when the
+    // tag's header claims more bytes than the file has or reaches into the
+    // ID3v1 block, and (TagTooLarge)
+    // when the new tag would not fit a tag header's size field.
     void commit();
 
     // The size a new tag gets when the file has to be rewritten: the tag and
@@ -85,6 +88,7 @@ private:
     std::int64_t m_leadingSize = 0;
     std::int64_t m_declaredLeadingSize = 0;
     QByteArray m_head;         // the first bytes of the file
+    bool m_leadingPastEnd = false; // the tag's header claims more than the file holds for it
     QByteArray m_leadingBytes; // the whole leading tag as read
     Id3v2Tag m_v2;
     TailTags m_tail;
