@@ -18,7 +18,7 @@ QList<QByteArray> seeds()
     Settings changed;
     changed.currentTab = 2;
     changed.placement.x1 = -1;
-    changed.prefs.caseSymbols = QStringLiteral("  ( ) [ ] \"quoted\"  ");
+    changed.prefs.caseWords.caseSymbols = QStringLiteral("  ( ) [ ] \"quoted\"  ");
     changed.prefs.codePage = QStringLiteral("Shift_JIS");
     changed.formats.file.current = QStringLiteral("<Track> - <Title>");
     changed.formats.file.stored = { QStringLiteral("<Artist> - <Title>"), QStringLiteral("<Track>. <Title>") };
