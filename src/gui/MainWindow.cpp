@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "CopyTagsDialog.h"
 #include "CustomFormatGroup.h"
 #include "EditorPages.h"
 #include "FileListModel.h"
@@ -10,7 +11,9 @@
 #include "SmallControls.h"
 #include "WindowFrontEnd.h"
 #include "commands/CaseCommands.h"
+#include "commands/CopyTags.h"
 #include "commands/DeleteFiles.h"
+#include "commands/RemoveTags.h"
 #include "commands/RenameCommands.h"
 #include "formats/DirFormatParse.h"
 #include "formats/FormatParse.h"
@@ -96,6 +99,13 @@ bool isBuilt(Cmd cmd)
     case Cmd::CleanFilenames:
     case Cmd::CorrectCaseOfTags:
     case Cmd::CreateDirectory:
+    case Cmd::RemoveTags:
+    case Cmd::RemoveNonId3:
+    case Cmd::CleanV1Tags:
+    case Cmd::CopyV1ToV2:
+    case Cmd::CopyV2ToV1:
+    case Cmd::Synchronize:
+    case Cmd::CopyOptions:
         return true;
     default:
         return false;
@@ -463,6 +473,30 @@ void MainWindow::afterRowsChanged()
     currentPanel()->DisplayItem(currentPanel()->list().currentItem());
 }
 
+bool MainWindow::editCopyOptions()
+{
+    auto& prefs = m_settings.prefs;
+    CopyTagsDialog dialog(prefs.copyFields, prefs.promptCopy, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    prefs.copyFields = dialog.fields();
+    prefs.promptCopy = dialog.prompt();
+    return true;
+}
+
+void MainWindow::copyTags(int direction)
+{
+    if (!m_workspace->readyFlag().isSet())
+        return;
+    // While the prompt option is on, the options are shown first; cancelling
+    // them copies nothing.
+    if (m_settings.prefs.promptCopy && !editCopyOptions())
+        return;
+    FieldSet fields;
+    fields.on = m_settings.prefs.copyFields;
+    runBatch([&] { CopyTags(*m_workspace, m_currentTab, direction, fields, m_settings.prefs.preserveTime); });
+}
+
 bool MainWindow::renameRequest(RenameRequest& request)
 {
     m_formats->store(m_settings.formats);
@@ -729,6 +763,25 @@ void MainWindow::runCommand(Cmd cmd)
             CorrectCaseOfTags(*m_workspace, m_currentTab, m_settings.prefs.caseWords, m_settings.prefs.preserveTime);
         });
         break;
+    case Cmd::RemoveTags:
+        runBatch([&] { RemoveTags(*m_workspace, m_currentTab, m_settings.prefs.preserveTime); });
+        currentPanel()->view()->setFocus();
+        break;
+    case Cmd::RemoveNonId3:
+        runBatch([&] { RemoveNonId3Tags(*m_workspace, m_currentTab, m_settings.prefs.preserveTime); });
+        break;
+    case Cmd::CleanV1Tags:
+        runBatch([&] { CleanId3v1Tags(*m_workspace, m_currentTab, m_settings.prefs.preserveTime); });
+        break;
+    case Cmd::CopyV1ToV2:
+        copyTags(kCopyV1ToV2);
+        break;
+    case Cmd::CopyV2ToV1:
+        copyTags(kCopyV2ToV1);
+        break;
+    case Cmd::Synchronize:
+        runBatch([&] { SynchronizeTags(*m_workspace, m_currentTab, m_settings.prefs.preserveTime); });
+        break;
     case Cmd::DeleteFile:
         // A refusal or a failure reloads the folder, which pumps events.
         runBatch([&] {
@@ -736,6 +789,9 @@ void MainWindow::runCommand(Cmd cmd)
             DeleteFiles(*m_workspace, listForTab(m_currentTab));
             m_frontEnd->clearCancel();
         });
+        break;
+    case Cmd::CopyOptions:
+        editCopyOptions();
         break;
     case Cmd::HomePage:
         QDesktopServices::openUrl(QUrl::fromUserInput(m_settings.prefs.homePage));

@@ -114,6 +114,11 @@ private:
     // parse; its messages were shown).
     bool renameRequest(RenameRequest& request);
     void renameFiles();
+    // Copy Tags in a direction (kCopyV1ToV2, kCopyV2ToV1), after the copy
+    // options when they ask to be shown.
+    void copyTags(int direction);
+    // Shows the copy options; true (and the options taken) on OK.
+    bool editCopyOptions();
     bool renameInPlace(ListKind kind, int row, const QString& newName);
     void showRow(ListKind kind, int row);
     void showContextMenu(const QPoint& globalPos);

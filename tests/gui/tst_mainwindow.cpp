@@ -1,5 +1,6 @@
 // The main window over a generated folder: rows, cells, sorting, colours,
 // status line and progress, tabs, keys, commands, settings and Escape.
+#include "CopyTagsDialog.h"
 #include "CustomFormatGroup.h"
 #include "FileListModel.h"
 #include "FileListView.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTest>
 #include <memory>
 
@@ -146,6 +148,7 @@ private slots:
     void fileNameIsRenamedInPlace();
     void cleanFilenamesRunsFromItsMenuItem();
     void deleteAsksFirstAndKeepsFilesWhenDeclined();
+    void tagCommandsRunFromTheirMenuItems();
 };
 
 void MainWindowTest::windowHasItsPartsBeforeAnyLoad()
@@ -704,6 +707,75 @@ void MainWindowTest::deleteAsksFirstAndKeepsFilesWhenDeclined()
     QVERIFY(QFile::exists(h.folder + QLatin1Char('/') + kGlass));
     QCOMPARE(h.list(ListKind::V1).rowCount(), int(demoSongs().size()) + 1);
     QVERIFY(h.w().workspace().readyFlag().isSet());
+}
+
+namespace {
+
+// Answers the next copy-options dialog: `change` runs on it, then it is
+// accepted (or cancelled).
+void answerCopyOptions(const std::function<void(CopyTagsDialog&)>& change, bool accept)
+{
+    QTimer::singleShot(0, [change, accept] {
+        auto* dialog = qobject_cast<CopyTagsDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        change(*dialog);
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+}
+
+} // namespace
+
+void MainWindowTest::tagCommandsRunFromTheirMenuItems()
+{
+    Harness h;
+    h.w().openFolder(h.folder);
+    const QString lemon = QStringLiteral("Milo Verde - Lemon Grove.mp3"); // ID3v2.x only
+    const QString tide = QStringLiteral("The Quiet Harbours - Tidewater.mp3"); // ID3v1.1 only
+    const QString lemonPath = h.folder + QLatin1Char('/') + lemon;
+    const QByteArray lemonBefore = readAll(lemonPath);
+
+    // Copy ID3v2.x to ID3v1.1 asks for the copy options first; cancelling
+    // them writes nothing.
+    h.clickRow(ListKind::V1, h.rowOf(ListKind::V1, lemon));
+    answerCopyOptions([](CopyTagsDialog&) {}, false);
+    h.w().action(Cmd::CopyV2ToV1)->trigger();
+    QCOMPARE(readAll(lemonPath), lemonBefore);
+    QVERIFY(h.w().workspace().readyFlag().isSet());
+
+    // Confirmed with the title alone: only the title is copied, and the
+    // options are kept (no prompt next time).
+    answerCopyOptions(
+        [](CopyTagsDialog& d) {
+            for (int f = 0; f < CopyTagsDialog::kFieldCount; ++f)
+                d.fieldBox(f)->setChecked(f == 0);
+            d.promptBox()->setChecked(false);
+        },
+        true);
+    h.w().action(Cmd::CopyV2ToV1)->trigger();
+    int row = h.rowOf(ListKind::V1, lemon);
+    QCOMPARE(h.panel(ListKind::V1)->model()->index(row, col::Title).data().toString(), QStringLiteral("Lemon Grove"));
+    QCOMPARE(h.panel(ListKind::V1)->model()->index(row, col::Artist).data().toString(), QString());
+    QCOMPARE(h.panel(ListKind::V1)->model()->index(row, statusColumn(ListKind::V1)).data().toString(), QStringLiteral("OK"));
+    QVERIFY(!h.w().settings().prefs.promptCopy);
+    QCOMPARE(h.w().settings().prefs.copyFields[1], false);
+
+    // Remove Tags on the ID3v1.1 tab: the ID3v1 block goes, the ID3v2 tag stays.
+    h.w().action(Cmd::RemoveTags)->trigger();
+    QCOMPARE(readAll(lemonPath), lemonBefore);
+    row = h.rowOf(ListKind::V2, lemon);
+    QCOMPARE(h.panel(ListKind::V2)->model()->index(row, col::Title).data().toString(), QStringLiteral("Lemon Grove"));
+
+    // Synchronize from the context-menu command: the ID3v2.x tag of a file
+    // with only an ID3v1.1 block gets its fields.
+    h.clickRow(ListKind::V1, h.rowOf(ListKind::V1, tide));
+    h.w().action(Cmd::Synchronize)->trigger();
+    row = h.rowOf(ListKind::V2, tide);
+    QCOMPARE(h.panel(ListKind::V2)->model()->index(row, col::Title).data().toString(), QStringLiteral("Tidewater"));
+    QCOMPARE(h.panel(ListKind::V2)->model()->index(row, col::Artist).data().toString(), QStringLiteral("The Quiet Harbours"));
+    QVERIFY(h.w().statusGroup()->title().endsWith(QStringLiteral("1 of 1 Files")));
 }
 
 QTEST_MAIN(MainWindowTest)
