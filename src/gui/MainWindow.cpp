@@ -12,6 +12,7 @@
 #include "WindowFrontEnd.h"
 #include "commands/CaseCommands.h"
 #include "commands/CopyTags.h"
+#include "batch/Progress.h"
 #include "commands/DeleteFiles.h"
 #include "commands/RemoveTags.h"
 #include "commands/RenameCommands.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -106,6 +108,12 @@ bool isBuilt(Cmd cmd)
     case Cmd::CopyV2ToV1:
     case Cmd::Synchronize:
     case Cmd::CopyOptions:
+    case Cmd::Play:
+    case Cmd::Enqueue:
+    case Cmd::OpenLocation:
+    case Cmd::LookupArtist:
+    case Cmd::LookupAlbum:
+    case Cmd::LookupTitle:
         return true;
     default:
         return false;
@@ -125,6 +133,9 @@ MainWindow::MainWindow(const StartOptions& options)
     resize(kMinWidth + 120, kMinHeight + 120);
     setAcceptDrops(true);
 
+    m_opener = options.opener ? options.opener : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    m_starter = options.starter ? options.starter
+                                : [](const ProcessCall& call) { return QProcess::startDetached(call.program, call.arguments); };
     if (options.prompter) {
         m_prompter = options.prompter;
     } else {
@@ -497,6 +508,50 @@ void MainWindow::copyTags(int direction)
     runBatch([&] { CopyTags(*m_workspace, m_currentTab, direction, fields, m_settings.prefs.preserveTime); });
 }
 
+void MainWindow::playCurrentFile()
+{
+    const FileList& list = currentPanel()->list();
+    const QString path = list.GetItemPath(list.currentItem());
+    if (!path.isEmpty())
+        m_opener(QUrl::fromLocalFile(path));
+}
+
+void MainWindow::enqueueSelectedFiles()
+{
+    const FileList& list = currentPanel()->list();
+    if (!list.selection().any()) {
+        m_frontEnd->showMessage(noItemsSelectedText(), MessageIcon::None);
+        return;
+    }
+    // Without a player command nothing happens, as without a running player.
+    if (const auto call = enqueueCall(m_settings.prefs.enqueueCommand, selectedPaths(list)))
+        m_starter(*call);
+}
+
+void MainWindow::openSelectedLocations()
+{
+    const FileList& list = currentPanel()->list();
+    if (!list.selection().any()) {
+        m_frontEnd->showMessage(noItemsSelectedText(), MessageIcon::None);
+        return;
+    }
+    // One folder window per selected file, as the command always did.
+    for (const QString& path : selectedPaths(list))
+        m_opener(QUrl::fromLocalFile(containingFolder(path)));
+}
+
+void MainWindow::webLookup(LookupKind kind)
+{
+    const auto text = lookupText(currentPanel()->list(), kind);
+    if (!text) {
+        m_frontEnd->showMessage(noItemsSelectedText(), MessageIcon::None);
+        return;
+    }
+    const QUrl address = webLookupAddress(m_settings.prefs.lookupHost, kind, *text, m_settings.prefs.caseWords);
+    if (!address.isEmpty())
+        m_opener(address);
+}
+
 bool MainWindow::renameRequest(RenameRequest& request)
 {
     m_formats->store(m_settings.formats);
@@ -792,6 +847,24 @@ void MainWindow::runCommand(Cmd cmd)
         break;
     case Cmd::CopyOptions:
         editCopyOptions();
+        break;
+    case Cmd::Play:
+        playCurrentFile();
+        break;
+    case Cmd::Enqueue:
+        enqueueSelectedFiles();
+        break;
+    case Cmd::OpenLocation:
+        openSelectedLocations();
+        break;
+    case Cmd::LookupArtist:
+        webLookup(LookupKind::Artist);
+        break;
+    case Cmd::LookupAlbum:
+        webLookup(LookupKind::Album);
+        break;
+    case Cmd::LookupTitle:
+        webLookup(LookupKind::Title);
         break;
     case Cmd::HomePage:
         QDesktopServices::openUrl(QUrl::fromUserInput(m_settings.prefs.homePage));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Commands.h"
+#include "commands/FileActions.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "workspace/Workspace.h"
@@ -8,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -41,6 +43,11 @@ struct StartOptions {
     // Replacements for the modal dialogs (tests); null: the real ones.
     Prompter* prompter = nullptr;
     FolderChooser* folderChooser = nullptr;
+    // How files, folders and web addresses are opened (default: the
+    // desktop's open action) and how the enqueue command is started
+    // (default: a detached process); tests record them instead.
+    std::function<bool(const QUrl&)> opener;
+    std::function<bool(const ProcessCall&)> starter;
 };
 
 // The main window: the two lists above, the editor tabs below left, the
@@ -117,6 +124,12 @@ private:
     // Copy Tags in a direction (kCopyV1ToV2, kCopyV2ToV1), after the copy
     // options when they ask to be shown.
     void copyTags(int direction);
+    // The file actions on the current list: play the current file, hand the
+    // selected files to the player, open their folders, look one up.
+    void playCurrentFile();
+    void enqueueSelectedFiles();
+    void openSelectedLocations();
+    void webLookup(LookupKind kind);
     // Shows the copy options; true (and the options taken) on OK.
     bool editCopyOptions();
     bool renameInPlace(ListKind kind, int row, const QString& newName);
@@ -139,6 +152,8 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_percent = nullptr;
     WindowFrontEnd* m_frontEnd = nullptr;
+    std::function<bool(const QUrl&)> m_opener;
+    std::function<bool(const ProcessCall&)> m_starter;
     std::unique_ptr<Workspace> m_workspace;
 
     QStackedWidget* m_listStack = nullptr;

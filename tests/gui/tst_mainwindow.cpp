@@ -69,6 +69,8 @@ struct Harness {
     FixedChooser chooser;
     std::unique_ptr<MainWindow> window;
     QString folder;
+    QList<QUrl> opened;             // what the window asked the desktop to open
+    QList<ProcessCall> started;     // the enqueue calls
 
     explicit Harness(const QByteArray& ini = {}, bool withFolder = true)
     {
@@ -87,6 +89,14 @@ struct Harness {
         o.settingsFile = settingsFile();
         o.prompter = &prompter;
         o.folderChooser = &chooser;
+        o.opener = [this](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+        o.starter = [this](const ProcessCall& call) {
+            started << call;
+            return true;
+        };
         window = std::make_unique<MainWindow>(o);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -149,6 +159,7 @@ private slots:
     void cleanFilenamesRunsFromItsMenuItem();
     void deleteAsksFirstAndKeepsFilesWhenDeclined();
     void tagCommandsRunFromTheirMenuItems();
+    void fileActionsOpenPlayAndLookUp();
 };
 
 void MainWindowTest::windowHasItsPartsBeforeAnyLoad()
@@ -451,7 +462,7 @@ void MainWindowTest::menuCommandsSelectAndInvert()
     QCOMPARE(v1.selection().count(), 0);
 
     // Commands of parts not built yet are there but disabled.
-    QVERIFY(!h.w().action(Cmd::Play)->isEnabled());
+    QVERIFY(!h.w().action(Cmd::ExportData)->isEnabled());
     QVERIFY(!h.w().button(Cmd::WriteTags)->isEnabled());
     QVERIFY(h.w().button(Cmd::Refresh)->isEnabled());
 }
@@ -776,6 +787,46 @@ void MainWindowTest::tagCommandsRunFromTheirMenuItems()
     QCOMPARE(h.panel(ListKind::V2)->model()->index(row, col::Title).data().toString(), QStringLiteral("Tidewater"));
     QCOMPARE(h.panel(ListKind::V2)->model()->index(row, col::Artist).data().toString(), QStringLiteral("The Quiet Harbours"));
     QVERIFY(h.w().statusGroup()->title().endsWith(QStringLiteral("1 of 1 Files")));
+}
+
+void MainWindowTest::fileActionsOpenPlayAndLookUp()
+{
+    Harness h("[Preferences]\nEnqueueCommand=player --enqueue\n");
+    h.w().openFolder(h.folder);
+    const QString glass = h.folder + QLatin1Char('/') + kGlass;
+
+    // Nothing selected: the lookups, enqueue and open location say so;
+    // play does nothing.
+    for (Cmd cmd : { Cmd::Enqueue, Cmd::OpenLocation, Cmd::LookupArtist })
+        h.w().action(cmd)->trigger();
+    h.w().action(Cmd::Play)->trigger();
+    QCOMPARE(h.prompter.messages.size(), 3);
+    QVERIFY(h.opened.isEmpty() && h.started.isEmpty());
+
+    // Ctrl+Enter and a double click play the current file.
+    h.clickRow(ListKind::V1, h.rowOf(ListKind::V1, kGlass));
+    QTest::keyClick(h.panel(ListKind::V1)->view(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(h.opened, QList<QUrl>({ QUrl::fromLocalFile(glass) }));
+
+    // Two selected files: two folder windows, one enqueue call with both.
+    h.opened.clear();
+    FileList& list = h.list(ListKind::V1);
+    list.selection().setSelected(h.rowOf(ListKind::V1, QStringLiteral("Milo Verde - Terracotta.mp3")), true);
+    h.panel(ListKind::V1)->refreshRows();
+    h.w().action(Cmd::OpenLocation)->trigger();
+    QCOMPARE(h.opened.size(), 2);
+    QCOMPARE(h.opened.first(), QUrl::fromLocalFile(h.folder + QLatin1Char('/')));
+    h.w().action(Cmd::Enqueue)->trigger();
+    QCOMPARE(h.started.size(), 1);
+    QCOMPARE(h.started.first().program, QStringLiteral("player"));
+    QCOMPARE(h.started.first().arguments.size(), 3);
+    QVERIFY(h.started.first().arguments.contains(glass));
+
+    // The lookup takes the first selected row's artist.
+    h.opened.clear();
+    h.w().action(Cmd::LookupArtist)->trigger();
+    QCOMPARE(h.opened.size(), 1);
+    QVERIFY(h.opened.first().toString(QUrl::FullyEncoded).endsWith(QStringLiteral("/cg/amg.dll?p=amg&sql=1:Aurora%7CLane")));
 }
 
 QTEST_MAIN(MainWindowTest)
