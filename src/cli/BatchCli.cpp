@@ -75,4 +75,14 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
     return failed ? ExitFailed : ExitOk;
 }
 
+int runV2PageWrite(const Invocation& inv, Console& console, const WriteTagsRequest& request)
+{
+    return runBatchOverPaths(inv, console, [&](BatchContext& c) {
+        WriteTagsRequest r = request;
+        r.preserveTimes = c.settings.prefs.preserveTime;
+        c.workspace.list(ListKind::V2).SelectAllItems();
+        return WriteTags(c.workspace, r);
+    });
+}
+
 } // namespace zr::cli

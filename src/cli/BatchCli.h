@@ -2,6 +2,7 @@
 
 #include "Cli.h"
 #include "batch/BatchFrame.h"
+#include "commands/WriteTags.h"
 #include "settings/Settings.h"
 
 #include <functional>
@@ -29,6 +30,11 @@ using BatchRunner = std::function<BatchResult(BatchContext& context)>;
 // error. Returns 0 when every file is OK, 1 when any failed or a PATH could
 // not be read, 2 when no PATH was given.
 int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner& run);
+
+// Runs a write of the lyrics or picture page (request.tab 2 or 3) over
+// every loaded file: those pages walk the ID3v2.x list. Preserve-times comes
+// from the settings.
+int runV2PageWrite(const Invocation& inv, Console& console, const WriteTagsRequest& request);
 
 // The status text of every row of `list` that is not OK, as "PATH: STATUS".
 QStringList failedFiles(const FileList& list);

@@ -45,13 +45,7 @@ int runLyrics(const Invocation& inv, Console& console)
             return ExitUsage;
         }
     }
-    return runBatchOverPaths(inv, console, [&](BatchContext& c) {
-        WriteTagsRequest r = request;
-        r.preserveTimes = c.settings.prefs.preserveTime;
-        // The Lyrics tab walks the ID3v2.x list.
-        c.workspace.list(ListKind::V2).SelectAllItems();
-        return WriteTags(c.workspace, r);
-    });
+    return runV2PageWrite(inv, console, request);
 }
 
 const Registrar registrar({

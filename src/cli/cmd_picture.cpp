@@ -61,13 +61,7 @@ int runPicture(const Invocation& inv, Console& console)
     request.picture.size = info.size();
     request.picture.type = type;
     request.picture.description = inv.value(QStringLiteral("description"));
-    return runBatchOverPaths(inv, console, [&](BatchContext& c) {
-        WriteTagsRequest r = request;
-        r.preserveTimes = c.settings.prefs.preserveTime;
-        // The picture page walks the ID3v2.x list.
-        c.workspace.list(ListKind::V2).SelectAllItems();
-        return WriteTags(c.workspace, r);
-    });
+    return runV2PageWrite(inv, console, request);
 }
 
 const Registrar registrar({
