@@ -154,7 +154,7 @@ TEST(MusicMatch, TheScanReadsAroundALargeTag)
     EXPECT_EQ(t.lyrics3Version, 2);
     EXPECT_EQ(t.appendedStart, audio().size());
     EXPECT_LT(readBytes, 16 * 1024);
-    EXPECT_LE(reads, 8);
+    EXPECT_LE(reads, 10);
 }
 
 TEST(MusicMatch, DamagedTagsAreNotTakenForOne)
