@@ -1,4 +1,5 @@
-// The scan of the end of a file for an ID3v1 block, Lyrics3 and APE tags.
+// The scan of the end of a file for an ID3v1 block, Lyrics3, APE and
+// MusicMatch tags.
 // Input: one byte for where the leading tag ends, one for how much of the
 // end is handed over at first, then the file.
 #include "FuzzSupport.h"
@@ -35,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZR_FUZZ_CHECK(t.appendedStart >= leadingEnd);
         ZR_FUZZ_CHECK(t.appendedStart < t.appendedEnd);
         ZR_FUZZ_CHECK(t.appendedEnd == (t.hasId3v1 ? t.id3v1Offset : fileSize));
-        ZR_FUZZ_CHECK(t.lyrics3Version != 0 || t.hasApe);
+        ZR_FUZZ_CHECK(t.lyrics3Version != 0 || t.hasApe || t.hasMusicMatch);
     } else {
-        ZR_FUZZ_CHECK(t.appendedBytes() == 0 && t.lyrics3Version == 0 && !t.hasApe);
+        ZR_FUZZ_CHECK(t.appendedBytes() == 0 && t.lyrics3Version == 0 && !t.hasApe && !t.hasMusicMatch);
     }
     return 0;
 }

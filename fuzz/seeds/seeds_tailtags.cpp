@@ -11,7 +11,25 @@ QList<QByteArray> seeds()
 {
     const QByteArray audio = mpegStream(MpegFrameSpec(), 2);
     const QByteArray v1 = id3v1Titled("Title");
+    // MusicMatch tags are written with file offsets: these are written where
+    // they end up (after the audio and what is put before them), or moved.
+    auto musicMatch = [&](const QByteArray& before, bool header, const QByteArray& version, int metadataSize,
+                          const QByteArray& image, std::int64_t moved) {
+        MusicMatchSpec spec;
+        spec.writtenAt = audio.size() + before.size() - moved;
+        spec.header = header;
+        spec.version = version;
+        spec.metadataSize = metadataSize;
+        spec.image = image;
+        return before + musicMatchTag(spec);
+    };
     const QList<QByteArray> tails = {
+        musicMatch({}, true, "3.00", 7868, {}, 0) + v1,
+        musicMatch({}, false, "3.00", 7868, "IMG", 0),
+        musicMatch(lyrics3v2("Before"), false, "3.05", 8004, {}, 0) + v1,
+        musicMatch(apeTag("Title", "Ape"), true, "3.05", 7936, {}, 1024) + v1,
+        musicMatch({}, false, "3.00", 7868, {}, -100) + lyrics3v2("After") + v1,
+        QByteArray(20, '\xFF') + QByteArray("Brava Software Inc.").leftJustified(32, ' ') + "3.00" + QByteArray(12, ' ') + v1,
         v1,
         lyrics3v2("Some words") + v1,
         lyrics3v2("Some words"),

@@ -18,7 +18,7 @@ const Registrar registrar({
     QStringLiteral("remove-non-id3"),
     33,
     QStringLiteral("PATH..."),
-    QStringLiteral("removes the Lyrics3 and APE tags at the end of every file; the ID3v1 block and the ID3v2 tag stay"),
+    QStringLiteral("removes the Lyrics3, APE and MusicMatch tags at the end of every file; the ID3v1 block and the ID3v2 tag stay"),
     {},
     &runRemoveNonId3,
 });

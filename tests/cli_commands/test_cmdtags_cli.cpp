@@ -196,7 +196,10 @@ TEST(CliRemove, EachKindOfRemoval)
     const QByteArray tag = tag23({ { "TIT2", textBody(S("T")) }, { "USLT", lyricsBody(S("words")) },
         { "APIC", pictureBody("front", "image/jpeg", 3) } });
     const QByteArray v1 = id3v1Titled("v1");
-    const QString a = dir.write("a.mp3", tag + audio() + lyrics3v2("l3") + v1);
+    MusicMatchSpec mm;
+    // Written before the file had its leading tag: its offsets are off by the tag's size.
+    mm.writtenAt = audio().size() + lyrics3v2("l3").size();
+    const QString a = dir.write("a.mp3", tag + audio() + lyrics3v2("l3") + musicMatchTag(mm) + v1);
 
     CliRun r = cli.run({ S("remove"), S("--lyrics"), a });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -208,6 +211,7 @@ TEST(CliRemove, EachKindOfRemoval)
     r = cli.run({ S("remove-non-id3"), a });
     EXPECT_EQ(r.out, "Status: Removed All Non-ID3 Tags 1 of 1 Files\n");
     EXPECT_FALSE(readAll(a).contains("LYRICSBEGIN"));
+    EXPECT_FALSE(readAll(a).contains("Brava Software Inc."));
     EXPECT_TRUE(readAll(a).endsWith(v1));
     r = cli.run({ S("remove"), S("--v2"), a });
     EXPECT_EQ(r.out, "Status: Removed All Tags 1 of 1 Files\n");

@@ -119,6 +119,45 @@ TEST(RemoveNonId3Tags, CutsLyrics3AndApeAndKeepsBothId3Tags)
     EXPECT_EQ(l.fe.lastStatus(), "Status: Removed All Non-ID3 Tags 2 of 2 Files");
 }
 
+TEST(RemoveNonId3Tags, CutsMusicMatchTagsStackedWithTheOthers)
+{
+    Loaded l;
+    const QByteArray tag = tag23({ { "TIT2", textBody(QStringLiteral("T")) } });
+    const QByteArray v1 = id3v1Titled("Stays");
+    const QByteArray lyrics = lyrics3v2("words");
+    const QByteArray ape = apeTag("Key", "Value");
+    MusicMatchSpec mm;
+    mm.image = QByteArray(700, 'I');
+    mm.writtenAt = audio().size(); // before the leading tag was added
+    struct File {
+        const char* name;
+        QByteArray kept, before;
+        QByteArray after; // appended after the MusicMatch tag
+    } files[] = {
+        { "a.mp3", audio(), {}, v1 },
+        { "b.mp3", tag + audio(), lyrics, v1 },
+        { "c.mp3", audio(), ape, v1 },
+        { "d.mp3", tag + audio(), {}, {} },
+    };
+    QStringList paths;
+    for (const File& f : files) {
+        MusicMatchSpec spec = mm;
+        spec.writtenAt += f.before.size();
+        paths << l.write(f.name, f.kept + f.before + musicMatchTag(spec) + f.after);
+    }
+    // A footer alone, its offsets absurd: nothing is cut.
+    const QByteArray lone = audio() + QByteArray(20, '\xFF') + musicMatchTag(mm).right(48) + v1;
+    const QString lonePath = l.write("e.mp3", lone);
+    l.load();
+    const BatchResult r = RemoveNonId3Tags(l.ws, 0, false);
+    EXPECT_EQ(r.succeeded, 5);
+    for (int i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(files[i].name);
+        EXPECT_EQ(readAll(paths[i]), files[i].kept + files[i].after);
+    }
+    EXPECT_EQ(readAll(lonePath), lone);
+}
+
 TEST(CleanId3v1Tags, RemovesLeftoversAfterAZeroByte)
 {
     Loaded l;

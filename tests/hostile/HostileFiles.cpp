@@ -34,6 +34,15 @@ QByteArray withDeclaredSize(QByteArray tag, std::uint32_t bodySize)
     return tag;
 }
 
+// A MusicMatch footer and data offsets with nothing of the tag before them.
+QByteArray loneMusicMatchFooter(std::uint32_t offset)
+{
+    QByteArray out;
+    for (int i = 0; i < 5; ++i)
+        out.append(char(offset)).append(char(offset >> 8)).append(char(offset >> 16)).append(char(offset >> 24));
+    return out + QByteArray("Brava Software Inc.").leftJustified(32, ' ') + "3.00" + QByteArray(12, ' ');
+}
+
 // A Lyrics3 v2 tag whose size field says `size` (six digits, or anything).
 QByteArray lyricsWithSize(const QByteArray& size)
 {
@@ -158,6 +167,16 @@ QList<HostileFile> hostileFiles()
     files << HostileFile { "Lyrics3 v2 field sizes past the tag",
         tag + audio + QByteArray("LYRICSBEGINLYR99999words") + "000024LYRICS200" + v1, "Title", false };
     files << HostileFile { "Lyrics3 v1 without a beginning", tag + audio + QByteArray("words") + "LYRICSEND" + v1, "Title", false };
+    {
+        MusicMatchSpec mm;
+        mm.writtenAt = tag.size() + audio.size();
+        mm.image = QByteArray(500, 'I');
+        files << HostileFile { "MusicMatch tag with an image", tag + audio + musicMatchTag(mm) + v1, "Title", false };
+        // A truncated copy: the start of the tag up to its version information is gone.
+        files << HostileFile { "MusicMatch tag without its first bytes", tag + audio + musicMatchTag(mm).mid(1000) + v1, "Title", false };
+    }
+    files << HostileFile { "MusicMatch footer with absurd offsets", tag + audio + loneMusicMatchFooter(0xFFFFFFF0u) + v1, "Title", false };
+    files << HostileFile { "MusicMatch footer with zero offsets", tag + audio + loneMusicMatchFooter(0) + v1, "Title", false };
     files << HostileFile { "only an ID3v1 block", v1, "", false };
     files << HostileFile { "127 bytes", QByteArray(127, 'T'), "", true };
     files << HostileFile { "no MPEG audio at all", tag + QByteArray(3000, '\xAA'), "Title", false };

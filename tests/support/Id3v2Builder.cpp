@@ -183,6 +183,33 @@ QByteArray apeTag(const QByteArray& key, const QByteArray& value)
     return header(true) + item + header(false);
 }
 
+QByteArray musicMatchTag(const MusicMatchSpec& spec)
+{
+    auto le32 = [](QByteArray& out, std::int64_t v) {
+        out.append(char(v)).append(char(v >> 8)).append(char(v >> 16)).append(char(v >> 24));
+    };
+    auto padded = [](QByteArray text, qsizetype size) { return text.leftJustified(size, ' ', true); };
+    const QByteArray versionInfo = padded(QByteArray("18273645") + QByteArray(2, '\0') + spec.version, 256);
+    QByteArray tag;
+    if (spec.header)
+        tag += padded(QByteArray(10, '\0') + "18273645" + QByteArray(2, '\0') + spec.version, 256);
+    std::int64_t offsets[5];
+    offsets[0] = spec.writtenAt + tag.size();
+    tag += spec.image.isEmpty() ? QByteArray(4, ' ') : QByteArray("jpg ");
+    offsets[1] = spec.writtenAt + tag.size();
+    le32(tag, spec.image.size());
+    tag += spec.image;
+    offsets[2] = spec.writtenAt + tag.size();
+    tag += QByteArray(4, '\0');
+    offsets[3] = spec.writtenAt + tag.size();
+    tag += versionInfo;
+    offsets[4] = spec.writtenAt + tag.size();
+    tag += padded("Song title", spec.metadataSize);
+    for (std::int64_t o : offsets)
+        le32(tag, o);
+    return tag + padded("Brava Software Inc.", 32) + spec.version + QByteArray(12, ' ');
+}
+
 QByteArray mp3File(const Mp3Spec& s)
 {
     MpegFrameSpec frame;

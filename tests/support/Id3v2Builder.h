@@ -59,6 +59,17 @@ QByteArray lyrics3v1(const QByteArray& lyrics);
 // An APE v2 tag with a header and one item.
 QByteArray apeTag(const QByteArray& key, const QByteArray& value);
 
+// A MusicMatch tag as MusicMatch Jukebox writes it. Its data offsets are
+// file offsets: `writtenAt` is where the tag's first byte was when written.
+struct MusicMatchSpec {
+    std::int64_t writtenAt = 0;
+    bool header = true;          // the optional 256-byte header
+    QByteArray version = "3.00"; // 4 characters
+    int metadataSize = 7868;     // 7868 up to 3.00; 7936, 8004 or 8132 later
+    QByteArray image;            // with the extension "jpg " when not empty
+};
+QByteArray musicMatchTag(const MusicMatchSpec& spec);
+
 // A whole MP3 file: leading tag, junk, `frames` MPEG frames, appended tags,
 // ID3v1 block.
 struct Mp3Spec {

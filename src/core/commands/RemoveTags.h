@@ -16,8 +16,8 @@ namespace zr {
 // - tab 3: every attached picture ("Removed All Pictures").
 BatchResult RemoveTags(Workspace& workspace, int tab, bool preserveTimes);
 
-// Remove All Non-ID3 Tags: cuts the Lyrics3 and APE tags appended after the
-// audio; the ID3v1 block stays at the end, the ID3v2 tag at the start.
+// Remove All Non-ID3 Tags: cuts the Lyrics3, APE and MusicMatch tags appended
+// after the audio; the ID3v1 block stays at the end, the ID3v2 tag at the start.
 BatchResult RemoveNonId3Tags(Workspace& workspace, int tab, bool preserveTimes);
 
 // Clean ID3v1.1 Tags: zero-pads every text field of the ID3v1 block after

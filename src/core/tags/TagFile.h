@@ -52,7 +52,8 @@ public:
 
     // --- the end of the file --------------------------------------------
     const TailTags& tail() const { return m_tail; }
-    // Removes the Lyrics3 and APE tags before the ID3v1 block; the block stays.
+    // Removes the Lyrics3, APE and MusicMatch tags before the ID3v1 block;
+    // the block stays.
     void cutAppendedTags();
 
     // Removes the first n bytes of the file (everything before the first

@@ -1,13 +1,41 @@
 #include "tags/TailTags.h"
 
+#include <span>
+
 namespace zr {
 
 namespace {
 
 constexpr std::int64_t kLyrics3v1MaxSearch = 5100 + 11 + 9;
 
+// The MusicMatch tag ("Brava Software Inc.", written by MusicMatch Jukebox),
+// from its start:
+//   header (optional)   256  10 zero bytes, the signature, the version
+//   image extension       4  "jpg ", "bmp " or nothing
+//   image size            4  little-endian
+//   image                 n
+//   unused                4
+//   version information 256  the signature, the version
+//   metadata              m  7868 bytes up to version 3.00; later 7936, 8004 or 8132
+//   data offsets         20  five little-endian file offsets, as written: image
+//                            extension, image, unused, version information, metadata
+//   footer               48  kMmFooterText, the version ("3.00"), 12 spaces
+constexpr std::int64_t kMmHeaderSize = 256;
+constexpr std::int64_t kMmImageFieldsSize = 8;
+constexpr std::int64_t kMmUnusedSize = 4;
+constexpr std::int64_t kMmVersionInfoSize = 256;
+constexpr std::int64_t kMmOffsetsSize = 20;
+constexpr std::int64_t kMmFooterSize = 48;
+constexpr char kMmFooterText[] = "Brava Software Inc.             ";
+constexpr char kMmSignature[] = "18273645";
+constexpr std::int64_t kMmSignatureSize = 8;
+constexpr std::int64_t kMmOldMetadataSizes[] = { 7868 };
+constexpr std::int64_t kMmNewMetadataSizes[] = { 8132, 8004, 7936 };
+
 // A view of the file's last bytes that reads more when asked for bytes
-// before what it holds.
+// before what it holds. Bytes a little before the view are read with the gap
+// between (one read); bytes far before it (past a large tag) are read alone
+// and become the view, so a large tag is never read through.
 class TailView {
 public:
     TailView(std::int64_t fileSize, QByteArray tail, const RangeReader& read)
@@ -22,16 +50,34 @@ public:
     {
         if (offset < 0 || size < 0 || offset + size > m_fileSize)
             return {};
-        if (offset < m_start) {
+        const std::int64_t end = m_start + m_bytes.size();
+        if (offset < m_start && offset + size >= m_start - kMaxGap && offset + size <= end) {
             // Extend the view down to `offset` with one read.
             const QByteArray more = m_read(offset, m_start - offset);
             m_bytes.prepend(more);
+            m_start = offset;
+        } else if (offset < m_start || offset + size > end) {
+            m_bytes = m_read(offset, size);
             m_start = offset;
         }
         return m_bytes.mid(qsizetype(offset - m_start), qsizetype(size));
     }
 
+    // A few bytes anywhere: from the view when it holds them or they are
+    // close below it, else read alone without changing the view.
+    QByteArray peek(std::int64_t offset, std::int64_t size)
+    {
+        if (offset < 0 || size < 0 || offset + size > m_fileSize)
+            return {};
+        const std::int64_t end = m_start + m_bytes.size();
+        if (offset + size <= end && offset + size >= m_start - kMaxGap)
+            return at(offset, size);
+        return m_read(offset, size);
+    }
+
 private:
+    static constexpr std::int64_t kMaxGap = 4 * 1024;
+
     std::int64_t m_fileSize;
     std::int64_t m_start;
     QByteArray m_bytes;
@@ -69,6 +115,94 @@ bool lyrics3v2HasLyrics(const QByteArray& body)
         pos += 8 + n;
     }
     return false;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The start of the MusicMatch tag that ends at `end` (its header included),
+// or -1 when there is none that lies wholly after `floor`.
+std::int64_t musicMatchStart(TailView& view, std::int64_t end, std::int64_t floor)
+{
+    const std::int64_t offsetsAt = end - kMmFooterSize - kMmOffsetsSize;
+    if (offsetsAt - kMmVersionInfoSize < floor)
+        return -1;
+    const QByteArray last = view.at(offsetsAt, kMmOffsetsSize + kMmFooterSize);
+    if (last.mid(kMmOffsetsSize, 32) != kMmFooterText)
+        return -1;
+    const QByteArray version = last.mid(kMmOffsetsSize + 32, 4);
+    if (!isDigit(version[0]) || version[1] != '.' || !isDigit(version[2]) || !isDigit(version[3]))
+        return -1;
+    // Up to 3.00 the metadata has one size; later versions have one of three.
+    const std::span<const std::int64_t> metadataSizes
+        = version <= "3.00" ? std::span<const std::int64_t>(kMmOldMetadataSizes) : std::span<const std::int64_t>(kMmNewMetadataSizes);
+
+    auto signatureAt = [&](std::int64_t pos) {
+        return pos >= floor && pos + kMmSignatureSize <= offsetsAt && view.peek(pos, kMmSignatureSize) == kMmSignature;
+    };
+
+    std::int64_t offsets[5];
+    bool ordered = true;
+    for (int i = 0; i < 5; ++i) {
+        offsets[i] = le32(last, 4 * i);
+        ordered = ordered && (i == 0 || offsets[i] >= offsets[i - 1]);
+    }
+    std::int64_t start = -1;
+    bool useLayout = !ordered;
+    if (ordered) {
+        // The offsets are absolute as written, but the tag may have moved
+        // since (a leading tag added or grown): their differences still give
+        // the sizes of the sections. So the metadata starts where the offsets
+        // say, or where one of its sizes puts it; the version information
+        // before it carries the signature.
+        const std::int64_t sectionsBeforeMetadata = offsets[4] - offsets[0];
+        const std::int64_t versionInfoBeforeMetadata = offsets[4] - offsets[3];
+        std::int64_t metadataAt = -1;
+        if (offsets[4] <= offsetsAt && signatureAt(offsets[4] - versionInfoBeforeMetadata))
+            metadataAt = offsets[4];
+        for (std::size_t i = 0; metadataAt < 0 && i < metadataSizes.size(); ++i) {
+            if (signatureAt(offsetsAt - metadataSizes[i] - versionInfoBeforeMetadata))
+                metadataAt = offsetsAt - metadataSizes[i];
+        }
+        const std::int64_t from = metadataAt - sectionsBeforeMetadata;
+        if (metadataAt < 0 || from < floor) {
+            useLayout = true;
+        } else {
+            // The image size after the extension must be the one the offsets
+            // give (o1 pointing at the size or at the image), else the
+            // sections are not where they claim to be.
+            const QByteArray imageSize = view.peek(from + 4, 4);
+            const std::int64_t between = offsets[2] - offsets[1];
+            if (imageSize.size() == 4 && (le32(imageSize, 0) == between || le32(imageSize, 0) + 4 == between))
+                start = from;
+        }
+    }
+    if (useLayout) {
+        // Offsets that make no sense: the layout of a tag without an image
+        // (image size 0), found from the signature.
+        for (std::size_t i = 0; start < 0 && i < metadataSizes.size(); ++i) {
+            const std::int64_t versionInfoAt = offsetsAt - metadataSizes[i] - kMmVersionInfoSize;
+            const std::int64_t from = versionInfoAt - kMmUnusedSize - kMmImageFieldsSize;
+            if (from >= floor && signatureAt(versionInfoAt)) {
+                const QByteArray imageSize = view.peek(from + 4, 4);
+                if (imageSize.size() == 4 && le32(imageSize, 0) == 0)
+                    start = from;
+            }
+        }
+    }
+    if (start < 0)
+        return -1;
+    // The optional header. MusicMatch writes the signature after ten zero
+    // bytes; other writers (and id3lib's reader) put it first.
+    if (start - kMmHeaderSize >= floor) {
+        const QByteArray header = view.at(start - kMmHeaderSize, kMmHeaderSize);
+        const bool documented = header.startsWith(QByteArray(10, '\0')) && header.mid(10, kMmSignatureSize) == kMmSignature;
+        if (documented || header.startsWith(kMmSignature))
+            start -= kMmHeaderSize;
+    }
+    return start;
 }
 
 } // namespace
@@ -109,6 +243,11 @@ TailTags scanTailTags(std::int64_t fileSize, std::int64_t leadingEnd, const QByt
                 end = from + begin;
                 continue;
             }
+        }
+        if (const std::int64_t start = musicMatchStart(view, end, floor); start >= 0) {
+            t.hasMusicMatch = true;
+            end = start;
+            continue;
         }
         if (end - 32 >= floor && view.at(end - 32, 8) == "APETAGEX") {
             const QByteArray footer = view.at(end - 32, 32);

@@ -7,8 +7,8 @@
 namespace zr {
 
 // What sits at the end of an MP3 file after the audio: an ID3v1 block and,
-// before it, appended tags (Lyrics3 v1 and v2, APE v1 and v2), innermost
-// last. Found from their footers, so a damaged size never reaches past the
+// before it, appended tags (Lyrics3 v1 and v2, APE v1 and v2, MusicMatch),
+// stacked in any order. Found from their footers, so a damaged size never reaches past the
 // start of the file or into the leading tag.
 struct TailTags {
     bool hasId3v1 = false;
@@ -18,6 +18,7 @@ struct TailTags {
     int lyrics3Version = 0;           // 1 or 2 when a Lyrics3 tag was found
     bool lyrics3HasLyrics = false;    // the Lyrics3 tag holds lyrics
     bool hasApe = false;
+    bool hasMusicMatch = false;
 
     std::int64_t appendedBytes() const { return appendedStart < 0 ? 0 : appendedEnd - appendedStart; }
 };
