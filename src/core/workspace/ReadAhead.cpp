@@ -95,9 +95,10 @@ void ReadAhead::take(int index)
     std::atomic<int>& done = m_done[std::size_t(index)];
     while (done.load(std::memory_order_acquire) == 0) {
         int n = m_next.load(std::memory_order_relaxed);
-        if (n <= index) {
-            // The file is not claimed yet: read it (or the one before it)
-            // rather than wait.
+        if (n < m_count && n < index + m_window) {
+            // Rather than wait for a worker, read the next unclaimed file
+            // (this one, or one further on that is needed soon anyway):
+            // sleeping and waking costs more than a small file.
             if (m_next.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel))
                 read(n);
             continue;
