@@ -2,7 +2,6 @@
 
 #include "CliSettings.h"
 #include "PathArguments.h"
-#include "platform/FileSystem.h"
 
 namespace zr::cli {
 
@@ -29,7 +28,6 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
     console.assumeYes = console.assumeYes || inv.has(QStringLiteral("yes"));
 
     const PathArguments paths = PathArguments::classify(inv.positional, prefix, console);
-    const QStringList& files = paths.files;
     bool failed = paths.bad;
 
     Workspace workspace(console);
@@ -47,31 +45,13 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
         console.setStatusLine(QString());
         if (result.ran && !result.nothingSelected && !finalStatus.isEmpty())
             console.outLine(finalStatus);
-        for (const QString& line : failedFiles(workspace.list(kind)))
+        const QStringList failures = failedFiles(list);
+        for (const QString& line : failures)
             console.err(line);
-        failed = failed || result.failed > 0 || !failedFiles(workspace.list(kind)).isEmpty();
+        failed = failed || result.failed > 0 || !failures.isEmpty();
     };
-
-    bool filesDone = false;
-    for (const QString& path : inv.positional) {
-        if (isDirectory(path)) {
-            const LoadResult loaded = workspace.OpenFolder(path);
-            if (loaded.outcome == LoadResult::Outcome::FolderMissing) {
-                console.err(prefix + path + QStringLiteral(": the folder cannot be read"));
-                failed = true;
-                continue;
-            }
-            for (const QString& folder : loaded.unreadableFolders) {
-                console.err(prefix + folder + QStringLiteral(": the folder cannot be read"));
-                failed = true;
-            }
-            runGroup();
-        } else if (!filesDone && files.contains(path)) {
-            filesDone = true;
-            workspace.loadFiles(files);
-            runGroup();
-        }
-    }
+    if (!paths.loadEach(inv.positional, workspace, prefix, console, runGroup))
+        failed = true;
     return failed ? ExitFailed : ExitOk;
 }
 

@@ -3,6 +3,7 @@
 #include "Cli.h"
 #include "platform/FileSystem.h"
 #include "platform/Strings.h"
+#include "workspace/Workspace.h"
 
 namespace zr::cli {
 
@@ -23,6 +24,33 @@ PathArguments PathArguments::classify(const QStringList& paths, const QString& e
         }
     }
     return out;
+}
+
+bool PathArguments::loadEach(const QStringList& paths, Workspace& workspace, const QString& errorPrefix,
+    Console& console, const std::function<void()>& group) const
+{
+    bool allRead = true;
+    bool filesDone = false;
+    for (const QString& path : paths) {
+        if (isDirectory(path)) {
+            const LoadResult loaded = workspace.OpenFolder(path);
+            if (loaded.outcome == LoadResult::Outcome::FolderMissing) {
+                console.err(errorPrefix + path + QStringLiteral(": the folder cannot be read"));
+                allRead = false;
+                continue;
+            }
+            for (const QString& folder : loaded.unreadableFolders) {
+                console.err(errorPrefix + folder + QStringLiteral(": the folder cannot be read"));
+                allRead = false;
+            }
+            group();
+        } else if (!filesDone && files.contains(path)) {
+            filesDone = true;
+            workspace.loadFiles(files);
+            group();
+        }
+    }
+    return allRead;
 }
 
 } // namespace zr::cli

@@ -3,7 +3,6 @@
 #include "Cli.h"
 #include "PathArguments.h"
 
-#include "platform/FileSystem.h"
 #include "platform/Strings.h"
 #include "workspace/Columns.h"
 #include "workspace/Export.h"
@@ -99,32 +98,15 @@ int runList(const Invocation& inv, Console& console)
     // Folders are loaded one by one; files named directly form one list,
     // printed where the first of them was named.
     const PathArguments paths = PathArguments::classify(inv.positional, prefix, console);
-    const QStringList& files = paths.files;
     bool failed = paths.bad;
 
     Workspace workspace(console);
     workspace.setRecurse(inv.recurse);
     console.out(exporting::headingLine(workspace.list(kind), columns));
-    bool filesPrinted = false;
-    for (const QString& path : inv.positional) {
-        if (isDirectory(path)) {
-            const LoadResult result = workspace.OpenFolder(path);
-            if (result.outcome == LoadResult::Outcome::FolderMissing) {
-                console.err(prefix + path + QStringLiteral(": the folder cannot be read"));
-                failed = true;
-                continue;
-            }
-            for (const QString& folder : result.unreadableFolders) {
-                console.err(prefix + folder + QStringLiteral(": the folder cannot be read"));
-                failed = true;
-            }
-            failed = !printRows(workspace.list(kind), columns, sortColumn, ascending, console) || failed;
-        } else if (!filesPrinted && files.contains(path)) {
-            filesPrinted = true;
-            workspace.loadFiles(files);
-            failed = !printRows(workspace.list(kind), columns, sortColumn, ascending, console) || failed;
-        }
-    }
+    const bool allRead = paths.loadEach(inv.positional, workspace, prefix, console, [&] {
+        failed = !printRows(workspace.list(kind), columns, sortColumn, ascending, console) || failed;
+    });
+    failed = failed || !allRead;
     // The last progress text stays on the terminal line; end it.
     console.setStatusLine(QString());
     return failed ? ExitFailed : ExitOk;
