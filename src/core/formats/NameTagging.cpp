@@ -14,45 +14,9 @@ namespace zr {
 
 namespace {
 
-void writeV1(TokenField field, const QString& value, TagFieldWriter& w)
+// Hands a value to the writer's setter of the token's field.
+void setField(TokenField field, const QString& value, TagFieldWriter& w)
 {
-    switch (field) {
-    case TokenField::None:
-        break;
-    case TokenField::Title:
-        w.setTitle(value);
-        break;
-    case TokenField::Artist:
-        w.setArtist(value);
-        break;
-    case TokenField::Album:
-        w.setAlbum(value);
-        break;
-    case TokenField::Year:
-        w.setYear(value);
-        break;
-    case TokenField::Comment:
-        w.setComment(value);
-        break;
-    case TokenField::Track: {
-        // The block holds one byte: 0 means no track, and anything outside
-        // 1 to 255 would be stored as another number.
-        const std::int64_t n = text::leadingInt64(value);
-        if (n >= 1 && n <= 255)
-            w.setTrack(QString::number(n));
-        break;
-    }
-    case TokenField::Genre:
-        if (GenreIndex(value) >= 0)
-            w.setGenre(value);
-        break;
-    }
-}
-
-void writeV2(TokenField field, const QString& value, TagFieldWriter& w)
-{
-    if (value.isEmpty())
-        return;
     switch (field) {
     case TokenField::None:
         break;
@@ -78,6 +42,27 @@ void writeV2(TokenField field, const QString& value, TagFieldWriter& w)
         w.setGenre(value);
         break;
     }
+}
+
+void writeV1(TokenField field, const QString& value, TagFieldWriter& w)
+{
+    if (field == TokenField::Track) {
+        // The block holds one byte: 0 means no track, and anything outside
+        // 1 to 255 would be stored as another number.
+        const std::int64_t n = text::leadingInt64(value);
+        if (n >= 1 && n <= 255)
+            w.setTrack(QString::number(n));
+        return;
+    }
+    if (field == TokenField::Genre && GenreIndex(value) < 0)
+        return;
+    setField(field, value, w);
+}
+
+void writeV2(TokenField field, const QString& value, TagFieldWriter& w)
+{
+    if (!value.isEmpty())
+        setField(field, value, w);
 }
 
 } // namespace
