@@ -508,6 +508,14 @@ void MainWindow::copyTags(int direction)
     runBatch([&] { CopyTags(*m_workspace, m_currentTab, direction, fields, m_settings.prefs.preserveTime); });
 }
 
+bool MainWindow::hasSelection(const FileList& list)
+{
+    if (list.selection().any())
+        return true;
+    m_frontEnd->showMessage(noItemsSelectedText(), MessageIcon::None);
+    return false;
+}
+
 void MainWindow::playCurrentFile()
 {
     const FileList& list = currentPanel()->list();
@@ -519,10 +527,8 @@ void MainWindow::playCurrentFile()
 void MainWindow::enqueueSelectedFiles()
 {
     const FileList& list = currentPanel()->list();
-    if (!list.selection().any()) {
-        m_frontEnd->showMessage(noItemsSelectedText(), MessageIcon::None);
+    if (!hasSelection(list))
         return;
-    }
     // Without a player command nothing happens, as without a running player.
     if (const auto call = enqueueCall(m_settings.prefs.enqueueCommand, selectedPaths(list)))
         m_starter(*call);
@@ -531,10 +537,8 @@ void MainWindow::enqueueSelectedFiles()
 void MainWindow::openSelectedLocations()
 {
     const FileList& list = currentPanel()->list();
-    if (!list.selection().any()) {
-        m_frontEnd->showMessage(noItemsSelectedText(), MessageIcon::None);
+    if (!hasSelection(list))
         return;
-    }
     // One folder window per selected file, as the command always did.
     for (const QString& path : selectedPaths(list))
         m_opener(QUrl::fromLocalFile(containingFolder(path)));

@@ -130,6 +130,8 @@ private:
     void enqueueSelectedFiles();
     void openSelectedLocations();
     void webLookup(LookupKind kind);
+    // True when a row of the list is selected; else says so.
+    bool hasSelection(const FileList& list);
     // Shows the copy options; true (and the options taken) on OK.
     bool editCopyOptions();
     bool renameInPlace(ListKind kind, int row, const QString& newName);
