@@ -117,11 +117,6 @@ bool lyrics3v2HasLyrics(const QByteArray& body)
     return false;
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // The start of the MusicMatch tag that ends at `end` (its header included),
 // or -1 when there is none that lies wholly after `floor`.
 std::int64_t musicMatchStart(TailView& view, std::int64_t end, std::int64_t floor)
@@ -133,7 +128,7 @@ std::int64_t musicMatchStart(TailView& view, std::int64_t end, std::int64_t floo
     if (last.mid(kMmOffsetsSize, 32) != kMmFooterText)
         return -1;
     const QByteArray version = last.mid(kMmOffsetsSize + 32, 4);
-    if (!isDigit(version[0]) || version[1] != '.' || !isDigit(version[2]) || !isDigit(version[3]))
+    if (!allDigits(version.left(1)) || version[1] != '.' || !allDigits(version.mid(2)))
         return -1;
     // Up to 3.00 the metadata has one size; later versions have one of three.
     const std::span<const std::int64_t> metadataSizes
