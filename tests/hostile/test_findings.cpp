@@ -17,7 +17,7 @@ namespace {
 
 QByteArray finding(const char* name)
 {
-    return readAll(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/findings/") + QString::fromLatin1(name));
+    return readAll(QStringLiteral(ZR_TESTS_DIR "/hostile/findings/") + QString::fromLatin1(name));
 }
 
 // The file the round-trip target builds from an input.

@@ -127,6 +127,10 @@ PreferenceSettings LoadPreferences(const IniFile& ini)
     LoadCopyTagOptions(ini, prefs);
     for (const StringKey& s : kPlatformKeys)
         prefs.*s.member = readString(ini, s.key);
+    prefs.id3v2Version = readInt(ini, Key::Id3v2Version);
+    prefs.previewRename = readFlag(ini, Key::PreviewRename);
+    prefs.undoLimitMB = readInt(ini, Key::UndoLimitMB);
+    prefs.exportFormat = readInt(ini, Key::ExportFormat);
     return prefs;
 }
 
@@ -143,6 +147,10 @@ void SavePreferences(IniFile& ini, const PreferenceSettings& prefs)
     SaveCopyTagOptions(ini, prefs);
     for (const StringKey& s : kPlatformKeys)
         writeString(ini, s.key, prefs.*s.member);
+    writeInt(ini, Key::Id3v2Version, prefs.id3v2Version);
+    writeFlag(ini, Key::PreviewRename, prefs.previewRename);
+    writeInt(ini, Key::UndoLimitMB, prefs.undoLimitMB);
+    writeInt(ini, Key::ExportFormat, prefs.exportFormat);
 }
 
 } // namespace zr::settings

@@ -52,6 +52,10 @@ struct PreferenceSettings {
     QString lookupHost = defaultString(Key::LookupHost);
     QString updateDomain = defaultString(Key::UpdateDomain);
     QString homePage = defaultString(Key::HomePage);
+    int id3v2Version = defaultInt(Key::Id3v2Version);
+    bool previewRename = defaultFlag(Key::PreviewRename);
+    int undoLimitMB = defaultInt(Key::UndoLimitMB);
+    int exportFormat = defaultInt(Key::ExportFormat);
 
     ExportColumns& exportOf(FileList list) { return list == FileList::Id3v1 ? id3v1Export : id3v2Export; }
     const ExportColumns& exportOf(FileList list) const { return list == FileList::Id3v1 ? id3v1Export : id3v2Export; }

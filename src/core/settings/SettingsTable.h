@@ -47,6 +47,7 @@ enum class Key : int {
     Id3v2UntaggedTextColour, Id3v2UntaggedColour, Id3v2TextColour, Id3v2AlternateColour,
     PromptCopy, CopyFields,
     CodePage, EnqueueCommand, LookupHost, UpdateDomain, HomePage,
+    Id3v2Version, PreviewRename, UndoLimitMB, ExportFormat,
     // the two lists' column order and widths
     Id3v1ColumnOrder, Id3v1ColumnWidths, Id3v2ColumnOrder, Id3v2ColumnWidths,
     Count
