@@ -67,4 +67,9 @@ void CustomFormatGroup::store(settings::CustomFormatSettings& formats) const
     storeChoice(m_useDir, m_dirBox, formats.dir);
 }
 
+void CustomFormatGroup::reloadFromSettings(const settings::CustomFormatSettings& formats)
+{
+    load(formats);
+}
+
 } // namespace zr::gui

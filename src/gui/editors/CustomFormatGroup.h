@@ -29,6 +29,10 @@ public:
     QComboBox* dirFormats() const { return m_dirBox; }
     QPushButton* formatOptions() const { return m_options; }
 
+    // After "Custom Format Options" changed the settings: the boxes are
+    // filled again.
+    void reloadFromSettings(const settings::CustomFormatSettings& formats);
+
 private:
     static void fill(QComboBox* box, const settings::FormatChoice& choice);
     static void storeChoice(const QCheckBox* check, const QComboBox* box, settings::FormatChoice& choice);
