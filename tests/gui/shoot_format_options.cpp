@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir dir;
-    const QString folder = dir.path() + QStringLiteral("/Polar Nights");
+    const QString folder = dir.path() + QStringLiteral("/Aurora Lane/Polar Nights");
     zr::test::writeDemoFolder(folder, 4, false);
     LoadedFile file;
     loadFileRecords(folder + QStringLiteral("/Aurora Lane - Northern Lights.mp3"), file);

@@ -447,7 +447,7 @@ void FormatOptionsTest::liveExampleFollowsTheTypedFormat()
 
     // No file loaded: no example is worked out.
     Sheet none;
-    QVERIFY(none.file()->exampleLabel()->text().startsWith(QStringLiteral("Example: load a folder")));
+    QVERIFY(none.file()->exampleLabel()->text().startsWith(QStringLiteral("load a folder")));
     QVERIFY(none.sheet->renamePage()->exampleLabel()->text().startsWith(QStringLiteral("Example: load a folder")));
 }
 

@@ -54,6 +54,8 @@ StoredFormatPage::StoredFormatPage(const QString& listCaption, Prompter& prompte
     m_separator->addItems({ QStringLiteral(" - "), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("{"),
         QStringLiteral("}") });
     m_separator->setCurrentIndex(0);
+    m_separator->setMinimumContentsLength(6);
+    m_separator->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_separator->setAccessibleName(QStringLiteral("Separator"));
     auto* separatorLabel = new QLabel(QStringLiteral("Se&parator:"), this);
     separatorLabel->setBuddy(m_separator);
@@ -62,9 +64,14 @@ StoredFormatPage::StoredFormatPage(const QString& listCaption, Prompter& prompte
     listLabel->setBuddy(m_list);
     m_list->setAccessibleName(listCaption);
 
-    auto* editRow = new QHBoxLayout;
-    editRow->addWidget(formatLabel);
-    editRow->addWidget(m_edit, 1);
+    auto* exampleCaption = new QLabel(QStringLiteral("Example:"), this);
+    exampleCaption->setForegroundRole(QPalette::PlaceholderText);
+    auto* editRows = new QGridLayout;
+    editRows->addWidget(formatLabel, 0, 0);
+    editRows->addWidget(m_edit, 0, 1);
+    editRows->addWidget(exampleCaption, 1, 0, Qt::AlignTop);
+    editRows->addWidget(m_example, 1, 1);
+    editRows->setColumnStretch(1, 1);
 
     auto* separatorRow = new QHBoxLayout;
     separatorRow->addWidget(separatorLabel);
@@ -83,8 +90,7 @@ StoredFormatPage::StoredFormatPage(const QString& listCaption, Prompter& prompte
     listRow->addLayout(listButtons);
 
     auto* page = new QVBoxLayout(this);
-    page->addLayout(editRow);
-    page->addWidget(m_example);
+    page->addLayout(editRows);
     page->addLayout(m_tokens);
     page->addLayout(separatorRow);
     page->addWidget(listLabel);
@@ -162,7 +168,7 @@ void StoredFormatPage::textChanged()
 void StoredFormatPage::updateExample()
 {
     if (!m_source.file) {
-        m_example->setText(QStringLiteral("Example: load a folder to see what this format does to its current file."));
+        m_example->setText(QStringLiteral("load a folder to see what this format does to its current file."));
         return;
     }
     m_example->setText(example(m_edit->text(), *m_source.file));
