@@ -417,6 +417,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A batch command is running (the window repaints meanwhile).
+    if (!m_workspace->readyFlag().isSet()) {
+        event->ignore();
+        return;
+    }
     saveAllSettings();
     event->accept();
 }
@@ -484,7 +489,9 @@ void MainWindow::runBatch(const std::function<void()>& command)
     if (!m_workspace->readyFlag().isSet())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_frontEnd->setBatchRunning(true);
     command();
+    m_frontEnd->setBatchRunning(false);
     QApplication::restoreOverrideCursor();
     m_frontEnd->flush();
     afterRowsChanged();

@@ -95,7 +95,6 @@ TagEditorPage::TagEditorPage(ListKind kind, const settings::TagBoxSettings::Tick
             m_comment = new QPlainTextEdit(this);
             m_comment->setTabChangesFocus(true);
             m_comment->setMaximumHeight(m_comment->fontMetrics().lineSpacing() * 3 + 10);
-            m_comment->installEventFilter(this);
             control = m_comment;
         } else {
             auto* edit = new QLineEdit(this);
@@ -311,11 +310,11 @@ bool TagEditorPage::changeCheck()
     bool any = false;
     for (const TagField f : kEditFields)
         any = any || modified(f);
-    forgetChanges();
+    clearModified();
     return m_change.check(any);
 }
 
-void TagEditorPage::forgetChanges()
+void TagEditorPage::clearModified()
 {
     for (const TagField f : kEditFields) {
         if (f == settings::FieldComment && m_comment)
@@ -323,6 +322,11 @@ void TagEditorPage::forgetChanges()
         else if (QLineEdit* edit = field(f))
             edit->setModified(false);
     }
+}
+
+void TagEditorPage::forgetChanges()
+{
+    clearModified();
     m_change.rowShown();
 }
 
@@ -366,11 +370,9 @@ bool TagEditorPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // Enter writes; in the multi-line comment Enter starts a new line
-        // and Ctrl+Enter writes.
-        const bool multiLine = watched == m_comment;
-        const bool ctrl = key->modifiers().testFlag(Qt::ControlModifier);
-        if (isEnter(key) && (!multiLine || ctrl)) {
+        // Enter writes (Ctrl+Enter is the window's Play). The multi-line
+        // comment keeps Enter for its new lines.
+        if (isEnter(key) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && watched != m_comment) {
             if (m_genre->view()->isVisible())
                 return false;
             emit writeRequested();

@@ -84,7 +84,7 @@ public:
     bool takeValues(WriteTagsRequest& request, FrontEnd& frontEnd);
 
 signals:
-    // Enter in a field: Write Tags.
+    // Enter in a field (not in the multi-line comment): Write Tags.
     void writeRequested();
 
 protected:
@@ -94,6 +94,7 @@ private:
     void setText(TagField field, const QString& text);
     void markModified(TagField field);
     bool modified(TagField field) const;
+    void clearModified();
     bool takesPart(TagField field) const;
     void showGenre(const QString& genre);
 
