@@ -11,6 +11,7 @@
 #include "GuiFixtures.h"
 #include "ListPanel.h"
 #include "MainWindow.h"
+#include "TagEditorPage.h"
 #include "WindowFrontEnd.h"
 #include "support/Mp3Fixtures.h"
 #include "support/TempDir.h"
@@ -553,7 +554,12 @@ void FormatOptionsTest::mainWindowTakesTheSheetOnOkOnly()
     QCOMPARE(m.w().settings().formats.file.current, QStringLiteral("<Artist> - <Title>"));
 
     // OK: the boxes are filled again with the new lines selected, and the
-    // settings hold them.
+    // settings hold them. The filename format in use now holds the album
+    // field of the editor instead of the artist.
+    click(group->useFileFormat());
+    TagEditorPage* editor = m.w().fieldsPage(ListKind::V1);
+    QVERIFY(!editor->check(settings::FieldArtist)->isEnabled());
+    QVERIFY(editor->check(settings::FieldAlbum)->isEnabled());
     answerSheet(
         [](FormatOptionsSheet& sheet) {
             retype(sheet.filenamePage(), QStringLiteral("*3 - *2"));
@@ -567,6 +573,10 @@ void FormatOptionsTest::mainWindowTakesTheSheetOnOkOnly()
     QCOMPARE(group->dirFormats()->currentText(), QStringLiteral("<Current Folder>/<Artist>/<Year>/"));
     QCOMPARE(m.w().settings().formats.file.current, QStringLiteral("<Album> - <Title>"));
     QVERIFY(m.w().settings().formats.rename.appendMode);
+    QVERIFY(m.w().settings().formats.file.use);
+    QVERIFY(editor->check(settings::FieldArtist)->isEnabled());
+    QVERIFY(!editor->check(settings::FieldAlbum)->isEnabled());
+    QVERIFY(!editor->check(settings::FieldTitle)->isEnabled());
 
     // Saved at exit.
     m.w().close();
