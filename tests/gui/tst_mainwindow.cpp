@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "MpegInfoPanel.h"
 #include "EditorPages.h"
+#include "TagEditorPage.h"
 #include "WindowFrontEnd.h"
 #include "settings/IniFile.h"
 #include "support/Mp3Fixtures.h"
@@ -463,7 +464,7 @@ void MainWindowTest::menuCommandsSelectAndInvert()
 
     // Commands of parts not built yet are there but disabled.
     QVERIFY(!h.w().action(Cmd::ExportData)->isEnabled());
-    QVERIFY(!h.w().button(Cmd::WriteTags)->isEnabled());
+    QVERIFY(h.w().button(Cmd::WriteTags)->isEnabled());
     QVERIFY(h.w().button(Cmd::Refresh)->isEnabled());
 }
 
