@@ -5,6 +5,7 @@
 # runs with a settings file of its own, so your settings are not used.
 #
 #   tools/screenshot.sh FOLDER OUTPUT.png        (BUILD_DIR=... for another build)
+#   QT_SCALE_FACTOR=2 ZR_SCREEN=2560x1800 tools/screenshot.sh FOLDER OUTPUT.png
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: $0 FOLDER OUTPUT.png" >&2
@@ -20,6 +21,7 @@ fi
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 case "$out" in /*) ;; *) out="$PWD/$out" ;; esac
-xvfb-run -a -s "-screen 0 1280x900x24" \
+# ZR_SCREEN=WxH sets the virtual screen (with QT_SCALE_FACTOR=2: 2560x1800).
+xvfb-run -a -s "-screen 0 ${ZR_SCREEN:-1280x900}x24" \
   "$build/src/gui/zurerudiz" --settings "$scratch/qdl.ini" --screenshot "$out" "$folder"
 echo "$out"

@@ -1,6 +1,7 @@
 #include "BatchCli.h"
 
 #include "CliSettings.h"
+#include "JsonLines.h"
 #include "PathArguments.h"
 
 namespace zr::cli {
@@ -43,8 +44,17 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
         // is cleared.
         const QString finalStatus = console.lastStatusLine();
         console.setStatusLine(QString());
-        if (result.ran && !result.nothingSelected && !finalStatus.isEmpty())
+        if (console.json) {
+            // One object per file, unless the command printed its own
+            // (--dry-run prints the planned paths).
+            for (int row = 0; !console.filesReported && row < list.rowCount(); ++row) {
+                const LoadedFile& file = list.fileAt(row);
+                console.out(jsonLine(fileReport(file.path.fullPath, file.status)));
+            }
+            console.filesReported = false;
+        } else if (result.ran && !result.nothingSelected && !finalStatus.isEmpty()) {
             console.outLine(finalStatus);
+        }
         const QStringList failures = failedFiles(list);
         for (const QString& line : failures)
             console.err(line);

@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include <QFile>
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
@@ -16,20 +17,6 @@ std::map<QString, Command>& registry()
 {
     static std::map<QString, Command> commands;
     return commands;
-}
-
-// Global options, valid with every command.
-const QList<OptionSpec>& globalOptions()
-{
-    static const QList<OptionSpec> specs = {
-        { QStringLiteral("settings"), true, QStringLiteral("FILE"), QStringLiteral("use this settings file") },
-        { QStringLiteral("r"), false, {}, QStringLiteral("load folders with all their subfolders") },
-        { QStringLiteral("v1"), false, {}, QStringLiteral("work on the ID3v1.1 list") },
-        { QStringLiteral("v2"), false, {}, QStringLiteral("work on the ID3v2.x list") },
-        { QStringLiteral("id3v2-version"), true, QStringLiteral("keep|3|4"),
-            QStringLiteral("ID3v2 version of written tags: keep the file's (new tags 2.3), or 2.3, or 2.4") },
-    };
-    return specs;
 }
 
 const OptionSpec* findSpec(const QList<OptionSpec>& specs, const QString& name)
@@ -69,6 +56,28 @@ bool anyCommandTakesValue(const QString& name)
 }
 
 } // namespace
+
+const QList<OptionSpec>& globalOptions()
+{
+    static const QList<OptionSpec> specs = {
+        { QStringLiteral("settings"), true, QStringLiteral("FILE"), QStringLiteral("use this settings file") },
+        { QStringLiteral("r"), false, {}, QStringLiteral("load folders with all their subfolders") },
+        { QStringLiteral("v1"), false, {}, QStringLiteral("work on the ID3v1.1 list") },
+        { QStringLiteral("v2"), false, {}, QStringLiteral("work on the ID3v2.x list") },
+        { QStringLiteral("id3v2-version"), true, QStringLiteral("keep|3|4"),
+            QStringLiteral("ID3v2 version of written tags: keep the file's (new tags 2.3), or 2.3, or 2.4") },
+        { QStringLiteral("json"), false, {},
+            QStringLiteral("print one JSON object per file (JSON Lines) on standard output; read, list and the "
+                           "commands that change files") },
+        { QStringLiteral("files-from"), true, QStringLiteral("FILE"),
+            QStringLiteral("take more PATHs from FILE, one per line (- reads standard input)") },
+        { QStringLiteral("0"), false, {}, QStringLiteral("with --files-from: the names end in NUL bytes (find -print0)") },
+        { QStringLiteral("quiet"), false, {}, QStringLiteral("no progress line on standard error") },
+        { QStringLiteral("version"), false, {}, QStringLiteral("print the version") },
+        { QStringLiteral("help"), false, {}, QStringLiteral("print this help (after a command: the command's help)") },
+    };
+    return specs;
+}
 
 void Registry::add(Command command)
 {
@@ -172,35 +181,101 @@ bool parseArguments(const QStringList& args, Invocation& inv, QString& error)
                 }
                 inv.id3v2Version = value == QLatin1String("keep") ? 0 : value.toInt();
             }
+            else if (name == QLatin1String("json"))
+                inv.json = true;
+            else if (name == QLatin1String("quiet"))
+                inv.quiet = true;
+            else if (name == QLatin1String("files-from"))
+                inv.filesFrom = value;
+            else if (name == QLatin1String("0"))
+                inv.nulSeparated = true;
         } else {
             inv.options.insert(name, value);
         }
     }
+    if (inv.json && !cmd->json) {
+        error = QStringLiteral("option --json is not available for %1").arg(inv.command);
+        return false;
+    }
+    if (inv.nulSeparated && inv.filesFrom.isEmpty()) {
+        error = QStringLiteral("option -0 needs --files-from");
+        return false;
+    }
     return true;
 }
+
+bool readFilesFrom(Invocation& inv, QString& error)
+{
+    if (inv.filesFrom.isEmpty())
+        return true;
+    QFile file;
+    bool opened = false;
+    if (inv.filesFrom == QLatin1String("-"))
+        opened = file.open(stdin, QIODevice::ReadOnly);
+    else {
+        file.setFileName(inv.filesFrom);
+        opened = file.open(QIODevice::ReadOnly);
+    }
+    if (!opened) {
+        error = QStringLiteral("%1: %2").arg(inv.filesFrom, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("%1: %2").arg(inv.filesFrom, file.errorString());
+        return false;
+    }
+    // Names are the file system's bytes: with -0 anything but NUL may stand
+    // in them, newlines included; otherwise one name per line. Empty names
+    // are skipped.
+    const char separator = inv.nulSeparated ? '\0' : '\n';
+    for (const QByteArray& name : bytes.split(separator))
+        if (!name.isEmpty())
+            inv.positional << QFile::decodeName(name);
+    return true;
+}
+
+QString optionFlag(const OptionSpec& s)
+{
+    return (s.name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + s.name
+        + (s.takesValue ? QLatin1Char(' ') + s.valueName : QString());
+}
+
+namespace {
+
+QString commandEntry(const Command& c)
+{
+    QString text = QStringLiteral("  %1 %2\n      %3\n").arg(c.name, c.usage, c.summary);
+    for (const OptionSpec& s : c.options)
+        text += QStringLiteral("      %1%2\n").arg(optionFlag(s).leftJustified(22), s.help);
+    return text;
+}
+
+} // namespace
 
 QString helpText()
 {
     QString text = QStringLiteral(
         "Orvane ZurErudiz " ZR_VERSION " - edits the ID3 tags of many MP3 files at once.\n\n"
-        "Usage: zurerudiz-cli [--settings FILE] [-r] [--v1|--v2] COMMAND [OPTIONS] ARGS...\n"
-        "Options may stand before or after the command name, in any order.\n\n"
+        "Usage: zurerudiz-cli [GLOBAL OPTIONS] COMMAND [OPTIONS] ARGS...\n"
+        "Options may stand before or after the command name, in any order; -- ends them.\n"
+        "COMMAND --help shows the help of one command.\n\n"
         "Global options:\n");
-    for (const OptionSpec& s : globalOptions()) {
-        const QString flag = (s.name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + s.name
-            + (s.takesValue ? QLatin1Char(' ') + s.valueName : QString());
-        text += QStringLiteral("  %1%2\n").arg(flag.leftJustified(24), s.help);
-    }
-    text += QStringLiteral("  --version               print the version\n  --help                  print this help\n\nCommands:\n");
-    for (const Command* c : Registry::all()) {
-        text += QStringLiteral("  %1 %2\n      %3\n").arg(c->name, c->usage, c->summary);
-        for (const OptionSpec& s : c->options) {
-            const QString flag = QStringLiteral("--") + s.name + (s.takesValue ? QLatin1Char(' ') + s.valueName : QString());
-            text += QStringLiteral("      %1%2\n").arg(flag.leftJustified(22), s.help);
-        }
-    }
+    for (const OptionSpec& s : globalOptions())
+        text += QStringLiteral("  %1%2\n").arg(optionFlag(s).leftJustified(24), s.help);
+    text += QStringLiteral("\nCommands:\n");
+    for (const Command* c : Registry::all())
+        text += commandEntry(*c);
     text += QStringLiteral("\nExit status: 0 when every file is OK, 1 when any failed, 2 for bad usage.\n");
     return text;
+}
+
+QString commandHelpText(const Command& command)
+{
+    return QStringLiteral("Usage: zurerudiz-cli [GLOBAL OPTIONS] %1 %2\n\n").arg(command.name, command.usage)
+        + commandEntry(command)
+        + QStringLiteral("\nGlobal options: see zurerudiz-cli --help.%1\n")
+              .arg(command.json ? QStringLiteral(" --json prints one JSON object per file.") : QString());
 }
 
 Console::Console()
@@ -236,6 +311,12 @@ void Console::err(const QString& text)
     const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+void Console::setQuiet(bool quiet)
+{
+    if (quiet)
+        m_progressToTerminal = false;
 }
 
 void Console::setStatusLine(const QString& text)

@@ -30,6 +30,10 @@ struct Invocation {
     bool recurse = false;   // -r
     int tagVersion = 0;     // 1 for --v1, 2 for --v2, 0 when not given
     int id3v2Version = -1;  // --id3v2-version: 0 keep, 3, 4; -1 the setting
+    bool json = false;      // --json: one JSON object per file on standard output
+    bool quiet = false;     // --quiet: no progress line on standard error
+    QString filesFrom;      // --files-from FILE ("-": standard input)
+    bool nulSeparated = false; // -0: the names of --files-from end in NUL bytes
     QMultiMap<QString, QString> options;
     QStringList positional;
 
@@ -50,6 +54,7 @@ struct Command {
     QString summary;
     QList<OptionSpec> options;
     std::function<int(const Invocation&, Console&)> run;
+    bool json = false;      // prints one JSON object per file with --json
 };
 
 class Registry {
@@ -77,6 +82,11 @@ public:
     void flush();
 
     bool assumeYes = false;
+    bool json = false;   // --json: reports are JSON Lines on standard output
+    bool filesReported = false; // a command printed its own per-file objects
+
+    // No progress line even on a terminal (--quiet).
+    void setQuiet(bool quiet);
 
     void setStatusLine(const QString& text) override;
     void setProgress(int position, int total) override;
@@ -98,5 +108,17 @@ private:
 bool parseArguments(const QStringList& args, Invocation& inv, QString& error);
 
 QString helpText();
+// "--name VALUE" or "-r" as the help shows an option.
+QString optionFlag(const OptionSpec& option);
+// The help of one command: its usage, summary and options.
+QString commandHelpText(const Command& command);
+
+// The global options, valid with every command (name without dashes).
+const QList<OptionSpec>& globalOptions();
+
+// Reads the names of --files-from (one per line, or NUL-separated with -0)
+// and appends them to the positional words. False with a message when the
+// list cannot be read.
+bool readFilesFrom(Invocation& inv, QString& error);
 
 } // namespace zr::cli

@@ -1,6 +1,7 @@
 #include "NamingCli.h"
 
 #include "CliSettings.h"
+#include "JsonLines.h"
 #include "formats/DirFormatParse.h"
 #include "formats/FormatParse.h"
 
@@ -59,9 +60,17 @@ BatchResult printPlan(Console& console, const QList<PlannedMove>& plan)
 {
     BatchResult result;
     result.total = int(plan.size());
+    console.filesReported = console.json;
     for (const PlannedMove& move : plan) {
+        if (console.json) {
+            QJsonObject report = fileReport(move.oldPath, move.failure);
+            if (move.failure.isOk())
+                report.insert(QStringLiteral("new_path"), move.newPath);
+            console.out(jsonLine(report));
+        }
         if (move.failure.isOk()) {
-            console.outLine(move.oldPath + QLatin1Char('\t') + move.newPath);
+            if (!console.json)
+                console.outLine(move.oldPath + QLatin1Char('\t') + move.newPath);
             ++result.succeeded;
         } else {
             console.err(move.oldPath + QStringLiteral(": ") + move.failure.GetStatusText());

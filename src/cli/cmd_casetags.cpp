@@ -23,6 +23,7 @@ const Registrar registrar({
                    "comment (a file without a block gets one); with --v2 every ID3v2.x field that is not empty"),
     {},
     runCaseTags,
+    true,
 });
 
 } // namespace

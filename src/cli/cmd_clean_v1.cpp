@@ -22,6 +22,7 @@ const Registrar registrar({
                    "leftover characters after a zero byte go"),
     {},
     &runCleanV1,
+    true,
 });
 
 } // namespace

@@ -29,6 +29,7 @@ const Registrar registrar({
         { QStringLiteral("dry-run"), false, {}, QStringLiteral("print each old and new path, change nothing") },
     },
     runCleanNames,
+    true,
 });
 
 } // namespace

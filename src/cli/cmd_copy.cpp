@@ -81,6 +81,7 @@ const Registrar registrar({
             QStringLiteral("the fields to copy (default: the copy options of the settings)") },
     },
     &runCopy,
+    true,
 });
 
 } // namespace

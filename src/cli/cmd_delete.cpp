@@ -51,6 +51,7 @@ const Registrar registrar({
         { QStringLiteral("yes"), false, {}, QStringLiteral("do not ask") },
     },
     runDelete,
+    true,
 });
 
 } // namespace

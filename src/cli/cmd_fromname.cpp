@@ -86,6 +86,7 @@ const Registrar registrar({
             QStringLiteral("directory format, e.g. \"<Current Folder>/<Artist>/<Album>/\"") },
     },
     &runFromName,
+    true,
 });
 
 } // namespace

@@ -1,6 +1,7 @@
 // list: loads folders (or files) as the program does and prints the rows of
 // one list in the export format.
 #include "Cli.h"
+#include "JsonLines.h"
 #include "PathArguments.h"
 
 #include "platform/Strings.h"
@@ -66,9 +67,20 @@ bool printRows(FileList& list, const QList<int>& columns, int sortColumn, bool a
         list.SortItems();
     }
     bool allOk = true;
+    const QStringList names = columnNames(list.kind());
     for (int row = 0; row < list.rowCount(); ++row) {
-        console.out(exporting::rowLine(list, row, columns));
-        allOk = allOk && list.fileAt(row).status.isOk();
+        const LoadedFile& file = list.fileAt(row);
+        if (console.json) {
+            // The file's report, then the printed columns by header name.
+            QJsonObject object = fileReport(file.path.fullPath, file.status);
+            for (int column : columns)
+                if (column >= 0 && column < names.size())
+                    object.insert(names[column], list.cellText(row, column));
+            console.out(jsonLine(object));
+        } else {
+            console.out(exporting::rowLine(list, row, columns));
+        }
+        allOk = allOk && file.status.isOk();
     }
     return allOk;
 }
@@ -102,7 +114,8 @@ int runList(const Invocation& inv, Console& console)
 
     Workspace workspace(console);
     workspace.setRecurse(inv.recurse);
-    console.out(exporting::headingLine(workspace.list(kind), columns));
+    if (!inv.json)
+        console.out(exporting::headingLine(workspace.list(kind), columns));
     const bool allRead = paths.loadEach(inv.positional, workspace, prefix, console, [&] {
         failed = !printRows(workspace.list(kind), columns, sortColumn, ascending, console) || failed;
     });
@@ -126,6 +139,7 @@ const Registrar registrar({
             QStringLiteral("sort by a column (default: by file name)") },
     },
     &runList,
+    true,
 });
 
 } // namespace

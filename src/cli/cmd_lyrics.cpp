@@ -60,6 +60,7 @@ const Registrar registrar({
             QStringLiteral("a text file holding the lyrics (UTF-8, else the settings' code page)") },
     },
     &runLyrics,
+    true,
 });
 
 } // namespace

@@ -36,6 +36,7 @@ const Registrar registrar({
         { QStringLiteral("dry-run"), false, {}, QStringLiteral("print each old and new path, change nothing") },
     },
     runMkdirs,
+    true,
 });
 
 } // namespace

@@ -78,6 +78,7 @@ const Registrar registrar({
         { QStringLiteral("remove"), false, {}, QStringLiteral("remove the first picture of --type instead") },
     },
     &runPicture,
+    true,
 });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "CliSettings.h"
+#include "JsonLines.h"
 #include "workspace/FileLoader.h"
 
 namespace zr::cli {
@@ -16,6 +17,45 @@ QString field(QString text)
     return text;
 }
 
+// The keys of the MPEG texts, in text order.
+constexpr const char* kMpegKeys[structszMpgHeader::TextCount] = { "file_size", "header_position", "length",
+    "version_layer", "bitrate", "frames", "sample_rate", "mode", "crc", "copyright", "original", "emphasis",
+    "no_audio" };
+
+QJsonObject readReport(const QString& path, const LoadedFile& f)
+{
+    QJsonObject report = fileReport(path, f.status);
+    report.insert(QStringLiteral("v1"),
+        QJsonObject {
+            { QStringLiteral("tag"), f.v1.noTag == 0 },
+            { QStringLiteral("title"), f.v1.title },
+            { QStringLiteral("artist"), f.v1.artist },
+            { QStringLiteral("album"), f.v1.album },
+            { QStringLiteral("year"), f.v1.year },
+            { QStringLiteral("comment"), f.v1.comment },
+            { QStringLiteral("track"), f.v1.track },
+            { QStringLiteral("genre"), f.v1.genre },
+        });
+    report.insert(QStringLiteral("v2"),
+        QJsonObject {
+            { QStringLiteral("tag"), f.v2.noTag == 0 },
+            { QStringLiteral("title"), f.v2.title },
+            { QStringLiteral("artist"), f.v2.artist },
+            { QStringLiteral("album"), f.v2.album },
+            { QStringLiteral("year"), f.v2.year },
+            { QStringLiteral("comment"), f.v2.comment },
+            { QStringLiteral("track"), f.v2.track },
+            { QStringLiteral("genre"), f.v2.genre },
+            { QStringLiteral("lyrics"), f.v2.noLyrics == 0 },
+            { QStringLiteral("picture"), f.v2.noPicture == 0 },
+        });
+    QJsonObject mpeg;
+    for (int i = 0; i < structszMpgHeader::TextCount; ++i)
+        mpeg.insert(QLatin1String(kMpegKeys[i]), f.mpeg.text(i));
+    report.insert(QStringLiteral("mpeg"), mpeg);
+    return report;
+}
+
 int runRead(const Invocation& inv, Console& console)
 {
     if (inv.positional.isEmpty()) {
@@ -27,6 +67,11 @@ int runRead(const Invocation& inv, Console& console)
     LoadedFile f;
     for (const QString& path : inv.positional) {
         loadFileRecords(path, f);
+        anyError = anyError || !f.status.isOk();
+        if (console.json) {
+            console.out(jsonLine(readReport(path, f)));
+            continue;
+        }
         QStringList cells;
         cells << path;
         cells << f.v1.title << f.v1.artist << f.v1.album << f.v1.year << f.v1.comment << f.v1.track << f.v1.genre;
@@ -39,7 +84,6 @@ int runRead(const Invocation& inv, Console& console)
         for (QString& c : cells)
             c = field(c);
         console.outLine(cells.join(QLatin1Char('\t')));
-        anyError = anyError || !f.status.isOk();
     }
     return anyError ? ExitFailed : ExitOk;
 }
@@ -53,6 +97,7 @@ const Registrar registrar({
                    "no-picture and no-tag flags, the status, and the thirteen MPEG texts, separated by tabs."),
     {},
     runRead,
+    true,
 });
 
 } // namespace

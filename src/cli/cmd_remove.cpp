@@ -38,6 +38,7 @@ const Registrar registrar({
         { QStringLiteral("pictures"), false, {}, QStringLiteral("remove the attached pictures") },
     },
     &runRemove,
+    true,
 });
 
 } // namespace

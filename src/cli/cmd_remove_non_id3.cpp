@@ -21,6 +21,7 @@ const Registrar registrar({
     QStringLiteral("removes the Lyrics3, APE and MusicMatch tags at the end of every file; the ID3v1 block and the ID3v2 tag stay"),
     {},
     &runRemoveNonId3,
+    true,
 });
 
 } // namespace

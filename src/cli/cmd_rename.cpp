@@ -35,6 +35,7 @@ const Registrar registrar({
         { QStringLiteral("dry-run"), false, {}, QStringLiteral("print each old and new path, change nothing") },
     },
     runRename,
+    true,
 });
 
 } // namespace

@@ -22,6 +22,7 @@ const Registrar registrar({
                    "where both hold a value, both stay (genre \"Other\" and track 0 count as empty)"),
     {},
     &runSync,
+    true,
 });
 
 } // namespace

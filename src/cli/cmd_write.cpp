@@ -142,6 +142,7 @@ const Registrar registrar({
         fieldSpec("genre", "G", "genre: --v1 a name of the genre list (\"\" gives Other), --v2 any text"),
     },
     &runWrite,
+    true,
 });
 
 } // namespace

@@ -52,7 +52,8 @@ DeleteResult DeleteFiles(Workspace& workspace, ListKind active)
             fe.showMessage(noItemsSelectedText(), MessageIcon::None);
             return result;
         }
-        if (!fe.prompt(namingtext::confirmTrash(result.selected), PromptButtons::YesNo)) {
+        const QString name = rows.size() == 1 ? list.fileAt(rows.first()).path.fileName : QString();
+        if (!fe.prompt(namingtext::confirmTrash(result.selected, name), PromptButtons::YesNo)) {
             result.outcome = DeleteResult::Outcome::Declined;
             reload = true;
         } else {

@@ -26,6 +26,13 @@ inline QString correctedCaseOfTags() { return QStringLiteral("Corrected Case of 
 inline QString checkDirectoryFormatBox() { return QStringLiteral("Please specify and check the directory format box"); }
 // The confirmation before files go to the trash.
 inline QString confirmTrash(int count) { return QStringLiteral("Move %1 file(s) to the trash?").arg(count); }
+// The question for one file names it.
+inline QString confirmTrash(int count, const QString& fileName)
+{
+    if (count == 1 && !fileName.isEmpty())
+        return QStringLiteral("Move \"%1\" to the trash?").arg(fileName);
+    return confirmTrash(count);
+}
 
 } // namespace namingtext
 

@@ -5,6 +5,7 @@
 #include "workspace/ReadAhead.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 namespace zr {
 
@@ -37,6 +38,8 @@ Workspace::Workspace(FrontEnd& frontEnd)
 
 LoadResult Workspace::LoadFolder()
 {
+    if (!m_openedFolders.isEmpty())
+        return openFolders(m_openedFolders);
     const QString folder = m_currentFolder;
     const bool recurse = m_recurse;
     return runLoad(false, [&](const auto& keepGoing) { return listMp3Files(folder, recurse, keepGoing); });
@@ -49,11 +52,48 @@ LoadResult Workspace::OpenFolder(const QString& folder)
     QString chosen = folder;
     while (chosen.endsWith(QLatin1Char('/')))
         chosen.chop(1);
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty()) {
         m_currentFolder = chosen;
+        m_openedFolders.clear();
+    }
     const QString current = m_currentFolder;
     const bool recurse = m_recurse;
     return runLoad(true, [&](const auto& keepGoing) { return listMp3Files(current, recurse, keepGoing); });
+}
+
+LoadResult Workspace::openFolders(const QStringList& folders)
+{
+    if (!m_ready.isSet() || folders.isEmpty())
+        return {};
+    if (folders.size() == 1) {
+        m_openedFolders.clear();
+        return OpenFolder(folders.first());
+    }
+    const QStringList chosen = folders;
+    const bool recurse = m_recurse;
+    m_openedFolders = chosen;
+    m_currentFolder = chosen.first();
+    return runLoad(true, [&](const auto& keepGoing) {
+        FolderListing all;
+        QSet<QString> seen;
+        for (const QString& folder : chosen) {
+            FolderListing one = listMp3Files(folder, recurse, keepGoing);
+            if (!one.opened)
+                all.unreadableFolders << folder;
+            all.opened = all.opened || one.opened;
+            all.unreadableFolders << one.unreadableFolders;
+            for (QString& file : one.files)
+                if (!seen.contains(file)) {
+                    seen.insert(file);
+                    all.files.push_back(std::move(file));
+                }
+            if (one.cancelled) {
+                all.cancelled = true;
+                break;
+            }
+        }
+        return all;
+    });
 }
 
 LoadResult Workspace::loadFiles(const QStringList& paths)
@@ -62,6 +102,7 @@ LoadResult Workspace::loadFiles(const QStringList& paths)
         // Files named one by one have no folder: a refresh has nothing to
         // read again.
         m_currentFolder.clear();
+        m_openedFolders.clear();
         FolderListing listing;
         listing.opened = true;
         listing.files.assign(paths.begin(), paths.end());

@@ -82,6 +82,16 @@ public:
     // the current folder (unless empty) and is loaded, with "Status:
     // Finding Files..." while it is counted.
     LoadResult OpenFolder(const QString& folder);
+    // Several folders at once (what a file manager hands over), as one
+    // list: the MP3 files of each (with the recurse setting, of the folders
+    // below too), each file once. The first folder becomes the current
+    // folder; a refresh reads all of them again until another folder is
+    // opened. A folder that cannot be listed is reported among the
+    // unreadable folders; the others load.
+    LoadResult openFolders(const QStringList& folders);
+    // The folders a refresh reads when several were opened together, else
+    // empty.
+    const QStringList& openedFolders() const { return m_openedFolders; }
     // Loads the given files, in the given order, as one list (command line).
     // The current folder becomes empty: there is no folder to reload.
     LoadResult loadFiles(const QStringList& paths);
@@ -102,6 +112,7 @@ private:
     FrontEnd& m_frontEnd;
     ReadyFlag m_ready;
     QString m_currentFolder;
+    QStringList m_openedFolders;
     bool m_recurse = false;
     bool m_loading = false;
     int m_loaderThreads = -1;

@@ -6,6 +6,8 @@
 #include "EditorWrites.h"
 #include "FileListModel.h"
 #include "FileListView.h"
+#include "CommandTips.h"
+#include "WindowSize.h"
 #include "FolderChooser.h"
 #include "FormatOptionsSheet.h"
 #include "ListPanel.h"
@@ -131,6 +133,13 @@ bool isBuilt(Cmd cmd)
     }
 }
 
+// What the user hears when the desktop found no program for a file,
+// folder or web address.
+QString openFailedText(const QString& what, const QString& target)
+{
+    return QStringLiteral("No program could open the %1:\n%2").arg(what, target);
+}
+
 constexpr const char* kTabNames[] = { "ID3v1.1", "ID3v2.x", "Lyrics" };
 
 } // namespace
@@ -210,6 +219,7 @@ void MainWindow::buildWidgets()
     for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
         auto* panel = new ListPanel(m_workspace->list(kind), m_listStack);
         panel->setObjectName(kind == ListKind::V1 ? QStringLiteral("id3v1List") : QStringLiteral("id3v2List"));
+        panel->view()->setAccessibleName(kind == ListKind::V1 ? QStringLiteral("ID3v1.1 list") : QStringLiteral("ID3v2.x list"));
         m_panels[std::size_t(kind)] = panel;
         m_listStack->addWidget(panel);
         connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
@@ -314,12 +324,15 @@ void MainWindow::buildMenus()
         QMenu*& menu = menus[std::size_t(def.menu)];
         if (!menu)
             menu = menuBar()->addMenu(QString::fromLatin1(menuTitle(def.menu)));
+        // The window has no status bar: the tips show as tool tips.
+        menu->setToolTipsVisible(true);
         QMenu* target = menu;
         if (def.inLookupMenu) {
             if (!lookup) {
                 if (def.separatorBefore)
                     menu->addSeparator();
                 lookup = menu->addMenu(QString::fromLatin1(kLookupMenuTitle));
+                lookup->setToolTipsVisible(true);
             }
             target = lookup;
         } else if (def.separatorBefore && !menu->isEmpty()) {
@@ -329,6 +342,8 @@ void MainWindow::buildMenus()
         action->setShortcuts(def.keys);
         action->setShortcutContext(Qt::WindowShortcut);
         action->setEnabled(isBuilt(def.cmd));
+        action->setStatusTip(commandTip(def.cmd, action->isEnabled()));
+        action->setToolTip(action->statusTip());
         const Cmd cmd = def.cmd;
         connect(action, &QAction::triggered, this, [this, cmd] { runCommand(cmd); });
         target->addAction(action);
@@ -336,8 +351,11 @@ void MainWindow::buildMenus()
         addAction(action);
         m_actions[std::size_t(def.cmd)] = action;
     }
-    for (const auto& [cmd, b] : m_buttons)
+    for (const auto& [cmd, b] : m_buttons) {
         b->setEnabled(isBuilt(cmd));
+        b->setToolTip(commandTip(cmd, b->isEnabled()));
+        b->setStatusTip(b->toolTip());
+    }
 
     // Escape: stops a load, otherwise saves and closes.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -367,9 +385,14 @@ void MainWindow::start()
     restorePlacement();
     if (!m_droppedFormats.isEmpty())
         m_frontEnd->showMessage(std::exchange(m_droppedFormats, {}), MessageIcon::Warning);
-    if (!m_options.folder.isEmpty()) {
-        const QString folder = folderOfChoice(m_options.folder);
-        openFolder(folder.isEmpty() ? m_options.folder : folder);
+    QStringList named = m_options.paths;
+    if (!m_options.folder.isEmpty())
+        named.prepend(m_options.folder);
+    if (!named.isEmpty() && !namedPaths(named).folders.isEmpty()) {
+        openPaths(named);
+    } else if (!named.isEmpty()) {
+        // Nothing that exists: the load reports the missing folder.
+        openFolder(named.first());
     } else if (m_settings.prefs.autoLoad) {
         refreshList();
     }
@@ -378,11 +401,20 @@ void MainWindow::start()
 void MainWindow::restorePlacement()
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QSize screenSize = screen ? screen->availableGeometry().size() : QSize(1024, 768);
-    const auto placement = settings::placementToApply(m_settings.placement, screenSize, QSize(32, 32));
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // Never larger than the screen, at any scale factor.
+    const StartSize start = startSize(available.size(), QSize(kMinWidth, kMinHeight));
+    setMinimumSize(start.minimum);
+    const auto placement = settings::placementToApply(m_settings.placement, available.size(), QSize(32, 32));
     if (placement) {
         const QRect r(QPoint(placement->x1, placement->y1), QPoint(placement->x2 - 1, placement->y2 - 1));
-        setGeometry(QRect(r.topLeft(), r.size().expandedTo(minimumSize())));
+        // The screen the window was left on, when it is still there.
+        const QScreen* left = QGuiApplication::screenAt(r.center());
+        const QRect area = left ? left->availableGeometry() : available;
+        setGeometry(fitInside(QRect(r.topLeft(), r.size().expandedTo(minimumSize())), area));
+    } else {
+        resize(start.size);
+        move(available.center() - QPoint(start.size.width() / 2, start.size.height() / 2));
     }
     if (placement && placement->showCmd == 3)
         showMaximized();
@@ -443,23 +475,56 @@ void MainWindow::cancel()
     close();
 }
 
+namespace {
+
+QStringList localPaths(const QMimeData* data)
+{
+    QStringList paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+} // namespace
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile() && !folderOfChoice(urls.first().toLocalFile()).isEmpty())
+    if (!namedPaths(localPaths(event->mimeData())).folders.isEmpty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile())
-        return;
-    const QString folder = folderOfChoice(urls.first().toLocalFile());
-    if (folder.isEmpty())
+    const QStringList paths = localPaths(event->mimeData());
+    if (namedPaths(paths).folders.isEmpty())
         return;
     event->acceptProposedAction();
-    openFolder(folder);
+    openPaths(paths);
+}
+
+void MainWindow::openPaths(const QStringList& paths)
+{
+    const NamedPaths named = namedPaths(paths);
+    if (named.folders.isEmpty())
+        return;
+    runLoad([&] { return m_workspace->openFolders(named.folders); });
+    // The files the user named are the selection, the first one current.
+    ListPanel* panel = currentPanel();
+    FileList& list = panel->list();
+    int first = -1;
+    for (const QString& file : named.files) {
+        const int row = list.FindRowByPath(file);
+        if (row >= 0 && first < 0)
+            first = row;
+    }
+    if (first < 0)
+        return;
+    panel->focusRow(first);
+    for (const QString& file : named.files)
+        if (const int row = list.FindRowByPath(file); row >= 0)
+            list.selection().setSelected(row, true);
+    panel->pushSelectionToView();
 }
 
 void MainWindow::runLoad(const std::function<LoadResult()>& load)
@@ -472,6 +537,11 @@ void MainWindow::runLoad(const std::function<LoadResult()>& load)
         panel->DisplayItem(-1);
     const LoadResult result = load();
     QApplication::restoreOverrideCursor();
+    if (result.outcome == LoadResult::Outcome::Cancelled) {
+        // A stopped load leaves no half-way percentage behind.
+        m_frontEnd->setProgress(0, 0);
+        m_frontEnd->setPercentLabel(QString());
+    }
     m_frontEnd->clearCancel();
     m_frontEnd->flush();
     m_settings.openDlg.initialPath = m_workspace->currentFolder();
@@ -553,8 +623,8 @@ void MainWindow::playCurrentFile()
 {
     const FileList& list = currentPanel()->list();
     const QString path = list.GetItemPath(list.currentItem());
-    if (!path.isEmpty())
-        m_opener(QUrl::fromLocalFile(path));
+    if (!path.isEmpty() && !m_opener(QUrl::fromLocalFile(path)))
+        m_frontEnd->showMessage(openFailedText(QStringLiteral("file"), path), MessageIcon::Warning);
 }
 
 void MainWindow::enqueueSelectedFiles()
@@ -563,8 +633,9 @@ void MainWindow::enqueueSelectedFiles()
     if (!hasSelection(list))
         return;
     // Without a player command nothing happens, as without a running player.
-    if (const auto call = enqueueCall(m_settings.prefs.enqueueCommand, selectedPaths(list)))
-        m_starter(*call);
+    if (const auto call = enqueueCall(m_settings.prefs.enqueueCommand, selectedPaths(list)); call && !m_starter(*call))
+        m_frontEnd->showMessage(
+            QStringLiteral("The player could not be started:\n%1").arg(m_settings.prefs.enqueueCommand), MessageIcon::Warning);
 }
 
 void MainWindow::openSelectedLocations()
@@ -573,8 +644,14 @@ void MainWindow::openSelectedLocations()
     if (!hasSelection(list))
         return;
     // One folder window per selected file, as the command always did.
-    for (const QString& path : selectedPaths(list))
-        m_opener(QUrl::fromLocalFile(containingFolder(path)));
+    QStringList failed;
+    for (const QString& path : selectedPaths(list)) {
+        const QString folder = containingFolder(path);
+        if (!m_opener(QUrl::fromLocalFile(folder)) && !failed.contains(folder))
+            failed << folder;
+    }
+    if (!failed.isEmpty())
+        m_frontEnd->showMessage(openFailedText(QStringLiteral("folder"), failed.join(QLatin1Char('\n'))), MessageIcon::Warning);
 }
 
 void MainWindow::webLookup(LookupKind kind)
@@ -585,8 +662,8 @@ void MainWindow::webLookup(LookupKind kind)
         return;
     }
     const QUrl address = webLookupAddress(m_settings.prefs.lookupHost, kind, *text, m_settings.prefs.caseWords);
-    if (!address.isEmpty())
-        m_opener(address);
+    if (!address.isEmpty() && !m_opener(address))
+        m_frontEnd->showMessage(openFailedText(QStringLiteral("address"), address.toString()), MessageIcon::Warning);
 }
 
 bool MainWindow::renameRequest(RenameRequest& request)

@@ -41,6 +41,7 @@ class WindowFrontEnd;
 struct StartOptions {
     QString settingsFile;  // --settings FILE (empty: the usual place)
     QString folder;        // a folder (or file) named on the command line
+    QStringList paths;     // more of them (a file manager hands several)
     // Replacements for the modal dialogs (tests); null: the real ones.
     Prompter* prompter = nullptr;
     FolderChooser* folderChooser = nullptr;
@@ -90,6 +91,9 @@ public:
 
     // Commands that the tests and the menu share.
     void openFolder(const QString& folder);
+    // Files and folders from a file manager: their folders as one list,
+    // the named files selected.
+    void openPaths(const QStringList& paths);
     void refreshList();
     void chooseAndLoadFolder();
     void selectTab(int tab);

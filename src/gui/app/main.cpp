@@ -25,13 +25,13 @@ int main(int argc, char** argv)
     const QCommandLineOption screenshotOption(QStringList { QStringLiteral("screenshot") },
         QStringLiteral("Save a picture of the window to FILE after start-up, then quit."), QStringLiteral("FILE"));
     parser.addOption(screenshotOption);
-    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("A folder (or an MP3 file in it) to load."), QStringLiteral("[FOLDER]"));
+    parser.addPositionalArgument(QStringLiteral("paths"),
+        QStringLiteral("Folders and MP3 files to load, as one list (a file's folder is loaded)."), QStringLiteral("[PATH...]"));
     parser.process(app);
 
     zr::gui::StartOptions options;
     options.settingsFile = parser.value(settingsOption);
-    if (!parser.positionalArguments().isEmpty())
-        options.folder = parser.positionalArguments().first();
+    options.paths = parser.positionalArguments();
 
     zr::gui::MainWindow window(options);
     window.start();

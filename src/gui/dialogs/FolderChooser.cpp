@@ -1,6 +1,7 @@
 #include "FolderChooser.h"
 
 #include "FolderPicker.h"
+#include "platform/Strings.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -71,6 +72,23 @@ bool FolderChooser::pickFolder(QWidget* parent, FolderPick& pick)
     pick.folder = *folder;
     pick.filterIndex = filterIndex;
     return true;
+}
+
+NamedPaths namedPaths(const QStringList& paths)
+{
+    NamedPaths named;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        const QString folder = folderOfChoice(path);
+        if (folder.isEmpty())
+            continue;
+        const QString clean = QDir::cleanPath(folder);
+        if (!named.folders.contains(clean))
+            named.folders << clean;
+        if (info.isFile() && text::hasMp3Extension(path))
+            named.files << QDir::cleanPath(info.absoluteFilePath());
+    }
+    return named;
 }
 
 std::optional<QString> Mp3FolderChooser::chooseFolder(QWidget* parent, const QString& initialFolder, int& filterIndex)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -49,5 +50,15 @@ public:
 // The folder a chosen path stands for: a folder itself, or the folder of a
 // file; empty when the path is neither.
 QString folderOfChoice(const QString& path);
+
+// What a file manager hands over (command line, drop, "Open With"): the
+// folders to load as one list (each named folder, and the folder of each
+// named file, once each, in the given order) and the MP3 files named, to
+// select once they are loaded. Paths that are neither are left out.
+struct NamedPaths {
+    QStringList folders;
+    QStringList files;
+};
+NamedPaths namedPaths(const QStringList& paths);
 
 } // namespace zr::gui

@@ -22,6 +22,8 @@ CustomFormatGroup::CustomFormatGroup(QWidget* parent)
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(20);
     }
+    m_fileBox->setAccessibleName(QStringLiteral("Filename Format"));
+    m_dirBox->setAccessibleName(QStringLiteral("Directory Format"));
     m_options->setAutoDefault(false);
     // The format sheet comes with the format editors.
     m_options->setEnabled(false);

@@ -10,6 +10,7 @@ LyricsPage::LyricsPage(QWidget* parent)
     , m_text(new QPlainTextEdit(this))
 {
     m_text->setReadOnly(true);
+    m_text->setAccessibleName(QStringLiteral("Lyrics"));
     m_text->setPlaceholderText(QStringLiteral("Lyrics"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

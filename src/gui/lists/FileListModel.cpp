@@ -12,6 +12,11 @@ QColor toQColor(std::uint32_t colour)
     return QColor(colourRed(colour), colourGreen(colour), colourBlue(colour));
 }
 
+QColor readableTextOn(const QColor& background)
+{
+    return background.lightness() >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 FileListModel::FileListModel(FileList& list, QObject* parent)
     : QAbstractTableModel(parent)
     , m_list(list)
@@ -60,6 +65,17 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
         // white.
         const bool untagged = m_list.cellText(row, col::TagInfo).startsWith(QLatin1String("No"));
         const bool background = role == Qt::BackgroundRole;
+        const bool defaults = m_colours == settings::ListColours::defaults(
+                                  m_list.kind() == ListKind::V1 ? settings::FileList::Id3v1 : settings::FileList::Id3v2);
+        if (defaults) {
+            // The default colours: plain rows take the palette's own (a dark
+            // theme stays dark), coloured rows get the text colour their
+            // background's lightness asks for.
+            if (!untagged && row % 2 != 0)
+                return {};
+            const QColor fill = toQColor(untagged ? m_colours.untagged : m_colours.alternate);
+            return background ? fill : readableTextOn(fill);
+        }
         if (untagged)
             return toQColor(background ? m_colours.untagged : m_colours.untaggedText);
         if (row % 2 == 0)

@@ -50,5 +50,7 @@ private:
 
 // A colour of the settings (0x00BBGGRR).
 QColor toQColor(std::uint32_t colour);
+// Black on a light background, white on a dark one.
+QColor readableTextOn(const QColor& background);
 
 } // namespace zr::gui

@@ -43,6 +43,7 @@ ListPanel::ListPanel(FileList& list, QWidget* parent)
     m_pathBox->setReadOnly(true);
     m_pathBox->setMaxLength(1024);
     m_pathBox->setObjectName(QStringLiteral("pathBox"));
+    m_pathBox->setAccessibleName(QStringLiteral("Path of the current file"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
