@@ -728,6 +728,13 @@ void TagEditorTest::ticksAreSavedAndRestored()
     QVERIFY(saved.contains("Artist1=1"));
     QVERIFY(saved.contains("Year1=0"));
     QVERIFY(saved.contains("Comment2=0"));
+
+    // A format ticked at start holds its fields on the saved tab.
+    Harness held("[CustomFormat]\nCFChk=1\n[CurrentTab]\nnTab=1\n");
+    QCOMPARE(held.w().currentTab(), 1);
+    QVERIFY(!held.editor(ListKind::V2)->check(settings::FieldArtist)->isEnabled());
+    QVERIFY(!held.editor(ListKind::V2)->check(settings::FieldAlbum)->isChecked());
+    QVERIFY(held.editor(ListKind::V1)->check(settings::FieldArtist)->isEnabled());
 }
 
 QTEST_MAIN(TagEditorTest)
