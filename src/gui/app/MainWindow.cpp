@@ -209,7 +209,8 @@ void MainWindow::buildWidgets()
         connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
         connect(panel, &ListPanel::rowLeaving, this, [this, kind](int row) {
             if (m_editorWrites->leaveRow(kind, row, m_currentTab))
-                afterRowsChanged();
+                for (ListPanel* p : m_panels)
+                    p->refreshRows();
         });
         connect(panel, &ListPanel::deletePressed, this, [this] { runCommand(Cmd::DeleteFile); });
         connect(panel, &ListPanel::menuRequested, this, &MainWindow::showContextMenu);
