@@ -176,6 +176,8 @@ private:
     int m_currentTab = 0;
     bool m_closeAfterLoad = false;
     bool m_settingsSaved = false;
+    // Stored formats left out at start-up, reported once by start().
+    QString m_droppedFormats;
 };
 
 } // namespace zr::gui
