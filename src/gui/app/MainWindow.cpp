@@ -4,6 +4,7 @@
 #include "CustomFormatGroup.h"
 #include "EditorPages.h"
 #include "EditorWrites.h"
+#include "FocusSwitch.h"
 #include "FileListModel.h"
 #include "FileListView.h"
 #include "FolderChooser.h"
@@ -19,8 +20,6 @@
 #include "commands/DeleteFiles.h"
 #include "commands/RemoveTags.h"
 #include "commands/RenameCommands.h"
-#include "commands/WriteTags.h"
-#include "formats/CaseCorrection.h"
 #include "platform/TextCodec.h"
 #include "settings/DroppedFormatReport.h"
 #include "settings/SettingsLocation.h"
@@ -215,7 +214,8 @@ void MainWindow::buildWidgets()
         connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
         connect(panel, &ListPanel::rowLeaving, this, [this, kind](int row) {
             if (m_editorWrites->leaveRow(kind, row, m_currentTab))
-                afterRowsChanged();
+                for (ListPanel* p : m_panels)
+                    p->refreshRows();
         });
         connect(panel, &ListPanel::deletePressed, this, [this] { runCommand(Cmd::DeleteFile); });
         connect(panel, &ListPanel::menuRequested, this, &MainWindow::showContextMenu);
@@ -231,10 +231,8 @@ void MainWindow::buildWidgets()
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_fieldPages[0] = new TagEditorPage(ListKind::V1, m_settings.tagBoxes.id3v1, m_tabs);
     m_fieldPages[1] = new TagEditorPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
-    for (TagEditorPage* page : m_fieldPages) {
-        page->setCaseCorrection([this](const QString& text) { return CorrectCase(text, m_settings.prefs.caseWords); });
+    for (TagEditorPage* page : m_fieldPages)
         connect(page, &TagEditorPage::writeRequested, this, [this] { runCommand(Cmd::WriteTags); });
-    }
     m_lyrics = new LyricsPage(m_tabs);
     m_tabs->addTab(m_fieldPages[0], QString::fromLatin1(kTabNames[0]));
     m_tabs->addTab(m_fieldPages[1], QString::fromLatin1(kTabNames[1]));
@@ -251,7 +249,10 @@ void MainWindow::buildWidgets()
     m_formats = new CustomFormatGroup(central);
     m_formats->attach(m_settings.formats, *m_frontEnd, [this] { return m_editorWrites->editor(m_currentTab); });
     m_editorWrites = std::make_unique<EditorWrites>(
-        *m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs.preserveTime);
+        *m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs);
+    m_focusSwitch = std::make_unique<FocusSwitch>(FocusSwitch::Parts { [this] { return currentPanel()->view(); },
+        [this](QWidget* w) { return w == listPanel(ListKind::V1)->view() || w == listPanel(ListKind::V2)->view(); },
+        [this] { return m_tabs->currentWidget(); }, [this] { return pageFirstField(); } });
     m_formats->formatOptions()->setEnabled(true);
     connect(m_formats->formatOptions(), &QPushButton::clicked, this, [this] { runCommand(Cmd::FormatOptions); });
 
@@ -420,14 +421,10 @@ void MainWindow::saveAllSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_workspace->isLoading()) {
-        // The load stops at the next file; the window stays open.
+    if (m_workspace->isLoading() || !m_workspace->readyFlag().isSet()) {
+        // A load stops at the next file, a batch runs to its end (the window
+        // repaints meanwhile); the window stays open.
         m_frontEnd->requestCancel();
-        event->ignore();
-        return;
-    }
-    // A batch command is running (the window repaints meanwhile).
-    if (!m_workspace->readyFlag().isSet()) {
         event->ignore();
         return;
     }
@@ -606,20 +603,10 @@ bool MainWindow::renameRequest(RenameRequest& request)
 
 void MainWindow::writeTags()
 {
-    switch (m_currentTab) {
-    case 0:
-    case 1: {
-        WriteTagsRequest request;
-        if (!m_workspace->readyFlag().isSet() || !m_editorWrites->request(m_currentTab, request))
-            return;
-        runBatch([&] { WriteTags(*m_workspace, request); });
-        m_editorWrites->written(m_currentTab);
+    const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
+    // Tabs 0 and 1: the field editors.
+    if (m_editorWrites->writeTags(m_currentTab, batch))
         currentPanel()->view()->setFocus();
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 void MainWindow::renameFiles()
@@ -741,39 +728,9 @@ QWidget* MainWindow::pageFirstField() const
     return fieldsPage(listForTab(m_currentTab))->firstField();
 }
 
-bool MainWindow::checkPageFocus(QWidget* w)
-{
-    if (!w || !w->isEnabled())
-        return false;
-    if (m_tabs->currentWidget()->isAncestorOf(w))
-        return true;
-    QWidget* first = pageFirstField();
-    if (first->isEnabled())
-        first->setFocus();
-    return false;
-}
-
 void MainWindow::switchWindowFocus()
 {
-    QWidget* list = currentPanel()->view();
-    QWidget* f = QApplication::focusWidget();
-    const bool inList = f == listPanel(ListKind::V1)->view() || f == listPanel(ListKind::V2)->view();
-    if (m_rememberedFocus) {
-        if (!inList) {
-            checkPageFocus(f);
-            m_rememberedFocus = QApplication::focusWidget() ? QApplication::focusWidget() : f;
-            list->setFocus();
-        } else if (checkPageFocus(m_rememberedFocus)) {
-            m_rememberedFocus->setFocus();
-        }
-        return;
-    }
-    QWidget* first = pageFirstField();
-    if (first->isEnabled())
-        first->setFocus();
-    else
-        list->setFocus();
-    m_rememberedFocus = first->isEnabled() ? first : list;
+    m_focusSwitch->switchFocus();
 }
 
 QMenu* MainWindow::buildContextMenu()
@@ -838,8 +795,7 @@ void MainWindow::runCommand(Cmd cmd)
     case Cmd::EditorAllFields:
     case Cmd::EditorNoFields:
     case Cmd::EditorInvertFields:
-        if (TagEditorPage* editor = m_editorWrites->editor(m_currentTab))
-            editor->button(TagEditorPage::Button(int(cmd) - int(Cmd::EditorCase)))->click();
+        m_editorWrites->editorButton(m_currentTab, int(cmd) - int(Cmd::EditorCase));
         break;
     case Cmd::SelectAllFiles:
         panel->selectAllItems();

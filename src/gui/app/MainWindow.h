@@ -29,6 +29,7 @@ namespace zr::gui {
 
 class CustomFormatGroup;
 class EditorWrites;
+class FocusSwitch;
 class FolderChooser;
 class ListPanel;
 class LyricsPage;
@@ -140,7 +141,6 @@ private:
     bool renameInPlace(ListKind kind, int row, const QString& newName);
     void showRow(ListKind kind, int row);
     void showContextMenu(const QPoint& globalPos);
-    bool checkPageFocus(QWidget* w);
     QWidget* pageFirstField() const;
 
     StartOptions m_options;
@@ -166,6 +166,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     std::array<TagEditorPage*, 2> m_fieldPages {};
     std::unique_ptr<EditorWrites> m_editorWrites;
+    std::unique_ptr<FocusSwitch> m_focusSwitch;
     LyricsPage* m_lyrics = nullptr;
     MpegInfoPanel* m_mpeg = nullptr;
     CustomFormatGroup* m_formats = nullptr;
@@ -173,7 +174,6 @@ private:
     QList<QPair<Cmd, QPushButton*>> m_buttons;
 
     int m_currentTab = 0;
-    QPointer<QWidget> m_rememberedFocus;
     bool m_closeAfterLoad = false;
     bool m_settingsSaved = false;
     // Stored formats left out at start-up, reported once by start().
