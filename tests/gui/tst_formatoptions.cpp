@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 
 using namespace zr;
@@ -158,6 +159,7 @@ private slots:
     void mainWindowTakesTheSheetOnOkOnly();
     void directoryRecursionChoiceLoadsOneFolderOrTheTree();
     void brokenStoredFormatIsLeftOutAndReportedOnce();
+    void realDialogsCarryTheRecurseChoice();
 };
 
 void FormatOptionsTest::shorthandIsReplacedAsTheUserTypes()
@@ -644,6 +646,58 @@ void FormatOptionsTest::brokenStoredFormatIsLeftOutAndReportedOnce()
         QVERIFY(m.prompter.messages.isEmpty());
         again.close();
     }
+}
+
+void FormatOptionsTest::realDialogsCarryTheRecurseChoice()
+{
+    TempDir dir;
+    dir.write(QStringLiteral("x/y/one.mp3"), mpegStream({}, 2));
+    const QString x = dir.file(QStringLiteral("x"));
+    Mp3FolderChooser chooser;
+
+    // "Directory": the box starts as the setting says; its tick comes back
+    // with the folder.
+    FolderPick pick;
+    pick.folder = x;
+    QTimer::singleShot(0, [x] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("recurseSubdirectories"));
+        QVERIFY(box && box->isVisible() && !box->isChecked());
+        click(box);
+        dialog->selectFile(x + QStringLiteral("/y"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    QVERIFY(chooser.pickFolder(nullptr, pick));
+    QCOMPARE(pick.folder, x + QStringLiteral("/y"));
+    QVERIFY(pick.recurse);
+
+    // "Use Folder": the working-directory picker with the box hidden; the
+    // recurse flag stays as it was.
+    FolderPick working;
+    working.style = FolderPick::Style::WorkingDirectory;
+    working.folder = x + QStringLiteral("/y");
+    working.hideRecurse = true;
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<FolderPickerDialog*>(QApplication::activeModalWidget());
+        QVERIFY(picker);
+        QVERIFY(!picker->recurseBox()->isVisible());
+        // Walking up keeps the name field, so Open stays available.
+        auto* up = picker->findChild<QToolButton*>(QStringLiteral("toParentButton"));
+        QVERIFY(up);
+        click(up);
+        QCOMPARE(picker->pathEdit()->text(), picker->directory().absolutePath());
+        picker->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    QVERIFY(chooser.pickFolder(nullptr, working));
+    QCOMPARE(working.folder, x);
+    QVERIFY(!working.recurse);
+
+    // Cancel leaves the values alone.
+    FolderPick cancelled = working;
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    QVERIFY(!chooser.pickFolder(nullptr, cancelled));
+    QCOMPARE(cancelled.folder, working.folder);
 }
 
 QTEST_MAIN(FormatOptionsTest)
