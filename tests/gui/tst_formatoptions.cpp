@@ -357,7 +357,7 @@ void FormatOptionsTest::useFolderPutsTheChosenRootFirst()
 {
     Sheet s;
     QLineEdit* edit = s.dir()->formatEdit();
-    s.chooser.answers = { QStringLiteral("/music//"), std::nullopt, QStringLiteral("/data/songs") };
+    s.chooser.answers = { QStringLiteral("/music//"), std::nullopt, QString(), QStringLiteral("/data/songs") };
     s.click(s.dir()->useFolderButton());
     QCOMPARE(s.chooser.asked.size(), 1);
     QVERIFY(s.chooser.asked[0].style == FolderPick::Style::WorkingDirectory);
@@ -365,13 +365,15 @@ void FormatOptionsTest::useFolderPutsTheChosenRootFirst()
     QCOMPARE(edit->text(), QStringLiteral("/music/<Artist>/<Album>/"));
     QCOMPARE(s.dir()->lastFolder(), QStringLiteral("/music/"));
 
-    // Cancelled: nothing changes.
+    // Cancelled, or no folder reported: nothing changes.
+    s.click(s.dir()->useFolderButton());
+    QCOMPARE(edit->text(), QStringLiteral("/music/<Artist>/<Album>/"));
     s.click(s.dir()->useFolderButton());
     QCOMPARE(edit->text(), QStringLiteral("/music/<Artist>/<Album>/"));
 
     // Another folder replaces the first; the picker starts in the last one.
     s.click(s.dir()->useFolderButton());
-    QCOMPARE(s.chooser.asked[2].folder, QStringLiteral("/music/"));
+    QCOMPARE(s.chooser.asked[3].folder, QStringLiteral("/music/"));
     QCOMPARE(edit->text(), QStringLiteral("/data/songs/<Artist>/<Album>/"));
     // The placeholder button puts "<Current Folder>/" back in its place.
     s.click(s.dir()->currentFolderButton());
@@ -621,13 +623,17 @@ void FormatOptionsTest::directoryRecursionChoiceLoadsOneFolderOrTheTree()
 void FormatOptionsTest::brokenStoredFormatIsLeftOutAndReportedOnce()
 {
     const QByteArray ini = "[CustomFormat]\nFFlistcount=3\nFF0=<Artist> - <Title>\nFF1=<Artist><Title>\n"
-                           "FF2=<Track>. <Title>\nFilenameFormat=<Track>. <Title>\n";
+                           "FF2=<Track>. <Title>\nFilenameFormat=<Track>. <Title>\n"
+                           "DFlistcount=2\nDF0=\nDF1=<Current Folder>/<Artist>/\n";
     {
         Window m(ini);
         m.w().start();
         QCOMPARE(m.prompter.messages.size(), 1);
         QVERIFY(m.prompter.messages[0].contains(QStringLiteral("FF1=<Artist><Title>")));
         QVERIFY(m.prompter.messages[0].contains(QStringLiteral("A Null(empty) Separator has been used")));
+        // An empty line (the sheet keeps one when the last directory format
+        // is deleted) is left out without a word.
+        QVERIFY(!m.prompter.messages[0].contains(QStringLiteral("DF0")));
         QCOMPARE(m.boxLines(m.w().formatGroup()->fileFormats()),
             (QStringList { QStringLiteral("<Artist> - <Title>"), QStringLiteral("<Track>. <Title>") }));
         QCOMPARE(m.w().formatGroup()->fileFormats()->currentText(), QStringLiteral("<Track>. <Title>"));
