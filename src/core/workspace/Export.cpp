@@ -29,6 +29,16 @@ QString line(const QList<int>& columns, int columnCount, FieldText fieldText)
     return out;
 }
 
+// A tab, carriage return or line feed inside a text would break the
+// tab-separated lines: each becomes one space.
+QString oneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
 } // namespace
 
 QString headingLine(const FileList& list, const QList<int>& columns)
@@ -39,7 +49,7 @@ QString headingLine(const FileList& list, const QList<int>& columns)
 
 QString rowLine(const FileList& list, int row, const QList<int>& columns)
 {
-    return line(columns, list.columnCount(), [&](int c) { return list.cellText(row, c); });
+    return line(columns, list.columnCount(), [&](int c) { return oneLine(list.cellText(row, c)); });
 }
 
 QString exportText(const FileList& list, const QList<int>& columns, const QList<int>& rows)
