@@ -22,24 +22,48 @@ bool needsCsvQuotes(const QString& text)
     return false;
 }
 
+void appendField(QString& out, const QString& text, Format format)
+{
+    const bool quoted = format == Format::Tab || needsCsvQuotes(text);
+    if (quoted)
+        out += QLatin1Char('"');
+    if (format == Format::Csv && quoted) {
+        for (QChar c : text) {
+            if (c == u'"')
+                out += QLatin1Char('"');
+            out += c;
+        }
+    } else {
+        out += text;
+    }
+    if (quoted)
+        out += QLatin1Char('"');
+}
+
 // The fields of the listed columns joined by the format's separator, then
 // CR LF; empty when no column exists.
 template <class FieldText>
-QString line(const QList<int>& columns, int columnCount, Format format, FieldText fieldText)
+void appendLine(QString& out, const QList<int>& columns, int columnCount, Format format, FieldText fieldText)
 {
     const QChar separator = format == Format::Csv ? u',' : u'\t';
-    QString out;
     bool any = false;
     for (int c : columns) {
         if (c < 0 || c >= columnCount)
             continue;
         if (any)
             out += separator;
-        out += field(fieldText(c), format);
+        appendField(out, fieldText(c), format);
         any = true;
     }
     if (any)
         out += kLineEnd;
+}
+
+template <class FieldText>
+QString line(const QList<int>& columns, int columnCount, Format format, FieldText fieldText)
+{
+    QString out;
+    appendLine(out, columns, columnCount, format, fieldText);
     return out;
 }
 
@@ -57,13 +81,9 @@ QString fileSuffix(Format format)
 
 QString field(const QString& text, Format format)
 {
-    if (format == Format::Tab)
-        return QLatin1Char('"') + text + QLatin1Char('"');
-    if (!needsCsvQuotes(text))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    QString out;
+    appendField(out, text, format);
+    return out;
 }
 
 QString headingLine(const FileList& list, const QList<int>& columns, Format format)
@@ -84,7 +104,7 @@ QString exportText(const FileList& list, const QList<int>& columns, const QList<
     if (text.isEmpty())
         return text;
     for (int row : rows)
-        text += rowLine(list, row, columns, format);
+        appendLine(text, columns, list.columnCount(), format, [&](int c) { return list.cellText(row, c); });
     return text;
 }
 
@@ -109,7 +129,7 @@ Outcome exportSelectedRows(
     Progress progress(frontEnd);
     progress.StartProgress(int(rows.size()), QStringLiteral("Exported"));
     for (int row : rows) {
-        text += rowLine(list, row, columns, format);
+        appendLine(text, columns, list.columnCount(), format, [&](int c) { return list.cellText(row, c); });
         progress.StepProgress();
     }
     try {
