@@ -70,7 +70,7 @@ PreferencesDialog::PreferencesDialog(
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
     m_tree->setAccessibleName(QStringLiteral("Preference pages"));
-    m_tree->setMinimumWidth(170);
+    m_tree->setFixedWidth(240);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const PageDef& def = pages[i];
         QTreeWidgetItem* item = def.parent >= 0 && m_items[std::size_t(def.parent)]
