@@ -11,6 +11,7 @@
 #include "OptionPages.h"
 #include "PreferencesDialog.h"
 #include "EditorPages.h"
+#include "TagEditorPage.h"
 #include "WindowFrontEnd.h"
 #include "settings/IniFile.h"
 #include "support/Mp3Fixtures.h"
@@ -463,7 +464,7 @@ void MainWindowTest::menuCommandsSelectAndInvert()
     QCOMPARE(v1.selection().count(), 0);
 
     // Commands of parts not built yet are there but disabled.
-    QVERIFY(!h.w().button(Cmd::WriteTags)->isEnabled());
+    QVERIFY(h.w().button(Cmd::WriteTags)->isEnabled());
     QVERIFY(h.w().button(Cmd::Refresh)->isEnabled());
 }
 

@@ -29,13 +29,14 @@ struct RenameRequest;
 namespace zr::gui {
 
 class CustomFormatGroup;
+class EditorWrites;
 class FolderChooser;
 class ListPanel;
 class LyricsPage;
 class MpegInfoPanel;
 class Prompter;
 class SaveFileChooser;
-class TagFieldsPage;
+class TagEditorPage;
 class WindowFrontEnd;
 
 // What the program was started with.
@@ -91,7 +92,7 @@ public:
     QLabel* percentLabel() const { return m_percent; }
     MpegInfoPanel* mpegPanel() const { return m_mpeg; }
     CustomFormatGroup* formatGroup() const { return m_formats; }
-    TagFieldsPage* fieldsPage(ListKind kind) const { return m_fieldPages[std::size_t(kind)]; }
+    TagEditorPage* fieldsPage(ListKind kind) const { return m_fieldPages[std::size_t(kind)]; }
     // The list context menu as it is shown now (built on demand).
     QMenu* buildContextMenu();
 
@@ -102,6 +103,8 @@ public:
     void selectTab(int tab);
     void switchTab(int newTab);
     void switchWindowFocus();
+    // Write Tags on the active tab.
+    void writeTags();
     // Escape: stops a load, otherwise saves and closes.
     void cancel();
     // Writes every setting to the settings file.
@@ -176,7 +179,8 @@ private:
     QStackedWidget* m_listStack = nullptr;
     std::array<ListPanel*, 2> m_panels {};
     QTabWidget* m_tabs = nullptr;
-    std::array<TagFieldsPage*, 2> m_fieldPages {};
+    std::array<TagEditorPage*, 2> m_fieldPages {};
+    std::unique_ptr<EditorWrites> m_editorWrites;
     LyricsPage* m_lyrics = nullptr;
     MpegInfoPanel* m_mpeg = nullptr;
     CustomFormatGroup* m_formats = nullptr;

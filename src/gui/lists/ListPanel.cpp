@@ -213,6 +213,7 @@ void ListPanel::onCurrentChanged(const QModelIndex& current)
     const int row = current.isValid() ? current.row() : -1;
     if (row == m_list.currentItem())
         return;
+    emit rowLeaving(m_list.currentItem());
     m_list.setCurrentItem(row);
     DisplayItem(row);
 }
@@ -221,6 +222,7 @@ void ListPanel::onEmptySpaceClicked()
 {
     if (!m_list.notifyEnabled())
         return;
+    emit rowLeaving(m_list.currentItem());
     m_list.setCurrentItem(-1);
     DisplayItem(-1);
 }
