@@ -247,6 +247,12 @@ void PreferencesTest::escapeKeepsTheDialogOpenAndF1OpensTheManual()
     const QByteArray html = readAll(opened[0].toLocalFile());
     for (const PageDef& def : preferencePages())
         QVERIFY2(html.contains(QByteArray("id=\"") + def.helpAnchor + '"'), def.helpAnchor);
+
+    // Enter on a page control (here an "Edit Color" button) is OK.
+    auto* colours = d->pageAs<ColorsPage>(d->currentPage());
+    colours->editButton(2)->setFocus();
+    QTest::keyClick(colours->editButton(2), Qt::Key_Return);
+    QCOMPARE(d->result(), int(QDialog::Accepted));
 }
 
 void PreferencesTest::columnMoves_data()

@@ -194,6 +194,7 @@ ColorsPage::ColorsPage(PreferencesContext::ColourPicker picker, QWidget* parent)
         auto* label = new QLabel(QString::fromLatin1(kColourRows[i].label), group);
         auto* swatch = new ColorSwatch(group);
         swatch->setFixedSize(40, 18);
+        swatch->setAccessibleName(label->text());
         auto* edit = pageButton(QStringLiteral("Edit Color"), group);
         edit->setObjectName(QStringLiteral("editColor%1").arg(i));
         edit->setAccessibleName(QStringLiteral("Edit Color: ") + label->text());
@@ -342,6 +343,11 @@ MiscellaneousPage::MiscellaneousPage(QWidget* parent)
     form->addRow(QStringLiteral("Write ID3v2 tags as:"), m_version);
     form->addRow(QStringLiteral("Code page of ID3v1.1 tags:"), m_codePage);
     layout->addLayout(form);
+    auto* hint = new QLabel(QStringLiteral("A new code page applies to the folders loaded from now on (Refresh List "
+                                           "reads the loaded folder again)."),
+        group);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
     layout->addStretch();
 }
 
