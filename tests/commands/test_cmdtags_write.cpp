@@ -285,7 +285,7 @@ TEST(TagLyrics, WritesOneFramePerFileAndBlankLyricsRemoveThem)
         const Id3v2TagImage image = imageOf(p);
         ASSERT_EQ(image.indicesOf("USLT").size(), 1) << p.toStdString();
         const QByteArray data = image.frames[image.indicesOf("USLT")[0]].data;
-        EXPECT_EQ(data.mid(1, 3), "XXX");
+        EXPECT_EQ(data.mid(1, 3), "eng");
         EXPECT_EQ(tagOf(p).lyrics(), "La la la\nla");
         EXPECT_EQ(l.filesRecords(ListKind::V2, p).v2.noLyrics, 0);
     }

@@ -48,6 +48,18 @@ TEST_F(Export, WritesSelectedRowsInListOrderByteForByte)
     EXPECT_TRUE(fe.messages.isEmpty());
 }
 
+TEST(ExportLines, TabsAndLineBreaksInTextsBecomeOneSpaceEach)
+{
+    RecordingFrontEnd fe;
+    Workspace ws { fe };
+    RecordSpec s;
+    s.path = QStringLiteral("/m/a\tb.mp3");
+    s.title = QStringLiteral("one\ttwo\r\nthree\nfour\rfive");
+    adopt(ws, { s });
+    FileList& list = ws.list(ListKind::V1);
+    EXPECT_EQ(exporting::rowLine(list, 0, { 0, 1 }), QStringLiteral("\"a b.mp3\"\t\"one two  three four five\"\r\n"));
+}
+
 TEST_F(Export, DefaultColumnsGiveTwentyTwoFieldsPerLine)
 {
     FileList& list = ws.list(ListKind::V1);

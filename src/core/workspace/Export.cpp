@@ -67,6 +67,23 @@ QString line(const QList<int>& columns, int columnCount, Format format, FieldTex
     return out;
 }
 
+// A tab, carriage return or line feed inside a text would break the
+// tab-separated lines: each becomes one space.
+QString oneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+// A cell as the format writes it: CSV quotes tabs and line breaks, the
+// tab-separated text shows them as spaces.
+QString cellField(const FileList& list, int row, int column, Format format)
+{
+    return format == Format::Tab ? oneLine(list.cellText(row, column)) : list.cellText(row, column);
+}
+
 } // namespace
 
 Format formatFromSetting(int value)
@@ -95,7 +112,7 @@ QString headingLine(const FileList& list, const QList<int>& columns, Format form
 
 QString rowLine(const FileList& list, int row, const QList<int>& columns, Format format)
 {
-    return line(columns, list.columnCount(), format, [&](int c) { return list.cellText(row, c); });
+    return line(columns, list.columnCount(), format, [&](int c) { return cellField(list, row, c, format); });
 }
 
 QString exportText(const FileList& list, const QList<int>& columns, const QList<int>& rows, Format format)
@@ -104,7 +121,7 @@ QString exportText(const FileList& list, const QList<int>& columns, const QList<
     if (text.isEmpty())
         return text;
     for (int row : rows)
-        appendLine(text, columns, list.columnCount(), format, [&](int c) { return list.cellText(row, c); });
+        appendLine(text, columns, list.columnCount(), format, [&](int c) { return cellField(list, row, c, format); });
     return text;
 }
 
@@ -129,7 +146,7 @@ Outcome exportSelectedRows(
     Progress progress(frontEnd);
     progress.StartProgress(int(rows.size()), QStringLiteral("Exported"));
     for (int row : rows) {
-        appendLine(text, columns, list.columnCount(), format, [&](int c) { return list.cellText(row, c); });
+        appendLine(text, columns, list.columnCount(), format, [&](int c) { return cellField(list, row, c, format); });
         progress.StepProgress();
     }
     try {

@@ -7,6 +7,7 @@
 #include "FileListModel.h"
 #include "FileListView.h"
 #include "FolderChooser.h"
+#include "FormatOptionsSheet.h"
 #include "ListPanel.h"
 #include "MpegInfoPanel.h"
 #include "PageTable.h"
@@ -23,6 +24,7 @@
 #include "commands/WriteTags.h"
 #include "formats/CaseCorrection.h"
 #include "platform/TextCodec.h"
+#include "settings/DroppedFormatReport.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StoredFormatValidators.h"
 
@@ -104,6 +106,7 @@ bool isBuilt(Cmd cmd)
     case Cmd::Refresh:
     case Cmd::UseFileFormat:
     case Cmd::UseDirFormat:
+    case Cmd::FormatOptions:
     case Cmd::HomePage:
     case Cmd::About:
     case Cmd::RenameFiles:
@@ -172,7 +175,9 @@ MainWindow::MainWindow(const StartOptions& options)
     // Settings first: every part of the window is built from them.
     m_settingsPath = settings::resolveSettingsPath(options.settingsFile);
     m_ini = IniFile::load(m_settingsPath);
-    m_settings = settings::LoadAllSettings(m_ini, settings::storedFormatValidators());
+    QList<settings::DroppedFormat> dropped;
+    m_settings = settings::LoadAllSettings(m_ini, settings::storedFormatValidators(), &dropped);
+    m_droppedFormats = settings::droppedFormatsReport(dropped);
     LegacyCodec::setCodePage(m_settings.prefs.codePage);
 
     buildWidgets();
@@ -259,6 +264,8 @@ void MainWindow::buildWidgets()
     m_formats->attach(m_settings.formats, *m_frontEnd, [this] { return m_editorWrites->editor(m_currentTab); });
     m_editorWrites = std::make_unique<EditorWrites>(
         *m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs.preserveTime);
+    m_formats->formatOptions()->setEnabled(true);
+    connect(m_formats->formatOptions(), &QPushButton::clicked, this, [this] { runCommand(Cmd::FormatOptions); });
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
@@ -370,6 +377,8 @@ void MainWindow::applySettings()
 void MainWindow::start()
 {
     restorePlacement();
+    if (!m_droppedFormats.isEmpty())
+        m_frontEnd->showMessage(std::exchange(m_droppedFormats, {}), MessageIcon::Warning);
     if (!m_options.folder.isEmpty()) {
         const QString folder = folderOfChoice(m_options.folder);
         openFolder(folder.isEmpty() ? m_options.folder : folder);
@@ -703,14 +712,20 @@ void MainWindow::chooseAndLoadFolder()
 {
     if (!m_workspace->readyFlag().isSet())
         return;
-    std::optional<QString> folder;
+    FolderPick pick { FolderPick::Style::Mp3Folder, m_workspace->currentFolder(), m_settings.openDlg.filterIndex,
+        m_settings.openDlg.recurseSubdirs };
+    bool chosen = false;
     {
         // No command may start while the dialog is open.
         const BusyScope busy(m_workspace->readyFlag());
-        folder = m_chooser->chooseFolder(this, m_workspace->currentFolder(), m_settings.openDlg.filterIndex);
+        chosen = m_chooser->pickFolder(this, pick);
     }
-    if (folder)
-        openFolder(*folder);
+    if (!chosen)
+        return;
+    m_settings.openDlg.filterIndex = pick.filterIndex;
+    m_settings.openDlg.recurseSubdirs = pick.recurse;
+    m_workspace->setRecurse(pick.recurse);
+    openFolder(pick.folder);
 }
 
 void MainWindow::showRow(ListKind kind, int row)
@@ -952,6 +967,13 @@ void MainWindow::runCommand(Cmd cmd)
         break;
     case Cmd::ExportData:
         exportData();
+        break;
+    case Cmd::FormatOptions:
+        m_formats->store(m_settings.formats);
+        if (FormatOptionsSheet::edit(this, m_settings.formats, *m_prompter, *m_chooser,
+                FormatOptionsSheet::exampleFor(*m_workspace, m_currentTab)))
+            m_formats->reloadFromSettings();
+        currentPanel()->view()->setFocus();
         break;
     case Cmd::Play:
         playCurrentFile();

@@ -191,6 +191,8 @@ private:
     QPointer<QWidget> m_rememberedFocus;
     bool m_closeAfterLoad = false;
     bool m_settingsSaved = false;
+    // Stored formats left out at start-up, reported once by start().
+    QString m_droppedFormats;
 };
 
 } // namespace zr::gui
