@@ -1,9 +1,9 @@
 #include "MainWindow.h"
 
-#include "CopyTagsDialog.h"
 #include "CustomFormatGroup.h"
 #include "EditorPages.h"
 #include "EditorWrites.h"
+#include "ExportDialog.h"
 #include "FocusSwitch.h"
 #include "FileListModel.h"
 #include "FileListView.h"
@@ -11,6 +11,8 @@
 #include "FormatOptionsSheet.h"
 #include "ListPanel.h"
 #include "MpegInfoPanel.h"
+#include "PageTable.h"
+#include "PreferencesDialog.h"
 #include "SmallControls.h"
 #include "TagEditorPage.h"
 #include "WindowFrontEnd.h"
@@ -118,6 +120,10 @@ bool isBuilt(Cmd cmd)
     case Cmd::CopyV2ToV1:
     case Cmd::Synchronize:
     case Cmd::CopyOptions:
+    case Cmd::ExportData:
+    case Cmd::ExportOptions:
+    case Cmd::CaseOptions:
+    case Cmd::Preferences:
     case Cmd::Play:
     case Cmd::Enqueue:
     case Cmd::OpenLocation:
@@ -157,6 +163,12 @@ MainWindow::MainWindow(const StartOptions& options)
     } else {
         m_ownChooser = std::make_unique<Mp3FolderChooser>();
         m_chooser = m_ownChooser.get();
+    }
+    if (options.saveChooser) {
+        m_saveChooser = options.saveChooser;
+    } else {
+        m_ownSaveChooser = std::make_unique<DialogSaveFileChooser>();
+        m_saveChooser = m_ownSaveChooser.get();
     }
 
     // Settings first: every part of the window is built from them.
@@ -514,15 +526,47 @@ void MainWindow::afterRowsChanged()
     currentPanel()->DisplayItem(currentPanel()->list().currentItem());
 }
 
-bool MainWindow::editCopyOptions()
+bool MainWindow::showPreferences(int startCode)
 {
-    auto& prefs = m_settings.prefs;
-    CopyTagsDialog dialog(prefs.copyFields, prefs.promptCopy, this);
-    if (dialog.exec() != QDialog::Accepted)
+    // The pages start from the lists' columns as they are now.
+    m_settings.id3v1Columns = listPanel(ListKind::V1)->columnSettings();
+    m_settings.id3v2Columns = listPanel(ListKind::V2)->columnSettings();
+    PreferencesContext context;
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        const int width = listPanel(kind)->view()->viewport()->width();
+        context.listWidths[std::size_t(kind)] = width > 0 ? width : kInitialListWidth;
+    }
+    context.pickColour = m_options.pickColour;
+    PreferencesDialog dialog(m_settings, context, startCode, this);
+    dialog.setOpener(m_opener);
+    const int result = m_options.runDialog ? m_options.runDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
         return false;
-    prefs.copyFields = dialog.fields();
-    prefs.promptCopy = dialog.prompt();
+    m_settings = dialog.settings();
+    applyListPreferences();
     return true;
+}
+
+void MainWindow::applyListPreferences()
+{
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        const auto list = kind == ListKind::V1 ? settings::FileList::Id3v1 : settings::FileList::Id3v2;
+        listPanel(kind)->applyColumns(m_settings.columnsOf(list));
+        listPanel(kind)->setColours(m_settings.prefs.coloursOf(list));
+    }
+    LegacyCodec::setCodePage(m_settings.prefs.codePage);
+}
+
+void MainWindow::exportData()
+{
+    if (!m_workspace->readyFlag().isSet())
+        return;
+    const BusyScope busy(m_workspace->readyFlag());
+    const ListKind kind = listForTab(m_currentTab);
+    ExportDialog exporter(*m_saveChooser, *m_frontEnd, this);
+    exporter.run(m_workspace->list(kind), m_settings.prefs, m_workspace->currentFolder(),
+        [this, kind] { return showPreferences(startcode::exportPage(kind)); });
+    m_frontEnd->flush();
 }
 
 void MainWindow::copyTags(int direction)
@@ -531,7 +575,7 @@ void MainWindow::copyTags(int direction)
         return;
     // While the prompt option is on, the options are shown first; cancelling
     // them copies nothing.
-    if (m_settings.prefs.promptCopy && !editCopyOptions())
+    if (m_settings.prefs.promptCopy && !showPreferences(startcode::CopyTags))
         return;
     FieldSet fields;
     fields.on = m_settings.prefs.copyFields;
@@ -866,7 +910,19 @@ void MainWindow::runCommand(Cmd cmd)
         });
         break;
     case Cmd::CopyOptions:
-        editCopyOptions();
+        showPreferences(startcode::CopyTags);
+        break;
+    case Cmd::ExportOptions:
+        showPreferences(startcode::exportPage(listForTab(m_currentTab)));
+        break;
+    case Cmd::Preferences:
+        showPreferences(startcode::showHidePage(listForTab(m_currentTab)));
+        break;
+    case Cmd::CaseOptions:
+        showPreferences(startcode::CorrectCase);
+        break;
+    case Cmd::ExportData:
+        exportData();
         break;
     case Cmd::FormatOptions:
         m_formats->store(m_settings.formats);
