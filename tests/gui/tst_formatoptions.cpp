@@ -170,6 +170,15 @@ void FormatOptionsTest::shorthandIsReplacedAsTheUserTypes()
     QCOMPARE(s.sheet->tabs()->tabText(1), QStringLiteral("Directory Format"));
     QCOMPARE(s.sheet->tabs()->tabText(2), QStringLiteral("File Rename"));
     QCOMPARE(s.file()->formatEdit()->text(), QStringLiteral("<Artist> - <Title>"));
+    // Every edit, list and box without a caption of its own has a name for
+    // screen readers.
+    for (QWidget* w : s.sheet->findChildren<QWidget*>()) {
+        const bool needsName = qobject_cast<QLineEdit*>(w) || qobject_cast<QListWidget*>(w) || qobject_cast<QComboBox*>(w);
+        if (!needsName || qobject_cast<QComboBox*>(w->parentWidget()))
+            continue;
+        QVERIFY2(!w->accessibleName().isEmpty() && !w->accessibleName().contains(QLatin1Char('&')),
+            qPrintable(w->metaObject()->className() + QStringLiteral(" ") + w->accessibleName()));
+    }
 
     const struct {
         const char* typed;

@@ -265,7 +265,6 @@ void MainWindow::buildWidgets()
     m_focusSwitch = std::make_unique<FocusSwitch>(FocusSwitch::Parts { [this] { return currentPanel()->view(); },
         [this](QWidget* w) { return w == listPanel(ListKind::V1)->view() || w == listPanel(ListKind::V2)->view(); },
         [this] { return m_tabs->currentWidget(); }, [this] { return pageFirstField(); } });
-    m_formats->formatOptions()->setEnabled(true);
     connect(m_formats->formatOptions(), &QPushButton::clicked, this, [this] { runCommand(Cmd::FormatOptions); });
 
     auto* right = new QVBoxLayout;
