@@ -452,3 +452,30 @@ TEST(WriteTags, AReadOnlyFileIsMadeWritableForItsOwnerAndWritten)
     ::stat(QFile::encodeName(path).constData(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0644u); // only the owner's write permission was added
 }
+
+TEST(WriteTags, TheRowWriteOfALeftEditorShowsItsOutcomeInTheRow)
+{
+    Loaded l;
+    const QString path = l.write("a.mp3", mp3With({}, id3v1Titled("Before")));
+    const QString gone = l.write("b.mp3", mp3With({}, id3v1Titled("Gone")));
+    l.load();
+    WriteTagsRequest r;
+    r.tab = 1;
+    r.v2.fields = only({ TagField::Title });
+    r.v2.title = QStringLiteral("After");
+    // The ID3v2.x row of the file: written, "OK", both rows re-read.
+    EXPECT_TRUE(WriteRowFromEditor(l.ws, ListKind::V2, l.rowOf(ListKind::V2, path), r));
+    EXPECT_EQ(v2Of(path).title, "After");
+    EXPECT_EQ(l.filesRecords(ListKind::V1, path).v2.title, "After");
+    EXPECT_EQ(l.filesRecords(ListKind::V1, path).v1.title, "Before");
+    EXPECT_EQ(l.status(path), "OK");
+
+    // A file gone since the load: its error in the row, the rows as they were.
+    ASSERT_TRUE(QFile::remove(gone));
+    EXPECT_FALSE(WriteRowFromEditor(l.ws, ListKind::V2, l.rowOf(ListKind::V2, gone), r));
+    EXPECT_TRUE(l.status(gone).startsWith("ERROR: "));
+    EXPECT_EQ(l.filesRecords(ListKind::V1, gone).v1.title, "Gone");
+    // No row: nothing happens.
+    EXPECT_FALSE(WriteRowFromEditor(l.ws, ListKind::V2, -1, r));
+    EXPECT_FALSE(WriteRowFromEditor(l.ws, ListKind::V2, 2, r));
+}

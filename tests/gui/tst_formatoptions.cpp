@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 
 using namespace zr;
@@ -158,6 +159,7 @@ private slots:
     void mainWindowTakesTheSheetOnOkOnly();
     void directoryRecursionChoiceLoadsOneFolderOrTheTree();
     void brokenStoredFormatIsLeftOutAndReportedOnce();
+    void realDialogsCarryTheRecurseChoice();
 };
 
 void FormatOptionsTest::shorthandIsReplacedAsTheUserTypes()
@@ -168,6 +170,15 @@ void FormatOptionsTest::shorthandIsReplacedAsTheUserTypes()
     QCOMPARE(s.sheet->tabs()->tabText(1), QStringLiteral("Directory Format"));
     QCOMPARE(s.sheet->tabs()->tabText(2), QStringLiteral("File Rename"));
     QCOMPARE(s.file()->formatEdit()->text(), QStringLiteral("<Artist> - <Title>"));
+    // Every edit, list and box without a caption of its own has a name for
+    // screen readers.
+    for (QWidget* w : s.sheet->findChildren<QWidget*>()) {
+        const bool needsName = qobject_cast<QLineEdit*>(w) || qobject_cast<QListWidget*>(w) || qobject_cast<QComboBox*>(w);
+        if (!needsName || qobject_cast<QComboBox*>(w->parentWidget()))
+            continue;
+        QVERIFY2(!w->accessibleName().isEmpty() && !w->accessibleName().contains(QLatin1Char('&')),
+            qPrintable(w->metaObject()->className() + QStringLiteral(" ") + w->accessibleName()));
+    }
 
     const struct {
         const char* typed;
@@ -355,7 +366,7 @@ void FormatOptionsTest::useFolderPutsTheChosenRootFirst()
 {
     Sheet s;
     QLineEdit* edit = s.dir()->formatEdit();
-    s.chooser.answers = { QStringLiteral("/music//"), std::nullopt, QStringLiteral("/data/songs") };
+    s.chooser.answers = { QStringLiteral("/music//"), std::nullopt, QString(), QStringLiteral("/data/songs") };
     s.click(s.dir()->useFolderButton());
     QCOMPARE(s.chooser.asked.size(), 1);
     QVERIFY(s.chooser.asked[0].style == FolderPick::Style::WorkingDirectory);
@@ -363,13 +374,15 @@ void FormatOptionsTest::useFolderPutsTheChosenRootFirst()
     QCOMPARE(edit->text(), QStringLiteral("/music/<Artist>/<Album>/"));
     QCOMPARE(s.dir()->lastFolder(), QStringLiteral("/music/"));
 
-    // Cancelled: nothing changes.
+    // Cancelled, or no folder reported: nothing changes.
+    s.click(s.dir()->useFolderButton());
+    QCOMPARE(edit->text(), QStringLiteral("/music/<Artist>/<Album>/"));
     s.click(s.dir()->useFolderButton());
     QCOMPARE(edit->text(), QStringLiteral("/music/<Artist>/<Album>/"));
 
     // Another folder replaces the first; the picker starts in the last one.
     s.click(s.dir()->useFolderButton());
-    QCOMPARE(s.chooser.asked[2].folder, QStringLiteral("/music/"));
+    QCOMPARE(s.chooser.asked[3].folder, QStringLiteral("/music/"));
     QCOMPARE(edit->text(), QStringLiteral("/data/songs/<Artist>/<Album>/"));
     // The placeholder button puts "<Current Folder>/" back in its place.
     s.click(s.dir()->currentFolderButton());
@@ -619,13 +632,17 @@ void FormatOptionsTest::directoryRecursionChoiceLoadsOneFolderOrTheTree()
 void FormatOptionsTest::brokenStoredFormatIsLeftOutAndReportedOnce()
 {
     const QByteArray ini = "[CustomFormat]\nFFlistcount=3\nFF0=<Artist> - <Title>\nFF1=<Artist><Title>\n"
-                           "FF2=<Track>. <Title>\nFilenameFormat=<Track>. <Title>\n";
+                           "FF2=<Track>. <Title>\nFilenameFormat=<Track>. <Title>\n"
+                           "DFlistcount=2\nDF0=\nDF1=<Current Folder>/<Artist>/\n";
     {
         Window m(ini);
         m.w().start();
         QCOMPARE(m.prompter.messages.size(), 1);
         QVERIFY(m.prompter.messages[0].contains(QStringLiteral("FF1=<Artist><Title>")));
         QVERIFY(m.prompter.messages[0].contains(QStringLiteral("A Null(empty) Separator has been used")));
+        // An empty line (the sheet keeps one when the last directory format
+        // is deleted) is left out without a word.
+        QVERIFY(!m.prompter.messages[0].contains(QStringLiteral("DF0")));
         QCOMPARE(m.boxLines(m.w().formatGroup()->fileFormats()),
             (QStringList { QStringLiteral("<Artist> - <Title>"), QStringLiteral("<Track>. <Title>") }));
         QCOMPARE(m.w().formatGroup()->fileFormats()->currentText(), QStringLiteral("<Track>. <Title>"));
@@ -644,6 +661,58 @@ void FormatOptionsTest::brokenStoredFormatIsLeftOutAndReportedOnce()
         QVERIFY(m.prompter.messages.isEmpty());
         again.close();
     }
+}
+
+void FormatOptionsTest::realDialogsCarryTheRecurseChoice()
+{
+    TempDir dir;
+    dir.write(QStringLiteral("x/y/one.mp3"), mpegStream({}, 2));
+    const QString x = dir.file(QStringLiteral("x"));
+    Mp3FolderChooser chooser;
+
+    // "Directory": the box starts as the setting says; its tick comes back
+    // with the folder.
+    FolderPick pick;
+    pick.folder = x;
+    QTimer::singleShot(0, [x] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("recurseSubdirectories"));
+        QVERIFY(box && box->isVisible() && !box->isChecked());
+        click(box);
+        dialog->selectFile(x + QStringLiteral("/y"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    QVERIFY(chooser.pickFolder(nullptr, pick));
+    QCOMPARE(pick.folder, x + QStringLiteral("/y"));
+    QVERIFY(pick.recurse);
+
+    // "Use Folder": the working-directory picker with the box hidden; the
+    // recurse flag stays as it was.
+    FolderPick working;
+    working.style = FolderPick::Style::WorkingDirectory;
+    working.folder = x + QStringLiteral("/y");
+    working.hideRecurse = true;
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<FolderPickerDialog*>(QApplication::activeModalWidget());
+        QVERIFY(picker);
+        QVERIFY(!picker->recurseBox()->isVisible());
+        // Walking up keeps the name field, so Open stays available.
+        auto* up = picker->findChild<QToolButton*>(QStringLiteral("toParentButton"));
+        QVERIFY(up);
+        click(up);
+        QCOMPARE(picker->pathEdit()->text(), picker->directory().absolutePath());
+        picker->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    QVERIFY(chooser.pickFolder(nullptr, working));
+    QCOMPARE(working.folder, x);
+    QVERIFY(!working.recurse);
+
+    // Cancel leaves the values alone.
+    FolderPick cancelled = working;
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    QVERIFY(!chooser.pickFolder(nullptr, cancelled));
+    QCOMPARE(cancelled.folder, working.folder);
 }
 
 QTEST_MAIN(FormatOptionsTest)

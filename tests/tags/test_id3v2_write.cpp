@@ -187,7 +187,7 @@ TEST(Id3v2Write, Version24TagKeepsEveryFrameWhenWritten)
     const QString path = dir.write("a.mp3", fileBytes(id3v2Tag(spec)));
     edit(path, [](TagFile& f) { f.v2().setArtist(QStringLiteral("Someone")); });
     const QByteArray now = readAll(path);
-    EXPECT_EQ(now[3], '\x03'); // written as 2.3
+    EXPECT_EQ(now[3], '\x04'); // a 2.4 tag stays 2.4
     const Id3v2TagImage image = id3v2::parse(now);
     EXPECT_TRUE(image.problems.isEmpty()) << image.problems.join(", ").toStdString();
     for (const char* id : { "TIT2", "TYER", "TDAT", "TXXX", "APIC", "USLT", "TSOP", "PRIV", "TPE1" })
@@ -356,7 +356,7 @@ print(t['TRCK'].text[0])
     py.waitForFinished();
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
-    EXPECT_EQ(lines.value(0), "3");
+    EXPECT_EQ(lines.value(0), "4"); // the tag's own version
     EXPECT_EQ(lines.value(1), QString::fromUtf8("Ünïcode ☕"));
     EXPECT_EQ(lines.value(2), QString::fromUtf8("välue"));
     EXPECT_EQ(lines.value(3), "PICTURE");

@@ -2,6 +2,7 @@
 
 #include "batch/Progress.h"
 #include "commands/NamingTexts.h"
+#include "platform/File.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstdio>
 
 namespace zr {
 
@@ -20,6 +22,20 @@ namespace {
 CErrorStatus moveToTrash(const QString& path)
 {
     errno = 0;
+    if (hasRawBytes(nameOf(path))) {
+        // QFile cannot name a file whose name is not UTF-8: it goes to the
+        // trash under a UTF-8 name, and keeps its own name when it cannot.
+        const QString named = withValidName(path);
+        try {
+            renameNoReplace(path, named);
+        } catch (const FileException& e) {
+            return CErrorStatus::fromException(e);
+        }
+        const CErrorStatus status = moveToTrash(named);
+        if (!status.isOk() && exists(named))
+            ::rename(nativePath(named).constData(), nativePath(path).constData());
+        return status;
+    }
     QFile file(path);
     if (file.moveToTrash())
         return {};

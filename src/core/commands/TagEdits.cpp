@@ -86,8 +86,13 @@ void copyV2ToV1(TagFile& file, const structID3v2x& s, const FieldSet& fields)
 
 void synchronizeTags(TagFile& file, const structID3v11& v1, const structID3v2x& v2)
 {
+    const bool newBlock = !file.hasV1();
     file.ensureV1();
     Id3v1Block& block = file.v1();
+    // A new block names no genre unless one is synchronized into it: other
+    // players would read genre 12 as the genre "Other".
+    if (newBlock)
+        block.setGenre(kGenreNone);
     Id3v2Tag& tag = file.v2();
     struct Pair {
         const QString& one;

@@ -92,10 +92,11 @@ QString RenamedPath(const QString& path, const CParsedFormat& format, const stru
     return renamedPath(path, format, record, bitrateText, modeText, options, fe);
 }
 
-QString renameFileTo(const QString& path, const QString& newPath)
+QString renameFileTo(const QString& path, const QString& builtPath)
 {
-    if (newPath.isEmpty())
+    if (builtPath.isEmpty())
         throw FileException(FileCause::BadPath, 0, path);
+    const QString newPath = withValidName(builtPath);
     makeWritable(path);
     renameNoReplace(path, newPath);
     return newPath;

@@ -4,15 +4,19 @@ namespace zr::settings {
 
 QString droppedFormatsReport(const QList<DroppedFormat>& dropped)
 {
-    if (dropped.isEmpty())
-        return {};
-    QString text = QStringLiteral("These stored formats could not be used and were left out:");
+    QString text;
     for (const DroppedFormat& d : dropped) {
+        // An empty line (what deleting the last stored directory format
+        // leaves) is not a broken format: it is dropped without a word.
+        if (d.text.isEmpty())
+            continue;
         text += QStringLiteral("\n%1=%2").arg(d.key, d.text);
         if (!d.messages.isEmpty())
             text += QStringLiteral(" (") + d.messages.join(QStringLiteral(" / ")) + QLatin1Char(')');
     }
-    return text;
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("These stored formats could not be used and were left out:") + text;
 }
 
 } // namespace zr::settings

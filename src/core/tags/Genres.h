@@ -10,6 +10,8 @@ namespace zr {
 // program shows and matches them.
 inline constexpr int kGenreCount = 148;
 inline constexpr int kGenreOther = 12;
+// The genre byte of an ID3v1 block that names no genre; shown as "Other".
+inline constexpr int kGenreNone = 255;
 extern const std::array<const char*, kGenreCount> kGenreNames;
 
 // The index of the first genre equal to the name (exact, case-sensitive);

@@ -1,9 +1,10 @@
 #include "MainWindow.h"
 
-#include "CopyTagsDialog.h"
 #include "CustomFormatGroup.h"
 #include "EditorPages.h"
 #include "EditorWrites.h"
+#include "ExportDialog.h"
+#include "FocusSwitch.h"
 #include "FileListModel.h"
 #include "FileListView.h"
 #include "CommandTips.h"
@@ -12,6 +13,8 @@
 #include "FormatOptionsSheet.h"
 #include "ListPanel.h"
 #include "MpegInfoPanel.h"
+#include "PageTable.h"
+#include "PreferencesDialog.h"
 #include "SmallControls.h"
 #include "TagEditorPage.h"
 #include "WindowFrontEnd.h"
@@ -21,8 +24,6 @@
 #include "commands/DeleteFiles.h"
 #include "commands/RemoveTags.h"
 #include "commands/RenameCommands.h"
-#include "commands/WriteTags.h"
-#include "formats/CaseCorrection.h"
 #include "platform/TextCodec.h"
 #include "settings/DroppedFormatReport.h"
 #include "settings/SettingsLocation.h"
@@ -121,6 +122,10 @@ bool isBuilt(Cmd cmd)
     case Cmd::CopyV2ToV1:
     case Cmd::Synchronize:
     case Cmd::CopyOptions:
+    case Cmd::ExportData:
+    case Cmd::ExportOptions:
+    case Cmd::CaseOptions:
+    case Cmd::Preferences:
     case Cmd::Play:
     case Cmd::Enqueue:
     case Cmd::OpenLocation:
@@ -167,6 +172,12 @@ MainWindow::MainWindow(const StartOptions& options)
     } else {
         m_ownChooser = std::make_unique<Mp3FolderChooser>();
         m_chooser = m_ownChooser.get();
+    }
+    if (options.saveChooser) {
+        m_saveChooser = options.saveChooser;
+    } else {
+        m_ownSaveChooser = std::make_unique<DialogSaveFileChooser>();
+        m_saveChooser = m_ownSaveChooser.get();
     }
 
     // Settings first: every part of the window is built from them.
@@ -225,7 +236,8 @@ void MainWindow::buildWidgets()
         connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
         connect(panel, &ListPanel::rowLeaving, this, [this, kind](int row) {
             if (m_editorWrites->leaveRow(kind, row, m_currentTab))
-                afterRowsChanged();
+                for (ListPanel* p : m_panels)
+                    p->refreshRows();
         });
         connect(panel, &ListPanel::deletePressed, this, [this] { runCommand(Cmd::DeleteFile); });
         connect(panel, &ListPanel::menuRequested, this, &MainWindow::showContextMenu);
@@ -241,10 +253,8 @@ void MainWindow::buildWidgets()
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_fieldPages[0] = new TagEditorPage(ListKind::V1, m_settings.tagBoxes.id3v1, m_tabs);
     m_fieldPages[1] = new TagEditorPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
-    for (TagEditorPage* page : m_fieldPages) {
-        page->setCaseCorrection([this](const QString& text) { return CorrectCase(text, m_settings.prefs.caseWords); });
+    for (TagEditorPage* page : m_fieldPages)
         connect(page, &TagEditorPage::writeRequested, this, [this] { runCommand(Cmd::WriteTags); });
-    }
     m_lyrics = new LyricsPage(m_tabs);
     m_tabs->addTab(m_fieldPages[0], QString::fromLatin1(kTabNames[0]));
     m_tabs->addTab(m_fieldPages[1], QString::fromLatin1(kTabNames[1]));
@@ -261,8 +271,10 @@ void MainWindow::buildWidgets()
     m_formats = new CustomFormatGroup(central);
     m_formats->attach(m_settings.formats, *m_frontEnd, [this] { return m_editorWrites->editor(m_currentTab); });
     m_editorWrites = std::make_unique<EditorWrites>(
-        *m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs.preserveTime);
-    m_formats->formatOptions()->setEnabled(true);
+        *m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs);
+    m_focusSwitch = std::make_unique<FocusSwitch>(FocusSwitch::Parts { [this] { return currentPanel()->view(); },
+        [this](QWidget* w) { return w == listPanel(ListKind::V1)->view() || w == listPanel(ListKind::V2)->view(); },
+        [this] { return m_tabs->currentWidget(); }, [this] { return pageFirstField(); } });
     connect(m_formats->formatOptions(), &QPushButton::clicked, this, [this] { runCommand(Cmd::FormatOptions); });
 
     auto* right = new QVBoxLayout;
@@ -452,14 +464,10 @@ void MainWindow::saveAllSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_workspace->isLoading()) {
-        // The load stops at the next file; the window stays open.
+    if (m_workspace->isLoading() || !m_workspace->readyFlag().isSet()) {
+        // A load stops at the next file, a batch runs to its end (the window
+        // repaints meanwhile); the window stays open.
         m_frontEnd->requestCancel();
-        event->ignore();
-        return;
-    }
-    // A batch command is running (the window repaints meanwhile).
-    if (!m_workspace->readyFlag().isSet()) {
         event->ignore();
         return;
     }
@@ -587,15 +595,47 @@ void MainWindow::afterRowsChanged()
     currentPanel()->DisplayItem(currentPanel()->list().currentItem());
 }
 
-bool MainWindow::editCopyOptions()
+bool MainWindow::showPreferences(int startCode)
 {
-    auto& prefs = m_settings.prefs;
-    CopyTagsDialog dialog(prefs.copyFields, prefs.promptCopy, this);
-    if (dialog.exec() != QDialog::Accepted)
+    // The pages start from the lists' columns as they are now.
+    m_settings.id3v1Columns = listPanel(ListKind::V1)->columnSettings();
+    m_settings.id3v2Columns = listPanel(ListKind::V2)->columnSettings();
+    PreferencesContext context;
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        const int width = listPanel(kind)->view()->viewport()->width();
+        context.listWidths[std::size_t(kind)] = width > 0 ? width : kInitialListWidth;
+    }
+    context.pickColour = m_options.pickColour;
+    PreferencesDialog dialog(m_settings, context, startCode, this);
+    dialog.setOpener(m_opener);
+    const int result = m_options.runDialog ? m_options.runDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
         return false;
-    prefs.copyFields = dialog.fields();
-    prefs.promptCopy = dialog.prompt();
+    m_settings = dialog.settings();
+    applyListPreferences();
     return true;
+}
+
+void MainWindow::applyListPreferences()
+{
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        const auto list = kind == ListKind::V1 ? settings::FileList::Id3v1 : settings::FileList::Id3v2;
+        listPanel(kind)->applyColumns(m_settings.columnsOf(list));
+        listPanel(kind)->setColours(m_settings.prefs.coloursOf(list));
+    }
+    LegacyCodec::setCodePage(m_settings.prefs.codePage);
+}
+
+void MainWindow::exportData()
+{
+    if (!m_workspace->readyFlag().isSet())
+        return;
+    const BusyScope busy(m_workspace->readyFlag());
+    const ListKind kind = listForTab(m_currentTab);
+    ExportDialog exporter(*m_saveChooser, *m_frontEnd, this);
+    exporter.run(m_workspace->list(kind), m_settings.prefs, m_workspace->currentFolder(),
+        [this, kind] { return showPreferences(startcode::exportPage(kind)); });
+    m_frontEnd->flush();
 }
 
 void MainWindow::copyTags(int direction)
@@ -604,7 +644,7 @@ void MainWindow::copyTags(int direction)
         return;
     // While the prompt option is on, the options are shown first; cancelling
     // them copies nothing.
-    if (m_settings.prefs.promptCopy && !editCopyOptions())
+    if (m_settings.prefs.promptCopy && !showPreferences(startcode::CopyTags))
         return;
     FieldSet fields;
     fields.on = m_settings.prefs.copyFields;
@@ -683,20 +723,10 @@ bool MainWindow::renameRequest(RenameRequest& request)
 
 void MainWindow::writeTags()
 {
-    switch (m_currentTab) {
-    case 0:
-    case 1: {
-        WriteTagsRequest request;
-        if (!m_workspace->readyFlag().isSet() || !m_editorWrites->request(m_currentTab, request))
-            return;
-        runBatch([&] { WriteTags(*m_workspace, request); });
-        m_editorWrites->written(m_currentTab);
+    const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
+    // Tabs 0 and 1: the field editors.
+    if (m_editorWrites->writeTags(m_currentTab, batch))
         currentPanel()->view()->setFocus();
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 void MainWindow::renameFiles()
@@ -818,39 +848,9 @@ QWidget* MainWindow::pageFirstField() const
     return fieldsPage(listForTab(m_currentTab))->firstField();
 }
 
-bool MainWindow::checkPageFocus(QWidget* w)
-{
-    if (!w || !w->isEnabled())
-        return false;
-    if (m_tabs->currentWidget()->isAncestorOf(w))
-        return true;
-    QWidget* first = pageFirstField();
-    if (first->isEnabled())
-        first->setFocus();
-    return false;
-}
-
 void MainWindow::switchWindowFocus()
 {
-    QWidget* list = currentPanel()->view();
-    QWidget* f = QApplication::focusWidget();
-    const bool inList = f == listPanel(ListKind::V1)->view() || f == listPanel(ListKind::V2)->view();
-    if (m_rememberedFocus) {
-        if (!inList) {
-            checkPageFocus(f);
-            m_rememberedFocus = QApplication::focusWidget() ? QApplication::focusWidget() : f;
-            list->setFocus();
-        } else if (checkPageFocus(m_rememberedFocus)) {
-            m_rememberedFocus->setFocus();
-        }
-        return;
-    }
-    QWidget* first = pageFirstField();
-    if (first->isEnabled())
-        first->setFocus();
-    else
-        list->setFocus();
-    m_rememberedFocus = first->isEnabled() ? first : list;
+    m_focusSwitch->switchFocus();
 }
 
 QMenu* MainWindow::buildContextMenu()
@@ -915,8 +915,7 @@ void MainWindow::runCommand(Cmd cmd)
     case Cmd::EditorAllFields:
     case Cmd::EditorNoFields:
     case Cmd::EditorInvertFields:
-        if (TagEditorPage* editor = m_editorWrites->editor(m_currentTab))
-            editor->button(TagEditorPage::Button(int(cmd) - int(Cmd::EditorCase)))->click();
+        m_editorWrites->editorButton(m_currentTab, int(cmd) - int(Cmd::EditorCase));
         break;
     case Cmd::SelectAllFiles:
         panel->selectAllItems();
@@ -987,7 +986,19 @@ void MainWindow::runCommand(Cmd cmd)
         });
         break;
     case Cmd::CopyOptions:
-        editCopyOptions();
+        showPreferences(startcode::CopyTags);
+        break;
+    case Cmd::ExportOptions:
+        showPreferences(startcode::exportPage(listForTab(m_currentTab)));
+        break;
+    case Cmd::Preferences:
+        showPreferences(startcode::showHidePage(listForTab(m_currentTab)));
+        break;
+    case Cmd::CaseOptions:
+        showPreferences(startcode::CorrectCase);
+        break;
+    case Cmd::ExportData:
+        exportData();
         break;
     case Cmd::FormatOptions:
         m_formats->store(m_settings.formats);

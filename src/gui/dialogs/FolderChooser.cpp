@@ -125,6 +125,7 @@ bool Mp3FolderChooser::pickFolder(QWidget* parent, FolderPick& pick)
     dialog.selectNameFilter(filters().at(index - 1));
     // Whether the folders below the chosen one are loaded too.
     auto* recurse = new QCheckBox(QStringLiteral("Recurse Subdirectories"), &dialog);
+    recurse->setObjectName(QStringLiteral("recurseSubdirectories"));
     recurse->setChecked(pick.recurse);
     recurse->setVisible(!pick.hideRecurse);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))

@@ -54,6 +54,9 @@ bool FolderPickerDialog::recurse() const
 void FolderPickerDialog::showFolder(const QString& folder)
 {
     m_path->setText(QDir::toNativeSeparators(QDir(folder).absolutePath()));
+    // The name field is not read; keeping text in it keeps Open available
+    // in every folder.
+    selectFile(QStringLiteral("Open This Folder"));
 }
 
 void FolderPickerDialog::accept()
@@ -64,7 +67,6 @@ void FolderPickerDialog::accept()
     const QString shown = directory().absolutePath();
     if (info.isDir() && QDir::cleanPath(info.absoluteFilePath()) != QDir::cleanPath(shown)) {
         setDirectory(info.absoluteFilePath());
-        selectFile(QStringLiteral("Open This Folder"));
         showFolder(directory().absolutePath());
         return;
     }

@@ -93,9 +93,7 @@ settings::CustomFormatSettings FormatOptionsSheet::values() const
 
 FormatExampleSource FormatOptionsSheet::exampleFor(const Workspace& workspace, int tab)
 {
-    if (tab != 0 && tab != 1)
-        return {};
-    const ListKind kind = tab == 0 ? ListKind::V1 : ListKind::V2;
+    const ListKind kind = listForTab(tab);
     const FileList& list = workspace.list(kind);
     const int row = list.currentItem();
     if (row < 0 || row >= list.rowCount())

@@ -43,8 +43,8 @@ public:
 
     void accept() override;
 
-    // The file the examples use: the current file of the list of `tab`
-    // (none on a tab without a list or with no current file).
+    // The file the examples use: the current file of the list the commands
+    // of `tab` work on (none when that list has no current file).
     static FormatExampleSource exampleFor(const Workspace& workspace, int tab);
 
     // Shows the sheet modally over `formats`; on OK `formats` takes the

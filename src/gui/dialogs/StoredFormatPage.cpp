@@ -62,7 +62,7 @@ StoredFormatPage::StoredFormatPage(const QString& listCaption, Prompter& prompte
 
     auto* listLabel = new QLabel(listCaption, this);
     listLabel->setBuddy(m_list);
-    m_list->setAccessibleName(listCaption);
+    m_list->setAccessibleName(QString(listCaption).remove(QLatin1Char('&')));
 
     auto* exampleCaption = new QLabel(QStringLiteral("Example:"), this);
     exampleCaption->setForegroundRole(QPalette::PlaceholderText);

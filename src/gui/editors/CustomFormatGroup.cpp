@@ -25,8 +25,6 @@ CustomFormatGroup::CustomFormatGroup(QWidget* parent)
     m_fileBox->setAccessibleName(QStringLiteral("Filename Format"));
     m_dirBox->setAccessibleName(QStringLiteral("Directory Format"));
     m_options->setAutoDefault(false);
-    // The format sheet comes with the format editors.
-    m_options->setEnabled(false);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 6);
