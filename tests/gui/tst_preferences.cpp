@@ -601,6 +601,14 @@ void PreferencesTest::exportToAnUnwritableFolderSaysSo()
     h.w().action(Cmd::ExportData)->trigger();
     QVERIFY(!QFile::exists(h.dir.file(QStringLiteral("list.dat"))));
     QCOMPARE(h.prompter.messages.size(), 1);
+    // No columns chosen: nothing is written, and the user is told.
+    h.prompter.messages.clear();
+    h.w().settings().prefs.id3v1Export.columns.clear();
+    h.saver.answer = h.dir.file(QStringLiteral("empty.txt"));
+    h.w().action(Cmd::ExportData)->trigger();
+    QVERIFY(!QFile::exists(h.dir.file(QStringLiteral("empty.txt"))));
+    QCOMPARE(h.prompter.messages.size(), 1);
+    QVERIFY(h.prompter.messages[0].contains(QStringLiteral("no columns")));
     QVERIFY(h.w().workspace().readyFlag().isSet());
 }
 
