@@ -7,6 +7,7 @@
 #include "FileListView.h"
 #include "FolderChooser.h"
 #include "ListPanel.h"
+#include "LyricsPage.h"
 #include "MpegInfoPanel.h"
 #include "SmallControls.h"
 #include "WindowFrontEnd.h"

@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -127,17 +126,6 @@ settings::TagBoxSettings::Ticks TagFieldsPage::ticks() const
 QWidget* TagFieldsPage::firstField() const
 {
     return m_edits[std::size_t(settings::FieldTitle)];
-}
-
-LyricsPage::LyricsPage(QWidget* parent)
-    : QWidget(parent)
-    , m_text(new QPlainTextEdit(this))
-{
-    m_text->setReadOnly(true);
-    m_text->setPlaceholderText(QStringLiteral("Lyrics"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(m_text);
 }
 
 } // namespace zr::gui

@@ -9,7 +9,6 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace zr {
@@ -43,18 +42,6 @@ private:
     std::array<QLineEdit*, settings::TagFieldCount> m_edits {};
     std::array<QCheckBox*, settings::TagFieldCount> m_checks {};
     QComboBox* m_genre = nullptr;
-};
-
-// The lyrics page: the current file's unsynchronised lyrics (read-only until
-// the lyrics editor is built).
-class LyricsPage : public QWidget {
-    Q_OBJECT
-public:
-    explicit LyricsPage(QWidget* parent = nullptr);
-    QPlainTextEdit* text() const { return m_text; }
-
-private:
-    QPlainTextEdit* m_text;
 };
 
 } // namespace zr::gui
