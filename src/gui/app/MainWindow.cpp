@@ -9,6 +9,8 @@
 #include "ListPanel.h"
 #include "LyricsPage.h"
 #include "MpegInfoPanel.h"
+#include "PictureFileChooser.h"
+#include "PicturePage.h"
 #include "SmallControls.h"
 #include "WindowFrontEnd.h"
 #include "commands/CaseCommands.h"
@@ -91,6 +93,8 @@ bool isBuilt(Cmd cmd)
     case Cmd::ShowTabV1:
     case Cmd::ShowTabV2:
     case Cmd::ShowTabLyrics:
+    case Cmd::ShowTabPicture:
+    case Cmd::WriteTags:
     case Cmd::SwitchFocus:
     case Cmd::Refresh:
     case Cmd::UseFileFormat:
@@ -121,7 +125,7 @@ bool isBuilt(Cmd cmd)
     }
 }
 
-constexpr const char* kTabNames[] = { "ID3v1.1", "ID3v2.x", "Lyrics" };
+constexpr const char* kTabNames[] = { "ID3v1.1", "ID3v2.x", "Lyrics", "Picture" };
 
 } // namespace
 
@@ -215,10 +219,22 @@ void MainWindow::buildWidgets()
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_fieldPages[0] = new TagFieldsPage(ListKind::V1, m_settings.tagBoxes.id3v1, m_tabs);
     m_fieldPages[1] = new TagFieldsPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
-    m_lyrics = new LyricsPage(m_tabs);
+    const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
+    m_lyrics = new LyricsPage(*m_workspace, batch, m_tabs);
+    PicturePage::Services pictureServices;
+    pictureServices.workspace = m_workspace.get();
+    pictureServices.prompter = m_prompter;
+    if (!m_options.pictureChooser)
+        m_ownPictureChooser = std::make_unique<DialogPictureFileChooser>();
+    pictureServices.chooser = m_options.pictureChooser ? m_options.pictureChooser : m_ownPictureChooser.get();
+    pictureServices.opener = [this](const QUrl& url) { return m_opener(url); };
+    pictureServices.runBatch = batch;
+    pictureServices.preserveTimes = [this] { return m_settings.prefs.preserveTime; };
+    m_picture = new PicturePage(pictureServices, m_settings.openDlg.initialPicPath, m_tabs);
     m_tabs->addTab(m_fieldPages[0], QString::fromLatin1(kTabNames[0]));
     m_tabs->addTab(m_fieldPages[1], QString::fromLatin1(kTabNames[1]));
     m_tabs->addTab(m_lyrics, QString::fromLatin1(kTabNames[2]));
+    m_tabs->addTab(m_picture, QString::fromLatin1(kTabNames[3]));
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::switchTab);
 
     // Lower right: status, MPEG info and custom formats; they keep their
@@ -382,6 +398,7 @@ void MainWindow::collectSettings()
     m_formats->store(m_settings.formats);
     m_settings.tagBoxes.id3v1 = fieldsPage(ListKind::V1)->ticks();
     m_settings.tagBoxes.id3v2 = fieldsPage(ListKind::V2)->ticks();
+    m_settings.openDlg.initialPicPath = m_picture->pictureFolder();
 }
 
 void MainWindow::saveAllSettings()
@@ -644,6 +661,11 @@ void MainWindow::showRow(ListKind kind, int row)
     const LoadedFile* file = row >= 0 ? &list.fileAt(row) : nullptr;
     m_mpeg->showMpeg(file ? &file->mpeg : nullptr);
     fieldsPage(kind)->showRow(list, row);
+    // The lyrics and picture pages show the ID3v2.x list's current file.
+    if (kind == ListKind::V2 && m_currentTab == 2)
+        m_lyrics->showFile(list.GetItemPath(row));
+    else if (kind == ListKind::V2 && m_currentTab == 3)
+        m_picture->showFile(list.GetItemPath(row));
 }
 
 void MainWindow::selectTab(int tab)
@@ -690,6 +712,8 @@ QWidget* MainWindow::pageFirstField() const
 {
     if (m_currentTab == 2)
         return m_lyrics->text();
+    if (m_currentTab == 3)
+        return m_picture->description();
     return fieldsPage(listForTab(m_currentTab))->firstField();
 }
 
@@ -797,6 +821,15 @@ void MainWindow::runCommand(Cmd cmd)
     case Cmd::ShowTabLyrics:
         selectTab(2);
         break;
+    case Cmd::ShowTabPicture:
+        selectTab(3);
+        break;
+    case Cmd::WriteTags:
+        if (m_currentTab == 2)
+            m_lyrics->writeTags(m_settings.prefs.preserveTime);
+        else if (m_currentTab == 3)
+            m_picture->writeTags();
+        break;
     case Cmd::SwitchFocus:
         switchWindowFocus();
         break;
@@ -824,7 +857,12 @@ void MainWindow::runCommand(Cmd cmd)
         });
         break;
     case Cmd::RemoveTags:
-        runBatch([&] { RemoveTags(*m_workspace, m_currentTab, m_settings.prefs.preserveTime); });
+        if (m_currentTab == 2)
+            m_lyrics->removeTags(m_settings.prefs.preserveTime);
+        else if (m_currentTab == 3)
+            m_picture->removeTags();
+        else
+            runBatch([&] { RemoveTags(*m_workspace, m_currentTab, m_settings.prefs.preserveTime); });
         currentPanel()->view()->setFocus();
         break;
     case Cmd::RemoveNonId3:

@@ -1,21 +1,53 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
+class QLabel;
 class QPlainTextEdit;
+
+namespace zr {
+class Workspace;
+}
 
 namespace zr::gui {
 
-// The lyrics page: the current file's unsynchronised lyrics (read-only until
-// the lyrics editor is built).
+// The lyrics page: the unsynchronised lyrics of the current file of the
+// ID3v2.x list, as editable text (Enter starts a new line). Write Tags on
+// this page puts the text into every selected file, Remove Tags takes the
+// lyrics out of them.
 class LyricsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit LyricsPage(QWidget* parent = nullptr);
+    // `runBatch` runs a file-changing core command the way the window runs
+    // every batch (wait cursor, then the changed rows shown again).
+    using BatchRunner = std::function<void(const std::function<void()>&)>;
+
+    LyricsPage(Workspace& workspace, BatchRunner runBatch, QWidget* parent = nullptr);
+
     QPlainTextEdit* text() const { return m_text; }
+    // The text as typed.
+    QString lyrics() const;
+    void setLyrics(const QString& text);
+
+    // Shows the lyrics of a file (empty path: none). A file that cannot be
+    // read shows no lyrics; its status line tells why.
+    void showFile(const QString& path);
+    const QString& shownFile() const { return m_path; }
+
+    // "Write Tags" on this page: the text to every selected file of the
+    // ID3v2.x list ("Tagged Lyrics"); blank text removes their lyrics.
+    void writeTags(bool preserveTimes);
+    // "Remove Tags" on this page: every lyrics frame of the selected files
+    // ("Removed All Lyrics").
+    void removeTags(bool preserveTimes);
 
 private:
+    Workspace& m_workspace;
+    BatchRunner m_runBatch;
     QPlainTextEdit* m_text;
+    QLabel* m_problem;
+    QString m_path;
 };
 
 } // namespace zr::gui
