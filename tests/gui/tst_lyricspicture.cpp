@@ -217,6 +217,7 @@ class LyricsPictureTest : public QObject {
 private slots:
     void lyricsTypedAndWrittenToSelectedFiles();
     void longUnicodeLyricsSurviveARoundTrip();
+    void lyricsTypedAreKeptWhenAnotherRowIsChosen();
     void pictureLoadedAndWrittenToSelectedFiles_data();
     void pictureLoadedAndWrittenToSelectedFiles();
     void removePictureOfOneTypeKeepsTheOthers();
@@ -298,6 +299,43 @@ void LyricsPictureTest::longUnicodeLyricsSurviveARoundTrip()
     // Shown again from the file, unchanged.
     h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
     QCOMPARE(page->text()->toPlainText(), text);
+}
+
+void LyricsPictureTest::lyricsTypedAreKeptWhenAnotherRowIsChosen()
+{
+    Harness h({ { QStringLiteral("a.mp3"), tagOf({ { "TIT2", textBody(QStringLiteral("A")) } }) + audio() },
+        { QStringLiteral("b.mp3"), tagOf({ { "USLT", lyricsBody(QStringLiteral("bee")) } }) + audio() } });
+    h.w().selectTab(2);
+    LyricsPage* page = h.w().lyricsPage();
+    h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
+    page->text()->setFocus();
+    QTest::keyClicks(page->text(), QStringLiteral("typed here"));
+    // Moving on writes them to the file they were typed for.
+    h.clickRow(ListKind::V2, QStringLiteral("b.mp3"));
+    QCOMPARE(page->text()->toPlainText(), QStringLiteral("bee"));
+    QCOMPARE(readLyrics(h.path(QStringLiteral("a.mp3"))), QStringLiteral("typed here"));
+    QCOMPARE(h.cell(ListKind::V2, QStringLiteral("a.mp3"), kLyricsColumn), QStringLiteral("Yes"));
+    QCOMPARE(readLyrics(h.path(QStringLiteral("b.mp3"))), QStringLiteral("bee"));
+    // Only blanks left: the lyrics go.
+    page->text()->selectAll();
+    QTest::keyClicks(page->text(), QStringLiteral("   "));
+    h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
+    QCOMPARE(readLyrics(h.path(QStringLiteral("b.mp3"))), QString());
+    QCOMPARE(h.cell(ListKind::V2, QStringLiteral("b.mp3"), kLyricsColumn), QStringLiteral("No"));
+    // Rows looked at without typing are not written.
+    const QByteArray before = readAll(h.path(QStringLiteral("a.mp3")));
+    h.clickRow(ListKind::V2, QStringLiteral("b.mp3"));
+    h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
+    QCOMPARE(readAll(h.path(QStringLiteral("a.mp3"))), before);
+    // A file that cannot be written keeps its bytes and shows why.
+    page->text()->setFocus();
+    QTest::keyClicks(page->text(), QStringLiteral("more"));
+    QFile::setPermissions(h.folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(h.path(QStringLiteral("a.mp3")), QFileDevice::ReadOwner);
+    h.clickRow(ListKind::V2, QStringLiteral("b.mp3"));
+    QFile::setPermissions(h.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (readAll(h.path(QStringLiteral("a.mp3"))) == before)
+        QVERIFY(h.cell(ListKind::V2, QStringLiteral("a.mp3"), statusColumn(ListKind::V2)).startsWith(QStringLiteral("ERROR: ")));
 }
 
 void LyricsPictureTest::pictureLoadedAndWrittenToSelectedFiles_data()

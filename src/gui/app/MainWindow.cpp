@@ -221,6 +221,11 @@ void MainWindow::buildWidgets()
     m_fieldPages[1] = new TagFieldsPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
     const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
     m_lyrics = new LyricsPage(*m_workspace, batch, m_tabs);
+    m_lyrics->setPreserveTimes([this] { return m_settings.prefs.preserveTime; });
+    connect(m_lyrics, &LyricsPage::filesChanged, this, [this] {
+        for (ListPanel* panel : m_panels)
+            panel->refreshRows();
+    });
     PicturePage::Services pictureServices;
     pictureServices.workspace = m_workspace.get();
     pictureServices.prompter = m_prompter;

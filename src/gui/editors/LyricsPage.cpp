@@ -7,6 +7,8 @@
 #include "tags/Pictures.h"
 #include "workspace/Workspace.h"
 
+#include <cerrno>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -45,8 +47,40 @@ void LyricsPage::setLyrics(const QString& text)
     m_text->document()->setModified(false);
 }
 
+void LyricsPage::writePendingLyrics()
+{
+    if (m_path.isEmpty() || !m_text->document()->isModified())
+        return;
+    m_text->document()->setModified(false);
+    const bool preserve = m_preserveTimes && m_preserveTimes();
+    CErrorStatus status;
+    try {
+        WriteLyricsToFile(m_path, lyrics(), preserve);
+    } catch (const FileException& e) {
+        status = CErrorStatus::fromException(e);
+    } catch (const std::bad_alloc&) {
+        status = CErrorStatus(ENOMEM, int(FileCause::Generic));
+    }
+    // The file's rows in both lists show what it holds now, or why it
+    // could not be written.
+    for (ListKind kind : { ListKind::V2, ListKind::V1 }) {
+        FileList& list = m_workspace.list(kind);
+        const int row = list.FindRowByPath(m_path);
+        if (row < 0)
+            continue;
+        try {
+            list.RefreshItem(row);
+        } catch (const FileException&) {
+        }
+        list.fileAt(row).status = status;
+    }
+    emit filesChanged();
+}
+
 void LyricsPage::showFile(const QString& path)
 {
+    if (path != m_path)
+        writePendingLyrics();
     m_path = path;
     QString text;
     QString problem;

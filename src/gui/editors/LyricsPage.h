@@ -30,8 +30,13 @@ public:
     QString lyrics() const;
     void setLyrics(const QString& text);
 
-    // Shows the lyrics of a file (empty path: none). A file that cannot be
-    // read shows no lyrics; its status line tells why.
+    // The "preserve the modification time" preference, read when lyrics
+    // are written.
+    void setPreserveTimes(std::function<bool()> preserveTimes) { m_preserveTimes = std::move(preserveTimes); }
+
+    // Shows the lyrics of a file (empty path: none). Lyrics typed for the
+    // file shown before are written to that file first (filesChanged). A
+    // file that cannot be read shows no lyrics; the page tells why.
     void showFile(const QString& path);
     const QString& shownFile() const { return m_path; }
 
@@ -42,8 +47,16 @@ public:
     // ("Removed All Lyrics").
     void removeTags(bool preserveTimes);
 
+signals:
+    // Lyrics typed earlier were written to a file (or failed: its status
+    // tells); its rows were re-read.
+    void filesChanged();
+
 private:
+    void writePendingLyrics();
+
     Workspace& m_workspace;
+    std::function<bool()> m_preserveTimes;
     BatchRunner m_runBatch;
     QPlainTextEdit* m_text;
     QLabel* m_problem;
