@@ -225,6 +225,7 @@ private slots:
     void badPicturesAreRefused();
     void droppedPastedOpenedAndSavedPictures();
     void damagedPictureFrameShowsThePlaceholder();
+    void pictureViewKeepsProportions();
 };
 
 void LyricsPictureTest::lyricsTypedAndWrittenToSelectedFiles()
@@ -641,6 +642,34 @@ void LyricsPictureTest::damagedPictureFrameShowsThePlaceholder()
     h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
     QVERIFY(page->infoLabel()->text().startsWith(QStringLiteral("ERROR: ")));
     QVERIFY(!page->view()->hasPicture());
+}
+
+void LyricsPictureTest::pictureViewKeepsProportions()
+{
+    PictureView view;
+    view.setFrameStyle(QFrame::NoFrame);
+    view.resize(170, 150);
+    view.show();
+    QVERIFY(!view.hasPicture());
+    QCOMPARE(view.pictureRect(), QRect());
+    struct Case {
+        QSize picture;
+        QRect drawn;
+    };
+    // Larger pictures shrink to fit, keeping their shape; smaller ones are
+    // drawn at their size; both from the top-left corner.
+    for (const Case& c : { Case { { 500, 500 }, { 0, 0, 150, 150 } }, Case { { 100, 100 }, { 0, 0, 100, 100 } },
+             Case { { 340, 100 }, { 0, 0, 170, 50 } }, Case { { 60, 600 }, { 0, 0, 15, 150 } } }) {
+        QImage image(c.picture, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        view.setPicture(image);
+        QCOMPARE(view.pictureRect(), c.drawn);
+    }
+    // Bytes that are no picture: the placeholder.
+    QVERIFY(!view.setPictureData("not a picture"));
+    QVERIFY(!view.hasPicture());
+    QVERIFY(view.setPictureData(encodedImage("PNG")));
+    QCOMPARE(view.image().size(), QSize(40, 20));
 }
 
 QTEST_MAIN(LyricsPictureTest)

@@ -392,8 +392,12 @@ void PicturePage::dragEnterEvent(QDragEnterEvent* event)
 {
     const QMimeData* mime = event->mimeData();
     bool usable = mime->hasImage();
-    for (const QUrl& url : mime->urls())
-        usable = usable || url.isLocalFile();
+    // Folders and MP3 files are left to the window, which loads them.
+    for (const QUrl& url : mime->urls()) {
+        const QFileInfo file(url.toLocalFile());
+        usable = usable
+            || (url.isLocalFile() && !file.isDir() && !file.fileName().endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive));
+    }
     for (const char* format : kClipboardFormats)
         usable = usable || mime->hasFormat(QString::fromLatin1(format));
     if (usable)
