@@ -324,13 +324,33 @@ void LyricsPictureTest::lyricsTypedAreKeptWhenAnotherRowIsChosen()
     QCOMPARE(readLyrics(h.path(QStringLiteral("b.mp3"))), QString());
     QCOMPARE(h.cell(ListKind::V2, QStringLiteral("b.mp3"), kLyricsColumn), QStringLiteral("No"));
     // Rows looked at without typing are not written.
-    const QByteArray before = readAll(h.path(QStringLiteral("a.mp3")));
+    QByteArray before = readAll(h.path(QStringLiteral("a.mp3")));
     h.clickRow(ListKind::V2, QStringLiteral("b.mp3"));
     h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
     QCOMPARE(readAll(h.path(QStringLiteral("a.mp3"))), before);
+    // Lyrics typed and then left for another tab, or at exit, are written.
+    page->text()->setFocus();
+    page->text()->selectAll();
+    QTest::keyClicks(page->text(), QStringLiteral("before the tab"));
+    QTest::keyClick(&h.w(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(readLyrics(h.path(QStringLiteral("a.mp3"))), QStringLiteral("before the tab"));
+    QTest::keyClick(&h.w(), Qt::Key_3, Qt::ControlModifier);
+    QCOMPARE(page->text()->toPlainText(), QStringLiteral("before the tab"));
+    page->text()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(page->text(), QStringLiteral(", at exit"));
+    h.w().close();
+    QCOMPARE(readLyrics(h.path(QStringLiteral("a.mp3"))), QStringLiteral("before the tab, at exit"));
+    h.w().show();
+    h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
+    const QByteArray written = readAll(h.path(QStringLiteral("a.mp3")));
+    h.clickRow(ListKind::V2, QStringLiteral("b.mp3"));
+    QCOMPARE(readAll(h.path(QStringLiteral("a.mp3"))), written);
+    h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
+
     // A file that cannot be written keeps its bytes and shows why.
     page->text()->setFocus();
     QTest::keyClicks(page->text(), QStringLiteral("more"));
+    before = readAll(h.path(QStringLiteral("a.mp3")));
     QFile::setPermissions(h.folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QFile::setPermissions(h.path(QStringLiteral("a.mp3")), QFileDevice::ReadOwner);
     h.clickRow(ListKind::V2, QStringLiteral("b.mp3"));

@@ -423,6 +423,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    m_lyrics->writePendingLyrics();
     saveAllSettings();
     event->accept();
 }
@@ -688,6 +689,8 @@ void MainWindow::switchTab(int newTab)
     if (newTab < 0)
         return;
     const int old = m_currentTab;
+    if (old == 2 && newTab != 2)
+        m_lyrics->writePendingLyrics();
     FileList& v1 = m_workspace->list(ListKind::V1);
     FileList& v2 = m_workspace->list(ListKind::V2);
     // The focused file moves with the tab: its row in the other list

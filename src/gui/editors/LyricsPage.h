@@ -47,14 +47,16 @@ public:
     // ("Removed All Lyrics").
     void removeTags(bool preserveTimes);
 
+    // Writes lyrics typed for the shown file to it (when the page is left,
+    // and before the window closes); nothing when none were typed.
+    void writePendingLyrics();
+
 signals:
     // Lyrics typed earlier were written to a file (or failed: its status
     // tells); its rows were re-read.
     void filesChanged();
 
 private:
-    void writePendingLyrics();
-
     Workspace& m_workspace;
     std::function<bool()> m_preserveTimes;
     BatchRunner m_runBatch;
