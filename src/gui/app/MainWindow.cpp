@@ -2,7 +2,7 @@
 
 #include "CopyTagsDialog.h"
 #include "CustomFormatGroup.h"
-#include "EditorPages.h"
+#include "EditorWrites.h"
 #include "FileListModel.h"
 #include "FileListView.h"
 #include "FolderChooser.h"
@@ -12,6 +12,7 @@
 #include "PictureFileChooser.h"
 #include "PicturePage.h"
 #include "SmallControls.h"
+#include "TagEditorPage.h"
 #include "WindowFrontEnd.h"
 #include "commands/CaseCommands.h"
 #include "commands/CopyTags.h"
@@ -19,8 +20,8 @@
 #include "commands/DeleteFiles.h"
 #include "commands/RemoveTags.h"
 #include "commands/RenameCommands.h"
-#include "formats/DirFormatParse.h"
-#include "formats/FormatParse.h"
+#include "commands/WriteTags.h"
+#include "formats/CaseCorrection.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StoredFormatValidators.h"
@@ -87,6 +88,12 @@ bool isBuilt(Cmd cmd)
 {
     switch (cmd) {
     case Cmd::OpenDirectory:
+    case Cmd::WriteTags:
+    case Cmd::EditorCase:
+    case Cmd::EditorEmpty:
+    case Cmd::EditorAllFields:
+    case Cmd::EditorNoFields:
+    case Cmd::EditorInvertFields:
     case Cmd::Exit:
     case Cmd::SelectAllFiles:
     case Cmd::InvertSelection:
@@ -94,7 +101,6 @@ bool isBuilt(Cmd cmd)
     case Cmd::ShowTabV2:
     case Cmd::ShowTabLyrics:
     case Cmd::ShowTabPicture:
-    case Cmd::WriteTags:
     case Cmd::SwitchFocus:
     case Cmd::Refresh:
     case Cmd::UseFileFormat:
@@ -205,6 +211,10 @@ void MainWindow::buildWidgets()
         m_panels[std::size_t(kind)] = panel;
         m_listStack->addWidget(panel);
         connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
+        connect(panel, &ListPanel::rowLeaving, this, [this, kind](int row) {
+            if (m_editorWrites->leaveRow(kind, row, m_currentTab))
+                afterRowsChanged();
+        });
         connect(panel, &ListPanel::deletePressed, this, [this] { runCommand(Cmd::DeleteFile); });
         connect(panel, &ListPanel::menuRequested, this, &MainWindow::showContextMenu);
         connect(panel, &ListPanel::doubleClicked, this, [this] { runCommand(Cmd::Play); });
@@ -217,8 +227,12 @@ void MainWindow::buildWidgets()
     // Lower left: the tab control with the editor pages; grows wider.
     m_tabs = new QTabWidget(central);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_fieldPages[0] = new TagFieldsPage(ListKind::V1, m_settings.tagBoxes.id3v1, m_tabs);
-    m_fieldPages[1] = new TagFieldsPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
+    m_fieldPages[0] = new TagEditorPage(ListKind::V1, m_settings.tagBoxes.id3v1, m_tabs);
+    m_fieldPages[1] = new TagEditorPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
+    for (TagEditorPage* page : m_fieldPages) {
+        page->setCaseCorrection([this](const QString& text) { return CorrectCase(text, m_settings.prefs.caseWords); });
+        connect(page, &TagEditorPage::writeRequested, this, [this] { runCommand(Cmd::WriteTags); });
+    }
     const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
     m_lyrics = new LyricsPage(*m_workspace, batch, m_tabs);
     m_lyrics->setPreserveTimes([this] { return m_settings.prefs.preserveTime; });
@@ -250,8 +264,9 @@ void MainWindow::buildWidgets()
     mpegLayout->setContentsMargins(2, 0, 2, 2);
     mpegLayout->addWidget(m_mpeg);
     m_formats = new CustomFormatGroup(central);
-    connect(m_formats->useFileFormat(), &QCheckBox::toggled, this, [this] { m_formats->store(m_settings.formats); });
-    connect(m_formats->useDirFormat(), &QCheckBox::toggled, this, [this] { m_formats->store(m_settings.formats); });
+    m_formats->attach(m_settings.formats, *m_frontEnd, [this] { return m_editorWrites->editor(m_currentTab); });
+    m_editorWrites = std::make_unique<EditorWrites>(
+        *m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs.preserveTime);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
@@ -423,6 +438,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A batch command is running (the window repaints meanwhile).
+    if (!m_workspace->readyFlag().isSet()) {
+        event->ignore();
+        return;
+    }
     m_lyrics->writePendingLyrics();
     saveAllSettings();
     event->accept();
@@ -491,7 +511,9 @@ void MainWindow::runBatch(const std::function<void()>& command)
     if (!m_workspace->readyFlag().isSet())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_frontEnd->setBatchRunning(true);
     command();
+    m_frontEnd->setBatchRunning(false);
     QApplication::restoreOverrideCursor();
     m_frontEnd->flush();
     afterRowsChanged();
@@ -582,27 +604,41 @@ void MainWindow::webLookup(LookupKind kind)
 
 bool MainWindow::renameRequest(RenameRequest& request)
 {
-    m_formats->store(m_settings.formats);
+    CustomFormatGroup::InUse formats;
+    if (!m_formats->formatsInUse(formats))
+        return false;
     request.tab = m_currentTab;
-    request.useFileFormat = m_settings.formats.file.use;
-    request.useDirFormat = m_settings.formats.dir.use;
+    request.useFileFormat = formats.useFileFormat;
+    request.useDirFormat = formats.useDirFormat;
+    request.fileFormat = formats.fileFormat;
+    request.dirFormat = formats.dirFormat;
     request.options = m_settings.formats.rename;
     request.preserveTimes = m_settings.prefs.preserveTime;
-    // The boxes hold formats that parsed when they were loaded; the parser
-    // still has the last word and shows its own messages.
-    if (request.useFileFormat) {
-        CFormatParse parse(m_settings.formats.file.current);
-        if (!parse.Parse(m_frontEnd))
-            return false;
-        request.fileFormat = parse.result();
-    }
-    if (request.useDirFormat) {
-        CDirFormatParse parse(m_settings.formats.dir.current);
-        if (!parse.Parse(m_frontEnd))
-            return false;
-        request.dirFormat = parse.result();
-    }
     return true;
+}
+
+void MainWindow::writeTags()
+{
+    switch (m_currentTab) {
+    case 0:
+    case 1: {
+        WriteTagsRequest request;
+        if (!m_workspace->readyFlag().isSet() || !m_editorWrites->request(m_currentTab, request))
+            return;
+        runBatch([&] { WriteTags(*m_workspace, request); });
+        m_editorWrites->written(m_currentTab);
+        currentPanel()->view()->setFocus();
+        break;
+    }
+    case 2:
+        m_lyrics->writeTags(m_settings.prefs.preserveTime);
+        break;
+    case 3:
+        m_picture->writeTags();
+        break;
+    default:
+        break;
+    }
 }
 
 void MainWindow::renameFiles()
@@ -691,6 +727,7 @@ void MainWindow::switchTab(int newTab)
     const int old = m_currentTab;
     if (old == 2 && newTab != 2)
         m_lyrics->writePendingLyrics();
+    m_formats->releaseHolds();
     FileList& v1 = m_workspace->list(ListKind::V1);
     FileList& v2 = m_workspace->list(ListKind::V2);
     // The focused file moves with the tab: its row in the other list
@@ -714,6 +751,7 @@ void MainWindow::switchTab(int newTab)
     shown->DisplayItem(shown->list().currentItem());
     if (old != newTab || !shown->view()->hasFocus())
         shown->view()->setFocus();
+    m_formats->applyHolds();
 }
 
 QWidget* MainWindow::pageFirstField() const
@@ -814,6 +852,17 @@ void MainWindow::runCommand(Cmd cmd)
             close();
         }
         break;
+    case Cmd::WriteTags:
+        writeTags();
+        break;
+    case Cmd::EditorCase:
+    case Cmd::EditorEmpty:
+    case Cmd::EditorAllFields:
+    case Cmd::EditorNoFields:
+    case Cmd::EditorInvertFields:
+        if (TagEditorPage* editor = m_editorWrites->editor(m_currentTab))
+            editor->button(TagEditorPage::Button(int(cmd) - int(Cmd::EditorCase)))->click();
+        break;
     case Cmd::SelectAllFiles:
         panel->selectAllItems();
         break;
@@ -831,12 +880,6 @@ void MainWindow::runCommand(Cmd cmd)
         break;
     case Cmd::ShowTabPicture:
         selectTab(3);
-        break;
-    case Cmd::WriteTags:
-        if (m_currentTab == 2)
-            m_lyrics->writeTags(m_settings.prefs.preserveTime);
-        else if (m_currentTab == 3)
-            m_picture->writeTags();
         break;
     case Cmd::SwitchFocus:
         switchWindowFocus();

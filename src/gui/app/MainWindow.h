@@ -28,6 +28,7 @@ struct RenameRequest;
 namespace zr::gui {
 
 class CustomFormatGroup;
+class EditorWrites;
 class FolderChooser;
 class ListPanel;
 class LyricsPage;
@@ -35,7 +36,7 @@ class MpegInfoPanel;
 class PictureFileChooser;
 class PicturePage;
 class Prompter;
-class TagFieldsPage;
+class TagEditorPage;
 class WindowFrontEnd;
 
 // What the program was started with.
@@ -86,7 +87,7 @@ public:
     QLabel* percentLabel() const { return m_percent; }
     MpegInfoPanel* mpegPanel() const { return m_mpeg; }
     CustomFormatGroup* formatGroup() const { return m_formats; }
-    TagFieldsPage* fieldsPage(ListKind kind) const { return m_fieldPages[std::size_t(kind)]; }
+    TagEditorPage* fieldsPage(ListKind kind) const { return m_fieldPages[std::size_t(kind)]; }
     LyricsPage* lyricsPage() const { return m_lyrics; }
     PicturePage* picturePage() const { return m_picture; }
     // The list context menu as it is shown now (built on demand).
@@ -99,6 +100,8 @@ public:
     void selectTab(int tab);
     void switchTab(int newTab);
     void switchWindowFocus();
+    // Write Tags on the active tab.
+    void writeTags();
     // Escape: stops a load, otherwise saves and closes.
     void cancel();
     // Writes every setting to the settings file.
@@ -167,7 +170,8 @@ private:
     QStackedWidget* m_listStack = nullptr;
     std::array<ListPanel*, 2> m_panels {};
     QTabWidget* m_tabs = nullptr;
-    std::array<TagFieldsPage*, 2> m_fieldPages {};
+    std::array<TagEditorPage*, 2> m_fieldPages {};
+    std::unique_ptr<EditorWrites> m_editorWrites;
     LyricsPage* m_lyrics = nullptr;
     PicturePage* m_picture = nullptr;
     MpegInfoPanel* m_mpeg = nullptr;

@@ -206,6 +206,7 @@ void ListPanel::onCurrentChanged(const QModelIndex& current)
     const int row = current.isValid() ? current.row() : -1;
     if (row == m_list.currentItem())
         return;
+    emit rowLeaving(m_list.currentItem());
     m_list.setCurrentItem(row);
     DisplayItem(row);
 }
@@ -214,6 +215,7 @@ void ListPanel::onEmptySpaceClicked()
 {
     if (!m_list.notifyEnabled())
         return;
+    emit rowLeaving(m_list.currentItem());
     m_list.setCurrentItem(-1);
     DisplayItem(-1);
 }

@@ -56,6 +56,9 @@ public:
 
 signals:
     void rowShown(int row);
+    // The selection is leaving the shown row (before the next one is
+    // shown): the window writes a changed editor into its file.
+    void rowLeaving(int row);
     void deletePressed();
     void menuRequested(const QPoint& globalPos);
     void doubleClicked();
