@@ -78,7 +78,8 @@ TEST(CopyTagsCommand, V2ToV1GenresAndTracks)
         const char* expectGenre;
         const char* expectTrack;
     } cases[] = {
-        { "(17)", "3/12", "Jazz", "3" }, // not a name of the genre list: the byte stays
+        { "(17)", "3/12", "Rock", "3" }, // a genre code copies as its name
+        { "(RX)", "3/12", "Jazz", "3" }, // not a name of the genre list: the byte stays
         { "Rock", "07", "Rock", "7" },
         { "rock", "x", "Jazz", "0" },
     };

@@ -487,6 +487,16 @@ void TagEditorTest::leavingAChangedRowWritesItOnce()
     QCOMPARE(h.list(ListKind::V1).currentItem(), -1);
     QCOMPARE(h.v1(kAfterglow).artist, QStringLiteral("Kept"));
 
+    // By keyboard: Down leaves the row; list and view agree on the new one.
+    h.click(ListKind::V1, kNorthern);
+    h.type(ListKind::V1, settings::FieldArtist, QStringLiteral("By Keys"));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(h.v1(kNorthern).artist, QStringLiteral("By Keys"));
+    QCOMPARE(h.list(ListKind::V1).currentItem(), h.rowOf(ListKind::V1, kSnowline));
+    QCOMPARE(view->currentIndex().row(), h.list(ListKind::V1).currentItem());
+    QCOMPARE(h.editor(ListKind::V1)->field(settings::FieldTitle)->text(), QStringLiteral("Snowline"));
+
     // ID3v2.x: a typed genre alone is no change; a genre chosen is.
     h.w().selectTab(1);
     h.click(ListKind::V2, kNorthern);
@@ -728,6 +738,13 @@ void TagEditorTest::ticksAreSavedAndRestored()
     QVERIFY(saved.contains("Artist1=1"));
     QVERIFY(saved.contains("Year1=0"));
     QVERIFY(saved.contains("Comment2=0"));
+
+    // A format ticked at start holds its fields on the saved tab.
+    Harness held("[CustomFormat]\nCFChk=1\n[CurrentTab]\nnTab=1\n");
+    QCOMPARE(held.w().currentTab(), 1);
+    QVERIFY(!held.editor(ListKind::V2)->check(settings::FieldArtist)->isEnabled());
+    QVERIFY(!held.editor(ListKind::V2)->check(settings::FieldAlbum)->isChecked());
+    QVERIFY(held.editor(ListKind::V1)->check(settings::FieldArtist)->isEnabled());
 }
 
 QTEST_MAIN(TagEditorTest)

@@ -153,13 +153,10 @@ void TagFile::commit()
         // back would overwrite the audio or the block.
         if (m_leadingPastEnd)
             throw FileException(FileCause::TagPastEnd, 0, m_path);
-        const QList<Id3v2Frame>& frames = m_v2.frames();
-        qsizetype bodySize = 0;
-        for (const Id3v2Frame& f : frames)
-            bodySize += 10 + f.data.size();
-        if (paddedSize(id3v2::kHeaderSize + bodySize) - id3v2::kHeaderSize > kMaxTagBody)
+        // Written in the tag's own version (or the one the settings ask for).
+        newTag = m_v2.render();
+        if (paddedSize(newTag->size()) - id3v2::kHeaderSize > kMaxTagBody)
             throw FileException(FileCause::TagTooLarge, 0, m_path);
-        newTag = frames.isEmpty() ? QByteArray() : id3v2::renderTag(frames, 0);
     }
     const bool rewrite = newTag
         && ((!newTag->isEmpty() && newTag->size() > m_leadingSize) || (newTag->isEmpty() && m_leadingSize > 0));

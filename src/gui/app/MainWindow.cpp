@@ -1,16 +1,20 @@
 #include "MainWindow.h"
 
-#include "CopyTagsDialog.h"
 #include "CustomFormatGroup.h"
 #include "EditorWrites.h"
+#include "ExportDialog.h"
+#include "FocusSwitch.h"
 #include "FileListModel.h"
 #include "FileListView.h"
 #include "FolderChooser.h"
+#include "FormatOptionsSheet.h"
 #include "ListPanel.h"
 #include "LyricsPage.h"
 #include "MpegInfoPanel.h"
 #include "PictureFileChooser.h"
 #include "PicturePage.h"
+#include "PageTable.h"
+#include "PreferencesDialog.h"
 #include "SmallControls.h"
 #include "TagEditorPage.h"
 #include "WindowFrontEnd.h"
@@ -20,9 +24,8 @@
 #include "commands/DeleteFiles.h"
 #include "commands/RemoveTags.h"
 #include "commands/RenameCommands.h"
-#include "commands/WriteTags.h"
-#include "formats/CaseCorrection.h"
 #include "platform/TextCodec.h"
+#include "settings/DroppedFormatReport.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StoredFormatValidators.h"
 
@@ -105,6 +108,7 @@ bool isBuilt(Cmd cmd)
     case Cmd::Refresh:
     case Cmd::UseFileFormat:
     case Cmd::UseDirFormat:
+    case Cmd::FormatOptions:
     case Cmd::HomePage:
     case Cmd::About:
     case Cmd::RenameFiles:
@@ -119,6 +123,10 @@ bool isBuilt(Cmd cmd)
     case Cmd::CopyV2ToV1:
     case Cmd::Synchronize:
     case Cmd::CopyOptions:
+    case Cmd::ExportData:
+    case Cmd::ExportOptions:
+    case Cmd::CaseOptions:
+    case Cmd::Preferences:
     case Cmd::Play:
     case Cmd::Enqueue:
     case Cmd::OpenLocation:
@@ -159,11 +167,19 @@ MainWindow::MainWindow(const StartOptions& options)
         m_ownChooser = std::make_unique<Mp3FolderChooser>();
         m_chooser = m_ownChooser.get();
     }
+    if (options.saveChooser) {
+        m_saveChooser = options.saveChooser;
+    } else {
+        m_ownSaveChooser = std::make_unique<DialogSaveFileChooser>();
+        m_saveChooser = m_ownSaveChooser.get();
+    }
 
     // Settings first: every part of the window is built from them.
     m_settingsPath = settings::resolveSettingsPath(options.settingsFile);
     m_ini = IniFile::load(m_settingsPath);
-    m_settings = settings::LoadAllSettings(m_ini, settings::storedFormatValidators());
+    QList<settings::DroppedFormat> dropped;
+    m_settings = settings::LoadAllSettings(m_ini, settings::storedFormatValidators(), &dropped);
+    m_droppedFormats = settings::droppedFormatsReport(dropped);
     LegacyCodec::setCodePage(m_settings.prefs.codePage);
 
     buildWidgets();
@@ -213,7 +229,8 @@ void MainWindow::buildWidgets()
         connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
         connect(panel, &ListPanel::rowLeaving, this, [this, kind](int row) {
             if (m_editorWrites->leaveRow(kind, row, m_currentTab))
-                afterRowsChanged();
+                for (ListPanel* p : m_panels)
+                    p->refreshRows();
         });
         connect(panel, &ListPanel::deletePressed, this, [this] { runCommand(Cmd::DeleteFile); });
         connect(panel, &ListPanel::menuRequested, this, &MainWindow::showContextMenu);
@@ -229,10 +246,8 @@ void MainWindow::buildWidgets()
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_fieldPages[0] = new TagEditorPage(ListKind::V1, m_settings.tagBoxes.id3v1, m_tabs);
     m_fieldPages[1] = new TagEditorPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
-    for (TagEditorPage* page : m_fieldPages) {
-        page->setCaseCorrection([this](const QString& text) { return CorrectCase(text, m_settings.prefs.caseWords); });
+    for (TagEditorPage* page : m_fieldPages)
         connect(page, &TagEditorPage::writeRequested, this, [this] { runCommand(Cmd::WriteTags); });
-    }
     const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
     m_lyrics = new LyricsPage(*m_workspace, batch, m_tabs);
     m_lyrics->setPreserveTimes([this] { return m_settings.prefs.preserveTime; });
@@ -266,7 +281,12 @@ void MainWindow::buildWidgets()
     m_formats = new CustomFormatGroup(central);
     m_formats->attach(m_settings.formats, *m_frontEnd, [this] { return m_editorWrites->editor(m_currentTab); });
     m_editorWrites = std::make_unique<EditorWrites>(
-        *m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs.preserveTime);
+        *m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs);
+    m_focusSwitch = std::make_unique<FocusSwitch>(FocusSwitch::Parts { [this] { return currentPanel()->view(); },
+        [this](QWidget* w) { return w == listPanel(ListKind::V1)->view() || w == listPanel(ListKind::V2)->view(); },
+        [this] { return m_tabs->currentWidget(); }, [this] { return pageFirstField(); } });
+    m_formats->formatOptions()->setEnabled(true);
+    connect(m_formats->formatOptions(), &QPushButton::clicked, this, [this] { runCommand(Cmd::FormatOptions); });
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
@@ -378,6 +398,8 @@ void MainWindow::applySettings()
 void MainWindow::start()
 {
     restorePlacement();
+    if (!m_droppedFormats.isEmpty())
+        m_frontEnd->showMessage(std::exchange(m_droppedFormats, {}), MessageIcon::Warning);
     if (!m_options.folder.isEmpty()) {
         const QString folder = folderOfChoice(m_options.folder);
         openFolder(folder.isEmpty() ? m_options.folder : folder);
@@ -432,14 +454,10 @@ void MainWindow::saveAllSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_workspace->isLoading()) {
-        // The load stops at the next file; the window stays open.
+    if (m_workspace->isLoading() || !m_workspace->readyFlag().isSet()) {
+        // A load stops at the next file, a batch runs to its end (the window
+        // repaints meanwhile); the window stays open.
         m_frontEnd->requestCancel();
-        event->ignore();
-        return;
-    }
-    // A batch command is running (the window repaints meanwhile).
-    if (!m_workspace->readyFlag().isSet()) {
         event->ignore();
         return;
     }
@@ -530,15 +548,47 @@ void MainWindow::afterRowsChanged()
     currentPanel()->DisplayItem(currentPanel()->list().currentItem());
 }
 
-bool MainWindow::editCopyOptions()
+bool MainWindow::showPreferences(int startCode)
 {
-    auto& prefs = m_settings.prefs;
-    CopyTagsDialog dialog(prefs.copyFields, prefs.promptCopy, this);
-    if (dialog.exec() != QDialog::Accepted)
+    // The pages start from the lists' columns as they are now.
+    m_settings.id3v1Columns = listPanel(ListKind::V1)->columnSettings();
+    m_settings.id3v2Columns = listPanel(ListKind::V2)->columnSettings();
+    PreferencesContext context;
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        const int width = listPanel(kind)->view()->viewport()->width();
+        context.listWidths[std::size_t(kind)] = width > 0 ? width : kInitialListWidth;
+    }
+    context.pickColour = m_options.pickColour;
+    PreferencesDialog dialog(m_settings, context, startCode, this);
+    dialog.setOpener(m_opener);
+    const int result = m_options.runDialog ? m_options.runDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
         return false;
-    prefs.copyFields = dialog.fields();
-    prefs.promptCopy = dialog.prompt();
+    m_settings = dialog.settings();
+    applyListPreferences();
     return true;
+}
+
+void MainWindow::applyListPreferences()
+{
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        const auto list = kind == ListKind::V1 ? settings::FileList::Id3v1 : settings::FileList::Id3v2;
+        listPanel(kind)->applyColumns(m_settings.columnsOf(list));
+        listPanel(kind)->setColours(m_settings.prefs.coloursOf(list));
+    }
+    LegacyCodec::setCodePage(m_settings.prefs.codePage);
+}
+
+void MainWindow::exportData()
+{
+    if (!m_workspace->readyFlag().isSet())
+        return;
+    const BusyScope busy(m_workspace->readyFlag());
+    const ListKind kind = listForTab(m_currentTab);
+    ExportDialog exporter(*m_saveChooser, *m_frontEnd, this);
+    exporter.run(m_workspace->list(kind), m_settings.prefs, m_workspace->currentFolder(),
+        [this, kind] { return showPreferences(startcode::exportPage(kind)); });
+    m_frontEnd->flush();
 }
 
 void MainWindow::copyTags(int direction)
@@ -547,7 +597,7 @@ void MainWindow::copyTags(int direction)
         return;
     // While the prompt option is on, the options are shown first; cancelling
     // them copies nothing.
-    if (m_settings.prefs.promptCopy && !editCopyOptions())
+    if (m_settings.prefs.promptCopy && !showPreferences(startcode::CopyTags))
         return;
     FieldSet fields;
     fields.on = m_settings.prefs.copyFields;
@@ -619,26 +669,14 @@ bool MainWindow::renameRequest(RenameRequest& request)
 
 void MainWindow::writeTags()
 {
-    switch (m_currentTab) {
-    case 0:
-    case 1: {
-        WriteTagsRequest request;
-        if (!m_workspace->readyFlag().isSet() || !m_editorWrites->request(m_currentTab, request))
-            return;
-        runBatch([&] { WriteTags(*m_workspace, request); });
-        m_editorWrites->written(m_currentTab);
-        currentPanel()->view()->setFocus();
-        break;
-    }
-    case 2:
+    const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
+    // Tabs 0 and 1: the field editors; 2 and 3: the lyrics and picture pages.
+    if (m_currentTab == 2)
         m_lyrics->writeTags(m_settings.prefs.preserveTime);
-        break;
-    case 3:
+    else if (m_currentTab == 3)
         m_picture->writeTags();
-        break;
-    default:
-        break;
-    }
+    else if (m_editorWrites->writeTags(m_currentTab, batch))
+        currentPanel()->view()->setFocus();
 }
 
 void MainWindow::renameFiles()
@@ -687,14 +725,20 @@ void MainWindow::chooseAndLoadFolder()
 {
     if (!m_workspace->readyFlag().isSet())
         return;
-    std::optional<QString> folder;
+    FolderPick pick { FolderPick::Style::Mp3Folder, m_workspace->currentFolder(), m_settings.openDlg.filterIndex,
+        m_settings.openDlg.recurseSubdirs };
+    bool chosen = false;
     {
         // No command may start while the dialog is open.
         const BusyScope busy(m_workspace->readyFlag());
-        folder = m_chooser->chooseFolder(this, m_workspace->currentFolder(), m_settings.openDlg.filterIndex);
+        chosen = m_chooser->pickFolder(this, pick);
     }
-    if (folder)
-        openFolder(*folder);
+    if (!chosen)
+        return;
+    m_settings.openDlg.filterIndex = pick.filterIndex;
+    m_settings.openDlg.recurseSubdirs = pick.recurse;
+    m_workspace->setRecurse(pick.recurse);
+    openFolder(pick.folder);
 }
 
 void MainWindow::showRow(ListKind kind, int row)
@@ -763,39 +807,9 @@ QWidget* MainWindow::pageFirstField() const
     return fieldsPage(listForTab(m_currentTab))->firstField();
 }
 
-bool MainWindow::checkPageFocus(QWidget* w)
-{
-    if (!w || !w->isEnabled())
-        return false;
-    if (m_tabs->currentWidget()->isAncestorOf(w))
-        return true;
-    QWidget* first = pageFirstField();
-    if (first->isEnabled())
-        first->setFocus();
-    return false;
-}
-
 void MainWindow::switchWindowFocus()
 {
-    QWidget* list = currentPanel()->view();
-    QWidget* f = QApplication::focusWidget();
-    const bool inList = f == listPanel(ListKind::V1)->view() || f == listPanel(ListKind::V2)->view();
-    if (m_rememberedFocus) {
-        if (!inList) {
-            checkPageFocus(f);
-            m_rememberedFocus = QApplication::focusWidget() ? QApplication::focusWidget() : f;
-            list->setFocus();
-        } else if (checkPageFocus(m_rememberedFocus)) {
-            m_rememberedFocus->setFocus();
-        }
-        return;
-    }
-    QWidget* first = pageFirstField();
-    if (first->isEnabled())
-        first->setFocus();
-    else
-        list->setFocus();
-    m_rememberedFocus = first->isEnabled() ? first : list;
+    m_focusSwitch->switchFocus();
 }
 
 QMenu* MainWindow::buildContextMenu()
@@ -860,8 +874,7 @@ void MainWindow::runCommand(Cmd cmd)
     case Cmd::EditorAllFields:
     case Cmd::EditorNoFields:
     case Cmd::EditorInvertFields:
-        if (TagEditorPage* editor = m_editorWrites->editor(m_currentTab))
-            editor->button(TagEditorPage::Button(int(cmd) - int(Cmd::EditorCase)))->click();
+        m_editorWrites->editorButton(m_currentTab, int(cmd) - int(Cmd::EditorCase));
         break;
     case Cmd::SelectAllFiles:
         panel->selectAllItems();
@@ -940,7 +953,26 @@ void MainWindow::runCommand(Cmd cmd)
         });
         break;
     case Cmd::CopyOptions:
-        editCopyOptions();
+        showPreferences(startcode::CopyTags);
+        break;
+    case Cmd::ExportOptions:
+        showPreferences(startcode::exportPage(listForTab(m_currentTab)));
+        break;
+    case Cmd::Preferences:
+        showPreferences(startcode::showHidePage(listForTab(m_currentTab)));
+        break;
+    case Cmd::CaseOptions:
+        showPreferences(startcode::CorrectCase);
+        break;
+    case Cmd::ExportData:
+        exportData();
+        break;
+    case Cmd::FormatOptions:
+        m_formats->store(m_settings.formats);
+        if (FormatOptionsSheet::edit(this, m_settings.formats, *m_prompter, *m_chooser,
+                FormatOptionsSheet::exampleFor(*m_workspace, m_currentTab)))
+            m_formats->reloadFromSettings();
+        currentPanel()->view()->setFocus();
         break;
     case Cmd::Play:
         playCurrentFile();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Commands.h"
+#include "PreferencesPage.h"
 #include "commands/FileActions.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
@@ -29,6 +30,7 @@ namespace zr::gui {
 
 class CustomFormatGroup;
 class EditorWrites;
+class FocusSwitch;
 class FolderChooser;
 class ListPanel;
 class LyricsPage;
@@ -36,6 +38,7 @@ class MpegInfoPanel;
 class PictureFileChooser;
 class PicturePage;
 class Prompter;
+class SaveFileChooser;
 class TagEditorPage;
 class WindowFrontEnd;
 
@@ -52,6 +55,12 @@ struct StartOptions {
     // (default: a detached process); tests record them instead.
     std::function<bool(const QUrl&)> opener;
     std::function<bool(const ProcessCall&)> starter;
+    // How Export Data asks for its file (null: the save dialog), how the
+    // preferences dialog is run (default: modally) and how a colour is
+    // picked (default: the colour dialog); tests answer them.
+    SaveFileChooser* saveChooser = nullptr;
+    std::function<int(QDialog&)> runDialog;
+    PreferencesContext::ColourPicker pickColour;
 };
 
 // The main window: the two lists above, the editor tabs below left, the
@@ -106,6 +115,9 @@ public:
     void cancel();
     // Writes every setting to the settings file.
     void saveAllSettings();
+    // Opens the preferences at a page (its start code); on OK the changes
+    // are taken and shown at once. True when the user pressed OK.
+    bool showPreferences(int startCode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -140,12 +152,13 @@ private:
     void webLookup(LookupKind kind);
     // True when a row of the list is selected; else says so.
     bool hasSelection(const FileList& list);
-    // Shows the copy options; true (and the options taken) on OK.
-    bool editCopyOptions();
+    // Export Data of the list of the current tab.
+    void exportData();
+    // The lists show the settings' colours and columns.
+    void applyListPreferences();
     bool renameInPlace(ListKind kind, int row, const QString& newName);
     void showRow(ListKind kind, int row);
     void showContextMenu(const QPoint& globalPos);
-    bool checkPageFocus(QWidget* w);
     QWidget* pageFirstField() const;
 
     StartOptions m_options;
@@ -155,6 +168,8 @@ private:
 
     std::unique_ptr<Prompter> m_ownPrompter;
     std::unique_ptr<FolderChooser> m_ownChooser;
+    std::unique_ptr<SaveFileChooser> m_ownSaveChooser;
+    SaveFileChooser* m_saveChooser = nullptr;
     Prompter* m_prompter = nullptr;
     FolderChooser* m_chooser = nullptr;
     std::unique_ptr<PictureFileChooser> m_ownPictureChooser;
@@ -172,6 +187,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     std::array<TagEditorPage*, 2> m_fieldPages {};
     std::unique_ptr<EditorWrites> m_editorWrites;
+    std::unique_ptr<FocusSwitch> m_focusSwitch;
     LyricsPage* m_lyrics = nullptr;
     PicturePage* m_picture = nullptr;
     MpegInfoPanel* m_mpeg = nullptr;
@@ -180,9 +196,10 @@ private:
     QList<QPair<Cmd, QPushButton*>> m_buttons;
 
     int m_currentTab = 0;
-    QPointer<QWidget> m_rememberedFocus;
     bool m_closeAfterLoad = false;
     bool m_settingsSaved = false;
+    // Stored formats left out at start-up, reported once by start().
+    QString m_droppedFormats;
 };
 
 } // namespace zr::gui

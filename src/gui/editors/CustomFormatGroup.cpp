@@ -23,8 +23,6 @@ CustomFormatGroup::CustomFormatGroup(QWidget* parent)
         box->setMinimumContentsLength(20);
     }
     m_options->setAutoDefault(false);
-    // The format sheet comes with the format editors.
-    m_options->setEnabled(false);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 6);

@@ -3,17 +3,23 @@
 #include "CustomFormatGroup.h"
 #include "TagEditorPage.h"
 #include "commands/WriteTags.h"
+#include "formats/CaseCorrection.h"
+#include "settings/Preferences.h"
+
+#include <QPushButton>
 
 namespace zr::gui {
 
 EditorWrites::EditorWrites(Workspace& workspace, FrontEnd& frontEnd, std::array<TagEditorPage*, 2> pages,
-    CustomFormatGroup& formats, const bool& preserveTimes)
+    CustomFormatGroup& formats, const settings::PreferenceSettings& prefs)
     : m_workspace(workspace)
     , m_frontEnd(frontEnd)
     , m_pages(pages)
     , m_formats(formats)
-    , m_preserveTimes(preserveTimes)
+    , m_prefs(prefs)
 {
+    for (TagEditorPage* page : m_pages)
+        page->setCaseCorrection([this](const QString& text) { return CorrectCase(text, m_prefs.caseWords); });
 }
 
 TagEditorPage* EditorWrites::editor(int tab) const
@@ -27,7 +33,7 @@ bool EditorWrites::request(int tab, WriteTagsRequest& request)
     if (!page)
         return false;
     request.tab = tab;
-    request.preserveTimes = m_preserveTimes;
+    request.preserveTimes = m_prefs.preserveTime;
     if (!page->takeValues(request, m_frontEnd))
         return false;
     CustomFormatGroup::InUse formats;
@@ -44,6 +50,22 @@ void EditorWrites::written(int tab)
 {
     if (TagEditorPage* page = editor(tab))
         page->setFirstCheck();
+}
+
+bool EditorWrites::writeTags(int tab, const std::function<void(const std::function<void()>&)>& runBatch)
+{
+    WriteTagsRequest request;
+    if (!editor(tab) || !m_workspace.readyFlag().isSet() || !this->request(tab, request))
+        return false;
+    runBatch([&] { WriteTags(m_workspace, request); });
+    written(tab);
+    return true;
+}
+
+void EditorWrites::editorButton(int tab, int index)
+{
+    if (TagEditorPage* page = editor(tab); page && index >= 0 && index < TagEditorPage::ButtonCount)
+        page->button(TagEditorPage::Button(index))->click();
 }
 
 bool EditorWrites::leaveRow(ListKind list, int row, int tab)

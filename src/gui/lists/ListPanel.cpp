@@ -68,7 +68,12 @@ void ListPanel::initColumns(int listWidth, const settings::ListColumnSettings& s
     const auto columns = m_list.columns();
     for (const ColumnInfo& c : columns)
         header->resizeSection(c.index, c.width.pixels(q));
+    applyColumns(saved);
+}
 
+void ListPanel::applyColumns(const settings::ListColumnSettings& saved)
+{
+    QHeaderView* header = m_view->horizontalHeader();
     QList<int> order = defaultDisplayOrder(m_list.kind());
     if (const auto stored = settings::parseColumnOrder(saved.order, m_list.columnCount()))
         order = *stored;
@@ -78,10 +83,12 @@ void ListPanel::initColumns(int listWidth, const settings::ListColumnSettings& s
     const QList<int> widths = settings::parseColumnWidths(saved.widths, m_list.columnCount());
     for (int i = 0; i < widths.size(); ++i) {
         // A width of 0 hides a column (the show/hide preferences).
-        if (widths[i] == 0)
+        if (widths[i] == 0) {
             header->hideSection(i);
-        else
+        } else {
+            header->showSection(i);
             header->resizeSection(i, widths[i]);
+        }
     }
 }
 
