@@ -4,6 +4,7 @@
 #include "commands/RemoveTags.h"
 #include "commands/WriteTags.h"
 #include "platform/FileSystem.h"
+#include "tags/Pictures.h"
 
 #include <QFileInfo>
 
@@ -11,13 +12,13 @@ namespace zr::cli {
 
 namespace {
 
-constexpr int kDefaultPictureType = 3; // "Cover (front)"
+constexpr int kDefaultPictureType = kPictureTypeFrontCover;
 
 bool parseType(const QString& text, int& type)
 {
     bool ok = false;
     const int n = text.toInt(&ok);
-    if (!ok || n < 0 || n > 20)
+    if (!ok || n < 0 || n >= kPictureTypeCount)
         return false;
     type = n;
     return true;
@@ -56,9 +57,18 @@ int runPicture(const Invocation& inv, Console& console)
             + (info.isDir() ? QStringLiteral(": Is a directory") : QStringLiteral(": No such file or directory")));
         return ExitUsage;
     }
-    // The format is the file name's ending; the MIME type follows from it.
-    request.picture.format = info.fileName().right(4);
-    request.picture.size = info.size();
+    // An empty file writes nothing. Anything else must be a whole picture;
+    // its MIME type comes from its content, not from its name.
+    if (info.size() > 0) {
+        const PictureLoadResult picture = loadPictureFile(request.picture.path);
+        if (!picture.ok()) {
+            console.err(prefix + request.picture.path + QStringLiteral(": ") + picture.error);
+            return ExitUsage;
+        }
+        request.picture.data = picture.data;
+        request.picture.format = picture.mimeType;
+        request.picture.size = picture.data.size();
+    }
     request.picture.type = type;
     request.picture.description = inv.value(QStringLiteral("description"));
     return runV2PageWrite(inv, console, request);
@@ -71,7 +81,7 @@ const Registrar registrar({
     QStringLiteral("attaches the picture IMG to the ID3v2.x tag of every file, replacing the pictures of its type "
                    "(an empty IMG writes nothing); --remove: removes the first picture of that type from every file"),
     {
-        { QStringLiteral("file"), true, QStringLiteral("IMG"), QStringLiteral("the picture file (JPEG, PNG, ...)") },
+        { QStringLiteral("file"), true, QStringLiteral("IMG"), QStringLiteral("the picture file (JPEG, PNG, GIF, BMP, WebP, TIFF or icon; up to 16 MiB)") },
         { QStringLiteral("type"), true, QStringLiteral("N"),
             QStringLiteral("the ID3v2 picture type, 0 to 20 (default 3, front cover)") },
         { QStringLiteral("description"), true, QStringLiteral("D"), QStringLiteral("the picture's description") },

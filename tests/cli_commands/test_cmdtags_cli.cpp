@@ -1,5 +1,6 @@
 // The tag commands of zurerudiz-cli, run as a user runs them.
 #include "../commands/CmdTagsFixtures.h"
+#include "support/ImageBytes.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -302,7 +303,7 @@ TEST(CliPicture, AttachAndRemove)
     Cli cli;
     TempDir dir;
     const QString a = dir.write("a.mp3", tag23({ { "APIC", pictureBody("back", "image/jpeg", 4) } }) + audio());
-    const QByteArray jpeg = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(200, 'j');
+    const QByteArray jpeg = structuralJpeg(QByteArray(200, 'j'));
     const QString cover = dir.write("cover.jpeg", jpeg);
     CliRun r = cli.run({ S("picture"), S("--file"), cover, S("--description"), S("Front"), a });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -325,6 +326,35 @@ TEST(CliPicture, AttachAndRemove)
              QStringList { S("picture"), S("--file"), dir.file(S("none.png")), a } }) {
         r = cli.run(bad);
         EXPECT_EQ(r.exitCode, 2) << bad.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_EQ(readAll(a), before);
+}
+
+TEST(CliPicture, TypeFromContentAndBadPicturesRefused)
+{
+    Cli cli;
+    TempDir dir;
+    const QString a = dir.write("a.mp3", tag23({ { "TIT2", textBody(S("Song")) } }) + audio());
+    // A PNG named .jpg is stored as a PNG.
+    const QString named = dir.write("cover.jpg", structuralPng());
+    CliRun r = cli.run({ S("picture"), S("--file"), named, a });
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_TRUE(tagOf(a).picture(3).has_value());
+    EXPECT_EQ(tagOf(a).picture(3)->mimeType, "image/png");
+    EXPECT_EQ(tagOf(a).picture(3)->data, structuralPng());
+
+    const QByteArray before = readAll(a);
+    const QByteArray jpeg = structuralJpeg();
+    struct Bad {
+        const char* name;
+        QByteArray bytes;
+        const char* words;
+    };
+    for (const Bad& bad : { Bad { "notes.png", "just text", "not a picture" },
+             Bad { "cut.jpg", jpeg.left(jpeg.size() - 10), "cut short" } }) {
+        r = cli.run({ S("picture"), S("--file"), dir.write(QString::fromLatin1(bad.name), bad.bytes), a });
+        EXPECT_EQ(r.exitCode, 2) << bad.name;
+        EXPECT_TRUE(r.err.contains(QLatin1String(bad.words))) << r.err.toStdString();
     }
     EXPECT_EQ(readAll(a), before);
 }

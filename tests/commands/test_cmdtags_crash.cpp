@@ -112,7 +112,7 @@ QList<NamedCommand> commands()
     list.append({ "picture", ListKind::V2, [](Workspace& ws, const QString& picture) {
                      WriteTagsRequest r;
                      r.tab = 3;
-                     r.picture = { picture, 3, QStringLiteral(".jpg"), QStringLiteral("d"), 5000 };
+                     r.picture = { picture, 3, QStringLiteral(".jpg"), QStringLiteral("d"), 5000, {} };
                      return WriteTags(ws, r);
                  } });
     for (int tab = 0; tab < 4; ++tab) {

@@ -313,7 +313,7 @@ TEST(TagPicture, ReplacesThePicturesOfItsTypeOnly)
     l.load(ListKind::V2);
     WriteTagsRequest r;
     r.tab = 3;
-    r.picture = { picture, 3, QStringLiteral(".png"), QStringLiteral("new cover"), png.size() };
+    r.picture = { picture, 3, QStringLiteral(".png"), QStringLiteral("new cover"), png.size(), {} };
     const BatchResult result = WriteTags(l.ws, r);
     EXPECT_EQ(result.succeeded, 2);
     EXPECT_EQ(l.fe.lastStatus(), "Status: Tagged Picture 2 of 2 Files");
@@ -355,7 +355,7 @@ TEST(TagPicture, AnUnreadablePictureFailsEveryFileAndWritesNothing)
     l.load(ListKind::V2);
     WriteTagsRequest r;
     r.tab = 3;
-    r.picture = { l.dir.file("gone.jpg"), 3, QStringLiteral(".jpg"), QString(), 1234 };
+    r.picture = { l.dir.file("gone.jpg"), 3, QStringLiteral(".jpg"), QString(), 1234, {} };
     const BatchResult result = WriteTags(l.ws, r);
     EXPECT_EQ(result.failed, 2);
     EXPECT_EQ(readAll(a), beforeA);

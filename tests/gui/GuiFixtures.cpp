@@ -4,7 +4,11 @@
 #include "support/Mp3Fixtures.h"
 #include "support/TempDir.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 
 namespace zr::test {
 
@@ -27,6 +31,35 @@ const QList<DemoSong>& demoSongs()
     return songs;
 }
 
+namespace {
+
+// A small square cover: a gradient from the song's colour, with rings.
+QByteArray demoCover(int seed)
+{
+    QImage image(240, 240, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 240);
+    const QColor base = QColor::fromHsv((seed * 67) % 360, 150, 200);
+    sky.setColorAt(0, base.lighter(140));
+    sky.setColorAt(1, base.darker(220));
+    p.fillRect(image.rect(), sky);
+    p.setPen(QPen(QColor(255, 255, 255, 170), 3));
+    for (int r = 20; r <= 100; r += 20)
+        p.drawEllipse(QPoint(120, 150), r, r / 2);
+    p.setBrush(QColor(255, 236, 170));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(170, 60), 24, 24);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
 QStringList writeDemoFolder(const QString& folder, int frames, bool withBroken)
 {
     QDir().mkpath(folder);
@@ -45,9 +78,11 @@ QStringList writeDemoFolder(const QString& folder, int frames, bool withBroken)
                        << FrameSpec { "TRCK", textBody(QString::number(s.track)) }
                        << FrameSpec { "COMM", commentBody(QStringLiteral("demo")) };
             if (s.lyrics)
-                tag.frames << FrameSpec { "USLT", lyricsBody(QStringLiteral("La la la\nLa la la")) };
+                tag.frames << FrameSpec { "USLT",
+                    lyricsBody(QStringLiteral("Over the ridge the northern lights\nare drawing roads across the night,\n"
+                                              "and every road leads home.\n\nLa la la, la la la,\nevery road leads home.")) };
             if (s.picture)
-                tag.frames << FrameSpec { "APIC", pictureBody(QByteArray(64, '\x11'), "image/png") };
+                tag.frames << FrameSpec { "APIC", pictureBody(demoCover(int(paths.size())), "image/png", 3, QStringLiteral("Front cover")) };
             tag.padding = 64;
             spec.leading = id3v2Tag(tag);
         }

@@ -8,9 +8,9 @@
 #include "ListPanel.h"
 #include "MainWindow.h"
 #include "MpegInfoPanel.h"
+#include "LyricsPage.h"
 #include "OptionPages.h"
 #include "PreferencesDialog.h"
-#include "EditorPages.h"
 #include "TagEditorPage.h"
 #include "WindowFrontEnd.h"
 #include "settings/IniFile.h"
@@ -170,10 +170,11 @@ void MainWindowTest::windowHasItsPartsBeforeAnyLoad()
     MainWindow& w = h.w();
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane ZurErudiz"));
     QCOMPARE(w.minimumSize(), QSize(767, 576));
-    QCOMPARE(w.tabs()->count(), 3);
+    QCOMPARE(w.tabs()->count(), 4);
     QCOMPARE(w.tabs()->tabText(0), QStringLiteral("ID3v1.1"));
     QCOMPARE(w.tabs()->tabText(1), QStringLiteral("ID3v2.x"));
     QCOMPARE(w.tabs()->tabText(2), QStringLiteral("Lyrics"));
+    QCOMPARE(w.tabs()->tabText(3), QStringLiteral("Picture"));
     QCOMPARE(w.statusGroup()->title(), QStringLiteral("Status:"));
     QCOMPARE(w.percentLabel()->text(), QStringLiteral("0%"));
     QCOMPARE(w.mpegPanel()->valueText(MpegInfoPanel::Version), QStringLiteral("MPEG     Layer  "));

@@ -77,6 +77,10 @@ PictureLoad loadPicture(const PictureEditorValues& values)
     load.picture.mimeType = pictureMimeType(values.format);
     load.picture.type = values.type;
     load.picture.description = values.description;
+    if (!values.data.isEmpty()) {
+        load.picture.data = values.data;
+        return load;
+    }
     try {
         const File file(values.path, File::Mode::Read);
         const std::int64_t size = file.sizeAtOpen();

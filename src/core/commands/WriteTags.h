@@ -5,6 +5,7 @@
 #include "formats/DirFormatParse.h"
 #include "formats/ParsedFormat.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -17,6 +18,7 @@ struct PictureEditorValues {
     QString format;      // ".jpg" for a loaded file, the MIME type for one read from a tag
     QString description;
     std::int64_t size = 0; // bytes; 0 when no picture is held
+    QByteArray data;       // the picture's bytes when already held (then `path` is not read)
 };
 
 // Everything Write Tags takes from the main window.

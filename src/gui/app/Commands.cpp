@@ -41,6 +41,7 @@ const std::vector<CommandDef>& table()
         { ShowTabV1, 32814, "ID3v&1.1\tCtrl+1", Menu::View, { key(ctrl | Qt::Key_1), key(ctrl | pad | Qt::Key_1) } },
         { ShowTabV2, 32815, "ID3v&2.x\tCtrl+2", Menu::View, { key(ctrl | Qt::Key_2), key(ctrl | pad | Qt::Key_2) } },
         { ShowTabLyrics, 32816, "&Lyrics\tCtrl+3", Menu::View, { key(ctrl | Qt::Key_3), key(ctrl | pad | Qt::Key_3) } },
+        { ShowTabPicture, 32817, "&Picture\tCtrl+4", Menu::View, { key(ctrl | Qt::Key_4), key(ctrl | pad | Qt::Key_4) } },
         { SwitchFocus, 32838, "Switch Window Focus\tF4", Menu::View, { key(Qt::Key_F4) }, true },
         { Refresh, 32808, "&Refresh\tF5", Menu::View, { key(Qt::Key_F5) }, true },
 

@@ -28,6 +28,7 @@ enum class Cmd {
     ShowTabV1,
     ShowTabV2,
     ShowTabLyrics,
+    ShowTabPicture,
     SwitchFocus,
     Refresh,
     CopyV1ToV2,

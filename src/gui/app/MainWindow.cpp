@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "CustomFormatGroup.h"
-#include "EditorPages.h"
 #include "EditorWrites.h"
 #include "ExportDialog.h"
 #include "FocusSwitch.h"
@@ -12,7 +11,10 @@
 #include "FolderChooser.h"
 #include "FormatOptionsSheet.h"
 #include "ListPanel.h"
+#include "LyricsPage.h"
 #include "MpegInfoPanel.h"
+#include "PictureFileChooser.h"
+#include "PicturePage.h"
 #include "PageTable.h"
 #include "PreferencesDialog.h"
 #include "SmallControls.h"
@@ -103,6 +105,7 @@ bool isBuilt(Cmd cmd)
     case Cmd::ShowTabV1:
     case Cmd::ShowTabV2:
     case Cmd::ShowTabLyrics:
+    case Cmd::ShowTabPicture:
     case Cmd::SwitchFocus:
     case Cmd::Refresh:
     case Cmd::UseFileFormat:
@@ -145,7 +148,7 @@ QString openFailedText(const QString& what, const QString& target)
     return QStringLiteral("No program could open the %1:\n%2").arg(what, target);
 }
 
-constexpr const char* kTabNames[] = { "ID3v1.1", "ID3v2.x", "Lyrics" };
+constexpr const char* kTabNames[] = { "ID3v1.1", "ID3v2.x", "Lyrics", "Picture" };
 
 } // namespace
 
@@ -255,10 +258,27 @@ void MainWindow::buildWidgets()
     m_fieldPages[1] = new TagEditorPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
     for (TagEditorPage* page : m_fieldPages)
         connect(page, &TagEditorPage::writeRequested, this, [this] { runCommand(Cmd::WriteTags); });
-    m_lyrics = new LyricsPage(m_tabs);
+    const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
+    m_lyrics = new LyricsPage(*m_workspace, batch, m_tabs);
+    m_lyrics->setPreserveTimes([this] { return m_settings.prefs.preserveTime; });
+    connect(m_lyrics, &LyricsPage::filesChanged, this, [this] {
+        for (ListPanel* panel : m_panels)
+            panel->refreshRows();
+    });
+    PicturePage::Services pictureServices;
+    pictureServices.workspace = m_workspace.get();
+    pictureServices.prompter = m_prompter;
+    if (!m_options.pictureChooser)
+        m_ownPictureChooser = std::make_unique<DialogPictureFileChooser>();
+    pictureServices.chooser = m_options.pictureChooser ? m_options.pictureChooser : m_ownPictureChooser.get();
+    pictureServices.opener = [this](const QUrl& url) { return m_opener(url); };
+    pictureServices.runBatch = batch;
+    pictureServices.preserveTimes = [this] { return m_settings.prefs.preserveTime; };
+    m_picture = new PicturePage(pictureServices, m_settings.openDlg.initialPicPath, m_tabs);
     m_tabs->addTab(m_fieldPages[0], QString::fromLatin1(kTabNames[0]));
     m_tabs->addTab(m_fieldPages[1], QString::fromLatin1(kTabNames[1]));
     m_tabs->addTab(m_lyrics, QString::fromLatin1(kTabNames[2]));
+    m_tabs->addTab(m_picture, QString::fromLatin1(kTabNames[3]));
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::switchTab);
 
     // Lower right: status, MPEG info and custom formats; they keep their
@@ -451,6 +471,7 @@ void MainWindow::collectSettings()
     m_formats->store(m_settings.formats);
     m_settings.tagBoxes.id3v1 = fieldsPage(ListKind::V1)->ticks();
     m_settings.tagBoxes.id3v2 = fieldsPage(ListKind::V2)->ticks();
+    m_settings.openDlg.initialPicPath = m_picture->pictureFolder();
 }
 
 void MainWindow::saveAllSettings()
@@ -471,6 +492,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    m_lyrics->writePendingLyrics();
     saveAllSettings();
     event->accept();
 }
@@ -724,8 +746,12 @@ bool MainWindow::renameRequest(RenameRequest& request)
 void MainWindow::writeTags()
 {
     const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
-    // Tabs 0 and 1: the field editors.
-    if (m_editorWrites->writeTags(m_currentTab, batch))
+    // Tabs 0 and 1: the field editors; 2 and 3: the lyrics and picture pages.
+    if (m_currentTab == 2)
+        m_lyrics->writeTags(m_settings.prefs.preserveTime);
+    else if (m_currentTab == 3)
+        m_picture->writeTags();
+    else if (m_editorWrites->writeTags(m_currentTab, batch))
         currentPanel()->view()->setFocus();
 }
 
@@ -797,6 +823,11 @@ void MainWindow::showRow(ListKind kind, int row)
     const LoadedFile* file = row >= 0 ? &list.fileAt(row) : nullptr;
     m_mpeg->showMpeg(file ? &file->mpeg : nullptr);
     fieldsPage(kind)->showRow(list, row);
+    // The lyrics and picture pages show the ID3v2.x list's current file.
+    if (kind == ListKind::V2 && m_currentTab == 2)
+        m_lyrics->showFile(list.GetItemPath(row));
+    else if (kind == ListKind::V2 && m_currentTab == 3)
+        m_picture->showFile(list.GetItemPath(row));
 }
 
 void MainWindow::selectTab(int tab)
@@ -814,6 +845,8 @@ void MainWindow::switchTab(int newTab)
     if (newTab < 0)
         return;
     const int old = m_currentTab;
+    if (old == 2 && newTab != 2)
+        m_lyrics->writePendingLyrics();
     m_formats->releaseHolds();
     FileList& v1 = m_workspace->list(ListKind::V1);
     FileList& v2 = m_workspace->list(ListKind::V2);
@@ -845,6 +878,8 @@ QWidget* MainWindow::pageFirstField() const
 {
     if (m_currentTab == 2)
         return m_lyrics->text();
+    if (m_currentTab == 3)
+        return m_picture->description();
     return fieldsPage(listForTab(m_currentTab))->firstField();
 }
 
@@ -932,6 +967,9 @@ void MainWindow::runCommand(Cmd cmd)
     case Cmd::ShowTabLyrics:
         selectTab(2);
         break;
+    case Cmd::ShowTabPicture:
+        selectTab(3);
+        break;
     case Cmd::SwitchFocus:
         switchWindowFocus();
         break;
@@ -959,7 +997,12 @@ void MainWindow::runCommand(Cmd cmd)
         });
         break;
     case Cmd::RemoveTags:
-        runBatch([&] { RemoveTags(*m_workspace, m_currentTab, m_settings.prefs.preserveTime); });
+        if (m_currentTab == 2)
+            m_lyrics->removeTags(m_settings.prefs.preserveTime);
+        else if (m_currentTab == 3)
+            m_picture->removeTags();
+        else
+            runBatch([&] { RemoveTags(*m_workspace, m_currentTab, m_settings.prefs.preserveTime); });
         currentPanel()->view()->setFocus();
         break;
     case Cmd::RemoveNonId3:

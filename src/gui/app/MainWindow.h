@@ -35,6 +35,8 @@ class FolderChooser;
 class ListPanel;
 class LyricsPage;
 class MpegInfoPanel;
+class PictureFileChooser;
+class PicturePage;
 class Prompter;
 class SaveFileChooser;
 class TagEditorPage;
@@ -48,6 +50,7 @@ struct StartOptions {
     // Replacements for the modal dialogs (tests); null: the real ones.
     Prompter* prompter = nullptr;
     FolderChooser* folderChooser = nullptr;
+    PictureFileChooser* pictureChooser = nullptr;
     // How files, folders and web addresses are opened (default: the
     // desktop's open action) and how the enqueue command is started
     // (default: a detached process); tests record them instead.
@@ -82,7 +85,7 @@ public:
     const QString& settingsPath() const { return m_settingsPath; }
     WindowFrontEnd& frontEnd() { return *m_frontEnd; }
 
-    // The current tab: 0 ID3v1.1, 1 ID3v2.x, 2 Lyrics.
+    // The current tab: 0 ID3v1.1, 1 ID3v2.x, 2 Lyrics, 3 Picture.
     int currentTab() const { return m_currentTab; }
     ListPanel* listPanel(ListKind kind) const { return m_panels[std::size_t(kind)]; }
     ListPanel* currentPanel() const { return listPanel(listForTab(m_currentTab)); }
@@ -95,6 +98,8 @@ public:
     MpegInfoPanel* mpegPanel() const { return m_mpeg; }
     CustomFormatGroup* formatGroup() const { return m_formats; }
     TagEditorPage* fieldsPage(ListKind kind) const { return m_fieldPages[std::size_t(kind)]; }
+    LyricsPage* lyricsPage() const { return m_lyrics; }
+    PicturePage* picturePage() const { return m_picture; }
     // The list context menu as it is shown now (built on demand).
     QMenu* buildContextMenu();
 
@@ -171,6 +176,7 @@ private:
     SaveFileChooser* m_saveChooser = nullptr;
     Prompter* m_prompter = nullptr;
     FolderChooser* m_chooser = nullptr;
+    std::unique_ptr<PictureFileChooser> m_ownPictureChooser;
 
     QGroupBox* m_statusGroup = nullptr;
     QProgressBar* m_progress = nullptr;
@@ -187,6 +193,7 @@ private:
     std::unique_ptr<EditorWrites> m_editorWrites;
     std::unique_ptr<FocusSwitch> m_focusSwitch;
     LyricsPage* m_lyrics = nullptr;
+    PicturePage* m_picture = nullptr;
     MpegInfoPanel* m_mpeg = nullptr;
     CustomFormatGroup* m_formats = nullptr;
     std::array<QAction*, std::size_t(Cmd::Count)> m_actions {};

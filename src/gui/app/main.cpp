@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include "ListPanel.h"
+#include "PicturePage.h"
+#include "tags/Pictures.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -25,6 +27,12 @@ int main(int argc, char** argv)
     const QCommandLineOption screenshotOption(QStringList { QStringLiteral("screenshot") },
         QStringLiteral("Save a picture of the window to FILE after start-up, then quit."), QStringLiteral("FILE"));
     parser.addOption(screenshotOption);
+    const QCommandLineOption tabOption(QStringList { QStringLiteral("screenshot-tab") },
+        QStringLiteral("With --screenshot: show tab N (0 ID3v1.1, 1 ID3v2.x, 2 Lyrics, 3 Picture)."), QStringLiteral("N"));
+    parser.addOption(tabOption);
+    const QCommandLineOption selectOption(QStringList { QStringLiteral("screenshot-file") },
+        QStringLiteral("With --screenshot: focus the file named NAME instead of the first row."), QStringLiteral("NAME"));
+    parser.addOption(selectOption);
     parser.addPositionalArgument(QStringLiteral("paths"),
         QStringLiteral("Folders and MP3 files to load, as one list (a file's folder is loaded)."), QStringLiteral("[PATH...]"));
     parser.process(app);
@@ -37,8 +45,19 @@ int main(int argc, char** argv)
     window.start();
     const QString screenshot = parser.value(screenshotOption);
     if (!screenshot.isEmpty()) {
-        if (window.workspace().list(zr::ListKind::V1).rowCount() > 0)
-            window.listPanel(zr::ListKind::V1)->focusRow(0);
+        zr::FileList& list = window.workspace().list(zr::ListKind::V1);
+        int row = list.rowCount() > 0 ? 0 : -1;
+        if (parser.isSet(selectOption)) {
+            for (int r = 0; r < list.rowCount(); ++r)
+                if (list.cellText(r, zr::col::FileName) == parser.value(selectOption))
+                    row = r;
+        }
+        if (row >= 0)
+            window.listPanel(zr::ListKind::V1)->focusRow(row);
+        // The picture page shows the front cover, which most files carry.
+        window.picturePage()->setPictureType(zr::kPictureTypeFrontCover);
+        if (parser.isSet(tabOption))
+            window.selectTab(parser.value(tabOption).toInt());
         QTimer::singleShot(500, &window, [&window, screenshot] {
             QPixmap picture = window.screen()->grabWindow(window.winId());
             if (picture.isNull() || picture.size().isEmpty())
