@@ -27,6 +27,7 @@
 #include "commands/RemoveTags.h"
 #include "commands/RenameCommands.h"
 #include "platform/TextCodec.h"
+#include "tags/Id3v2Tag.h"
 #include "settings/DroppedFormatReport.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StoredFormatValidators.h"
@@ -61,6 +62,13 @@
 namespace zr::gui {
 
 namespace {
+
+// The ID3v1 code page and the ID3v2 version every write uses.
+void applyTextPreferences(const settings::PreferenceSettings& prefs)
+{
+    LegacyCodec::setCodePage(prefs.codePage);
+    Id3v2Tag::setWrittenVersion(prefs.id3v2Version);
+}
 
 constexpr int kMinWidth = 767;
 constexpr int kMinHeight = 576;
@@ -189,7 +197,7 @@ MainWindow::MainWindow(const StartOptions& options)
     QList<settings::DroppedFormat> dropped;
     m_settings = settings::LoadAllSettings(m_ini, settings::storedFormatValidators(), &dropped);
     m_droppedFormats = settings::droppedFormatsReport(dropped);
-    LegacyCodec::setCodePage(m_settings.prefs.codePage);
+    applyTextPreferences(m_settings.prefs);
 
     buildWidgets();
     buildMenus();
@@ -645,7 +653,7 @@ void MainWindow::applyListPreferences()
         listPanel(kind)->applyColumns(m_settings.columnsOf(list));
         listPanel(kind)->setColours(m_settings.prefs.coloursOf(list));
     }
-    LegacyCodec::setCodePage(m_settings.prefs.codePage);
+    applyTextPreferences(m_settings.prefs);
 }
 
 void MainWindow::exportData()
