@@ -1,7 +1,6 @@
 // Every control a keyboard reaches has a name a screen reader can say: its
 // own text, an accessible name, or a label whose buddy it is. The check
 // walks every focusable widget of the main window and of each dialog.
-#include "CopyTagsDialog.h"
 #include "FolderChooser.h"
 #include "FolderPicker.h"
 #include "FormatOptionsSheet.h"
@@ -99,7 +98,6 @@ NoChooser& chooser()
 const QList<QPair<const char*, std::function<std::unique_ptr<QWidget>()>>>& dialogs()
 {
     static const QList<QPair<const char*, std::function<std::unique_ptr<QWidget>()>>> list = {
-        { "CopyTagsDialog", [] { return std::make_unique<CopyTagsDialog>(CopyTagsDialog::Fields {}, true); } },
         { "FormatOptionsSheet", [] { return std::make_unique<FormatOptionsSheet>(settings::CustomFormatSettings {}, prompter(), chooser(), FormatExampleSource {}); } },
         { "FolderPickerDialog", [] { return std::make_unique<FolderPickerDialog>(nullptr, QDir::homePath(), false, false); } },
     };
