@@ -2,6 +2,7 @@
 
 #include "CliSettings.h"
 #include "PathArguments.h"
+#include "journal/UndoJournal.h"
 
 namespace zr::cli {
 
@@ -34,6 +35,8 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
     workspace.setRecurse(inv.recurse);
     // Nothing shows the rows after the command: no re-reading of the files.
     workspace.setRefreshesRows(false);
+    const auto undoJournal = journal::UndoJournal::forLimitMB(settings.prefs.undoLimitMB);
+    workspace.setUndoJournal(undoJournal.get());
     auto runGroup = [&]() {
         FileList& list = workspace.list(kind);
         list.SelectAllItems();
