@@ -9,6 +9,7 @@
 #include "ListPanel.h"
 #include "MainWindow.h"
 #include "MpegInfoPanel.h"
+#include "RenamePreviewDialog.h"
 #include "EditorPages.h"
 #include "WindowFrontEnd.h"
 #include "settings/IniFile.h"
@@ -62,11 +63,18 @@ public:
     }
 };
 
+// Renames go on without the preview dialog.
+class AcceptingPreviewer : public RenamePreviewer {
+public:
+    bool confirm(QWidget*, const QList<PlannedMove>&, bool&) override { return true; }
+};
+
 // One window over its own settings file.
 struct Harness {
     TempDir dir;
     RecordingPrompter prompter;
     FixedChooser chooser;
+    AcceptingPreviewer previewer;
     std::unique_ptr<MainWindow> window;
     QString folder;
     QList<QUrl> opened;             // what the window asked the desktop to open
@@ -89,6 +97,7 @@ struct Harness {
         o.settingsFile = settingsFile();
         o.prompter = &prompter;
         o.folderChooser = &chooser;
+        o.renamePreviewer = &previewer;
         o.opener = [this](const QUrl& url) {
             opened << url;
             return true;

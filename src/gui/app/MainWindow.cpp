@@ -8,12 +8,16 @@
 #include "FolderChooser.h"
 #include "ListPanel.h"
 #include "MpegInfoPanel.h"
+#include "RenamePreviewDialog.h"
+#include "UndoCommand.h"
 #include "SmallControls.h"
 #include "WindowFrontEnd.h"
 #include "commands/CaseCommands.h"
 #include "commands/CopyTags.h"
 #include "batch/Progress.h"
 #include "commands/DeleteFiles.h"
+#include "commands/NamingPlans.h"
+#include "journal/UndoJournal.h"
 #include "commands/RemoveTags.h"
 #include "commands/RenameCommands.h"
 #include "formats/DirFormatParse.h"
@@ -148,6 +152,12 @@ MainWindow::MainWindow(const StartOptions& options)
         m_ownChooser = std::make_unique<Mp3FolderChooser>();
         m_chooser = m_ownChooser.get();
     }
+    if (options.renamePreviewer) {
+        m_previewer = options.renamePreviewer;
+    } else {
+        m_ownPreviewer = std::make_unique<DialogRenamePreviewer>();
+        m_previewer = m_ownPreviewer.get();
+    }
 
     // Settings first: every part of the window is built from them.
     m_settingsPath = settings::resolveSettingsPath(options.settingsFile);
@@ -189,6 +199,8 @@ void MainWindow::buildWidgets()
 
     m_frontEnd = new WindowFrontEnd({ this, m_statusGroup, m_progress, m_percent }, *m_prompter, this);
     m_workspace = std::make_unique<Workspace>(*m_frontEnd);
+    m_undoJournal = journal::UndoJournal::forLimitMB(m_settings.prefs.undoLimitMB);
+    m_workspace->setUndoJournal(m_undoJournal.get());
 
     // The list area: grows wider and taller with the window.
     auto* listArea = new QGroupBox(central);
@@ -314,6 +326,19 @@ void MainWindow::buildMenus()
     }
     for (const auto& [cmd, b] : m_buttons)
         b->setEnabled(isBuilt(cmd));
+
+    // Undo heads the Edit menu.
+    m_undo = new UndoCommand(m_undoJournal.get(), *m_frontEnd, this);
+    m_undo->beforeUndo = [this] { return m_workspace->readyFlag().isSet(); };
+    m_undo->afterUndo = [this] {
+        if (!m_workspace->currentFolder().isEmpty())
+            refreshList();
+    };
+    QMenu* edit = menus[std::size_t(Menu::Edit)];
+    QAction* first = edit->actions().value(0);
+    edit->insertAction(first, m_undo->action());
+    edit->insertSeparator(first);
+    addAction(m_undo->action());
 
     // Escape: stops a load, otherwise saves and closes.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -471,6 +496,7 @@ void MainWindow::runBatch(const std::function<void()>& command)
     QApplication::restoreOverrideCursor();
     m_frontEnd->flush();
     afterRowsChanged();
+    m_undo->refresh();
 }
 
 void MainWindow::afterRowsChanged()
@@ -581,10 +607,22 @@ bool MainWindow::renameRequest(RenameRequest& request)
     return true;
 }
 
+bool MainWindow::previewNames(const QList<PlannedMove>& plan)
+{
+    if (!m_settings.prefs.previewRename || plan.isEmpty())
+        return true;
+    bool keepShowing = true;
+    const bool go = m_previewer->confirm(this, plan, keepShowing);
+    m_settings.prefs.previewRename = keepShowing;
+    return go;
+}
+
 void MainWindow::renameFiles()
 {
     RenameRequest request;
     if (!renameRequest(request))
+        return;
+    if (m_workspace->readyFlag().isSet() && !previewNames(PlanRenameFiles(*m_workspace, request)))
         return;
     RenameResult result;
     runBatch([&] { result = RenameFiles(*m_workspace, request); });
@@ -810,11 +848,13 @@ void MainWindow::runCommand(Cmd cmd)
         break;
     case Cmd::CreateDirectory: {
         RenameRequest request;
-        if (renameRequest(request))
+        if (renameRequest(request) && previewNames(PlanCreateDirectories(*m_workspace, request)))
             runBatch([&] { CreateDirectories(*m_workspace, request); });
         break;
     }
     case Cmd::CleanFilenames:
+        if (!previewNames(PlanCleanFilenames(*m_workspace, m_currentTab, m_settings.prefs.caseWords)))
+            break;
         runBatch([&] { CleanFilenames(*m_workspace, m_currentTab, m_settings.prefs.caseWords); });
         break;
     case Cmd::CorrectCaseOfTags:
