@@ -24,6 +24,7 @@ if [ -z "${WORK:-}" ]; then
   WORK=$(mktemp -d)
   trap 'rm -rf "$WORK"' EXIT
 fi
+mkdir -p "$WORK"
 on=$WORK/on.ini
 off=$WORK/off.ini
 printf '[Preferences]\nUndoLimitMB=512\n' > "$on"

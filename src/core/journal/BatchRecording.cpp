@@ -3,19 +3,10 @@
 #include "platform/ChangeNotes.h"
 #include "platform/FileException.h"
 
-#include <QCryptographicHash>
 
 namespace zr::journal {
 
 namespace {
-
-QByteArray digestOfImage(const FileImage& image)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(image.head);
-    hash.addData(image.tail);
-    return hash.result();
-}
 
 QString mib(std::int64_t bytes)
 {
@@ -71,7 +62,6 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
             return ask(tooLargeText(bytes, journal.limitBytes()));
         }
         Known k;
-        k.digest = digestOfImage(image);
         image.head.clear();
         image.tail.clear();
         k.image = std::move(image);
@@ -119,17 +109,16 @@ void BatchRecording::endFile(int index, const QString& pathNow)
     FileState state;
     state.path = pathNow;
     try {
-        state = captureState(pathNow, before);
+        state = before.content ? captureState(pathNow, before) : statState(pathNow);
     } catch (const FileException&) {
-        // Gone or unreadable: recorded as changed, so an undo names it.
+        // Gone: recorded as changed, so an undo names it.
         state.path = pathNow;
     }
     state.createdFolders = k.createdFolders;
-    QByteArray digestNow;
+    // No write, rename or chmod leaves the status-change time as it was.
     const bool same = pathNow == before.path && state.size == before.size && state.mtimeSec == before.mtimeSec
-        && state.mtimeNsec == before.mtimeNsec && state.mode == before.mode && k.createdFolders.isEmpty()
-        && (!before.content
-            || (state.headLength == before.headLength && state.tailLength == before.tailLength && state.digest == k.digest));
+        && state.mtimeNsec == before.mtimeNsec && state.ctimeSec == before.ctimeSec
+        && state.ctimeNsec == before.ctimeNsec && k.createdFolders.isEmpty();
     try {
         if (same)
             m_writer->unchanged(index);

@@ -55,7 +55,6 @@ private:
 
     struct Known {
         FileImage image; // without its bytes
-        QByteArray digest;
         QStringList createdFolders;
     };
     std::unique_ptr<BatchWriter> m_writer;

@@ -7,6 +7,7 @@
 #include "tags/TailTags.h"
 
 #include <QCryptographicHash>
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -23,13 +24,13 @@ constexpr std::int64_t kCopyChunk = 1 << 20;
 
 struct Stat {
     std::int64_t size = 0;
-    timespec mtime {}, atime {};
+    timespec mtime {}, atime {}, ctime {};
     std::uint32_t mode = 0;
 };
 
 Stat fromStat(const struct stat& st)
 {
-    return { st.st_size, st.st_mtim, st.st_atim, std::uint32_t(st.st_mode & 07777) };
+    return { st.st_size, st.st_mtim, st.st_atim, st.st_ctim, std::uint32_t(st.st_mode & 07777) };
 }
 
 Stat statOf(const QString& path)
@@ -115,6 +116,8 @@ FileImage captureImage(const QString& path, bool content, std::int64_t framePosi
     image.mtimeNsec = st.mtime.tv_nsec;
     image.atimeSec = st.atime.tv_sec;
     image.atimeNsec = st.atime.tv_nsec;
+    image.ctimeSec = st.ctime.tv_sec;
+    image.ctimeNsec = st.ctime.tv_nsec;
     image.mode = st.mode;
     if (!content)
         return image;
@@ -159,13 +162,30 @@ FileState captureState(const QString& path, const FileImage& before)
     state.size = file.sizeAtOpen();
     state.mtimeSec = st.mtime.tv_sec;
     state.mtimeNsec = st.mtime.tv_nsec;
+    state.ctimeSec = st.ctime.tv_sec;
+    state.ctimeNsec = st.ctime.tv_nsec;
     state.mode = st.mode;
     if (!before.content)
         return state;
     QByteArray prefix(qsizetype(std::min(state.size, kHeadRead)), Qt::Uninitialized);
     prefix.resize(qsizetype(file.readUpTo(0, prefix.data(), std::size_t(prefix.size()))));
-    if (locateAudio(file, prefix, state.size, before, state.headLength, state.tailLength))
+    state.located = locateAudio(file, prefix, state.size, before, state.headLength, state.tailLength);
+    if (state.located)
         state.digest = digestOf(file, prefix, state.size, state.headLength, state.tailLength);
+    return state;
+}
+
+FileState statState(const QString& path)
+{
+    const Stat st = statOf(path);
+    FileState state;
+    state.path = path;
+    state.size = st.size;
+    state.mtimeSec = st.mtime.tv_sec;
+    state.mtimeNsec = st.mtime.tv_nsec;
+    state.ctimeSec = st.ctime.tv_sec;
+    state.ctimeNsec = st.ctime.tv_nsec;
+    state.mode = st.mode;
     return state;
 }
 
@@ -183,13 +203,13 @@ bool stillSame(const QString& path, const FileImage& before, const FileState& st
         return fail(QStringLiteral("the file was changed after the batch (its size differs)"));
     if (st.st_mtim.tv_sec != state.mtimeSec || st.st_mtim.tv_nsec != state.mtimeNsec)
         return fail(QStringLiteral("the file was changed after the batch (its modification time differs)"));
-    if (!before.content)
+    if (st.st_ctim.tv_sec == state.ctimeSec && st.st_ctim.tv_nsec == state.ctimeNsec)
         return true;
-    if (state.digest.isEmpty())
-        return fail(QStringLiteral("its tags could not be told from its audio"));
+    if (!before.content)
+        return true; // names only: size and time tell
     try {
-        const File file(path, File::Mode::Read);
-        if (digestOf(file, {}, state.size, state.headLength, state.tailLength) != state.digest)
+        const FileState now = captureState(path, before);
+        if (state.digest.isEmpty() || now.digest != state.digest)
             return fail(QStringLiteral("the file was changed after the batch (its tags differ)"));
     } catch (const FileException& e) {
         return fail(QString::fromUtf8(e.what()));

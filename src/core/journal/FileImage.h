@@ -19,6 +19,7 @@ struct FileImage {
     std::int64_t size = 0;
     std::int64_t mtimeSec = 0, mtimeNsec = 0;
     std::int64_t atimeSec = 0, atimeNsec = 0;
+    std::int64_t ctimeSec = 0, ctimeNsec = 0; // status change: any write, rename or chmod moves it
     std::uint32_t mode = 0;
     std::int64_t headLength = 0; // bytes [0, headLength)
     std::int64_t tailLength = 0; // bytes [size - tailLength, size)
@@ -30,16 +31,21 @@ struct FileImage {
     std::int64_t journalBytes() const { return headLength + tailLength + audioStart.size() + audioEnd.size() + 256; }
 };
 
-// What a file is after the batch finished with it: where it is, its size and
-// time, the lengths of its head and tail (the audio between them being the
-// one captured before) and a digest of those bytes.
+// What a file is after the batch finished with it: where it is, its size,
+// modification time and status-change time (which no program can set: any
+// later write, chmod or rename of the file moves it, so an equal one proves
+// that neither its tag bytes nor anything else changed). At undo time also
+// the lengths of its head and tail (the audio between them being the one
+// captured before).
 struct FileState {
     QString path;
     std::int64_t size = 0;
     std::int64_t mtimeSec = 0, mtimeNsec = 0;
+    std::int64_t ctimeSec = 0, ctimeNsec = 0;
     std::uint32_t mode = 0;
     std::int64_t headLength = 0, tailLength = 0;
-    QByteArray digest;      // empty: the head and tail could not be told from the audio
+    bool located = false;   // the head and tail were told from the audio
+    QByteArray digest;      // SHA-1 of the head and tail bytes (when located)
     QStringList createdFolders; // folders made for the file, outermost first
 };
 
@@ -53,8 +59,13 @@ FileImage captureImage(const QString& path, bool content, std::int64_t framePosi
 // samples of `before` (a content image). Raises FileException.
 FileState captureState(const QString& path, const FileImage& before);
 
-// Whether the file at `path` is still exactly `state` (size, time, head and
-// tail bytes); the reason in words when it is not.
+// The status of a file only (one system call). Raises FileException.
+FileState statState(const QString& path);
+
+// Whether the file at `path` is still exactly `state`: size and modification
+// time, and either the status-change time or (a later batch renamed it, say,
+// and was undone) the digest of its head and tail; the reason in words when
+// it is not.
 bool stillSame(const QString& path, const FileImage& before, const FileState& state, QString* reason);
 
 // Whether the file at `path` is still `before` (size, head and tail bytes).

@@ -74,6 +74,18 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                 continue;
             }
             p.now = e.after;
+            if (before.content) {
+                try {
+                    p.now = captureState(p.location, before);
+                } catch (const FileException& ex) {
+                    skip(p.location, before.path, QString::fromUtf8(ex.what()));
+                    continue;
+                }
+                if (!p.now.located) {
+                    skip(p.location, before.path, QStringLiteral("its tags could not be told from its audio"));
+                    continue;
+                }
+            }
         } else {
             // The program ended while the batch ran: the file is where it
             // was, either as it was or as the command made it.
@@ -97,7 +109,7 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                 skip(p.location, before.path, QString::fromUtf8(ex.what()));
                 continue;
             }
-            if (p.now.digest.isEmpty()) {
+            if (!p.now.located) {
                 skip(p.location, before.path, QStringLiteral("its tags could not be told from its audio"));
                 continue;
             }

@@ -65,35 +65,38 @@ QByteArray record(quint32 type, const QByteArray& payload)
 QDataStream& operator<<(QDataStream& s, const FileImage& i)
 {
     s << i.path << i.present << i.content << qint64(i.size) << qint64(i.mtimeSec) << qint64(i.mtimeNsec)
-      << qint64(i.atimeSec) << qint64(i.atimeNsec) << quint32(i.mode) << qint64(i.headLength) << qint64(i.tailLength)
+      << qint64(i.atimeSec) << qint64(i.atimeNsec) << qint64(i.ctimeSec) << qint64(i.ctimeNsec) << quint32(i.mode) << qint64(i.headLength) << qint64(i.tailLength)
       << qint64(i.junk) << i.head << i.tail << i.audioStart << i.audioEnd;
     return s;
 }
 
 QDataStream& operator>>(QDataStream& s, FileImage& i)
 {
-    qint64 size, ms, mn, as, an, hl, tl, junk;
+    qint64 size, ms, mn, as, an, cs, cn, hl, tl, junk;
     quint32 mode;
-    s >> i.path >> i.present >> i.content >> size >> ms >> mn >> as >> an >> mode >> hl >> tl >> junk >> i.head >> i.tail
+    s >> i.path >> i.present >> i.content >> size >> ms >> mn >> as >> an >> cs >> cn >> mode >> hl >> tl >> junk >> i.head >> i.tail
         >> i.audioStart >> i.audioEnd;
     i.size = size, i.mtimeSec = ms, i.mtimeNsec = mn, i.atimeSec = as, i.atimeNsec = an, i.mode = mode;
+    i.ctimeSec = cs, i.ctimeNsec = cn;
     i.headLength = hl, i.tailLength = tl, i.junk = junk;
     return s;
 }
 
 QDataStream& operator<<(QDataStream& s, const FileState& f)
 {
-    s << f.path << qint64(f.size) << qint64(f.mtimeSec) << qint64(f.mtimeNsec) << quint32(f.mode)
-      << qint64(f.headLength) << qint64(f.tailLength) << f.digest << f.createdFolders;
+    s << f.path << qint64(f.size) << qint64(f.mtimeSec) << qint64(f.mtimeNsec) << qint64(f.ctimeSec)
+      << qint64(f.ctimeNsec) << quint32(f.mode) << qint64(f.headLength) << qint64(f.tailLength) << f.digest
+      << f.createdFolders;
     return s;
 }
 
 QDataStream& operator>>(QDataStream& s, FileState& f)
 {
-    qint64 size, ms, mn, hl, tl;
+    qint64 size, ms, mn, cs, cn, hl, tl;
     quint32 mode;
-    s >> f.path >> size >> ms >> mn >> mode >> hl >> tl >> f.digest >> f.createdFolders;
-    f.size = size, f.mtimeSec = ms, f.mtimeNsec = mn, f.mode = mode, f.headLength = hl, f.tailLength = tl;
+    s >> f.path >> size >> ms >> mn >> cs >> cn >> mode >> hl >> tl >> f.digest >> f.createdFolders;
+    f.headLength = hl, f.tailLength = tl, f.located = !f.digest.isEmpty();
+    f.size = size, f.mtimeSec = ms, f.mtimeNsec = mn, f.ctimeSec = cs, f.ctimeNsec = cn, f.mode = mode;
     return s;
 }
 
