@@ -1,6 +1,8 @@
 // Row operations of a list over 100,000 files held in memory: sorting by the
 // different rules, reading every cell as a view would, finding a row by path.
 #include "frontend/FrontEnd.h"
+#include <QFile>
+#include "workspace/Export.h"
 #include "workspace/Workspace.h"
 
 #include <benchmark/benchmark.h>
@@ -83,6 +85,33 @@ void BM_FindRowByPath(benchmark::State& state)
         benchmark::DoNotOptimize(list.FindRowByPath(path));
 }
 BENCHMARK(BM_FindRowByPath)->Unit(benchmark::kMillisecond);
+
+// Export Data of every row with the default columns, written to a file
+// (0: tab-separated, 1: CSV).
+void BM_ExportAllRows(benchmark::State& state)
+{
+    FileList& list = bigWorkspace().list(ListKind::V1);
+    list.selection().selectAll();
+    const auto format = exporting::Format(state.range(0));
+    const QString path = QStringLiteral("/tmp/zr-bench-export") + exporting::fileSuffix(format);
+    SilentFrontEnd fe;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exporting::exportSelectedRows(list, defaultExportColumns(ListKind::V1), path, fe, format));
+    QFile::remove(path);
+    state.SetLabel(format == exporting::Format::Csv ? "csv" : "tab");
+}
+BENCHMARK(BM_ExportAllRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The text alone, without progress and file.
+void BM_ExportText(benchmark::State& state)
+{
+    FileList& list = bigWorkspace().list(ListKind::V1);
+    list.selection().selectAll();
+    const QList<int> rows = list.selection().rows();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exporting::exportText(list, defaultExportColumns(ListKind::V1), rows));
+}
+BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

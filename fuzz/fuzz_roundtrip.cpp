@@ -10,6 +10,7 @@
 
 #include "support/Mp3Fixtures.h"
 #include "tags/Id3lib.h"
+#include "tags/Genres.h"
 #include "tags/TagFile.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ namespace {
 enum Field { Title, Artist, Album, Year, Track, Genre, Comment, Lyrics, FieldCount };
 
 const char* const kTouched[FieldCount][5] = {
-    { "TIT2" }, { "TPE1", "TPE2", "TPE3", "TCOM" }, { "TALB" }, { "TYER" }, { "TRCK" }, { "TCON" }, { "COMM" }, { "USLT" },
+    { "TIT2" }, { "TPE1" }, { "TALB" }, { "TYER", "TDAT", "TIME" }, { "TRCK" }, { "TCON" }, { "COMM" }, { "USLT" },
 };
 
 const QString& textFor(int index)
@@ -54,17 +55,6 @@ QString folder()
     return dir.path();
 }
 
-std::optional<QString> commentDescription(const Id3v2Frame& f)
-{
-    auto guard = id3lib::lock();
-    auto tag = id3lib::parse(f);
-    std::unique_ptr<ID3_Tag::Iterator> it(tag->CreateIterator());
-    while (const ID3_Frame* frame = it->GetNext())
-        if (frame->GetID() == ID3FID_COMMENT)
-            return id3lib::text(frame, ID3FN_DESCRIPTION);
-    return std::nullopt;
-}
-
 std::optional<int> pictureType(const Id3v2Frame& f)
 {
     auto guard = id3lib::lock();
@@ -74,17 +64,6 @@ std::optional<int> pictureType(const Id3v2Frame& f)
         if (frame->GetID() == ID3FID_PICTURE && frame->GetField(ID3FN_PICTURETYPE))
             return int(frame->GetField(ID3FN_PICTURETYPE)->Get());
     return std::nullopt;
-}
-
-QString commentText(const Id3v2Frame& f)
-{
-    auto guard = id3lib::lock();
-    auto tag = id3lib::parse(f);
-    std::unique_ptr<ID3_Tag::Iterator> it(tag->CreateIterator());
-    while (const ID3_Frame* frame = it->GetNext())
-        if (frame->GetID() == ID3FID_COMMENT)
-            return id3lib::text(frame, ID3FN_TEXT);
-    return {};
 }
 
 } // namespace
@@ -165,7 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A tag we wrote is clean. (Changes that leave no frame where there was
     // no tag we read write nothing.)
     const bool tagWritten = after.left(qsizetype(reread.leadingTagSize())) != original.left(qsizetype(beforeLeading));
-    ZR_FUZZ_CHECK(tag.problems().isEmpty() || !tagWritten);
+    // (Frames that could not be read are kept as they were, and say so.)
+    QStringList problems = tag.problems();
+    problems.removeIf([](const QString& p) { return p.endsWith(QLatin1String("it is kept as it is")); });
+    ZR_FUZZ_CHECK(problems.isEmpty() || !tagWritten);
     // Everything after the tag (junk, audio, appended tags, ID3v1) is kept.
     ZR_FUZZ_CHECK(after.mid(qsizetype(reread.leadingTagSize())) == original.mid(qsizetype(beforeLeading)));
 
@@ -179,15 +161,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     continue;
                 if (i != Comment)
                     return true;
-                if (removeAllComments && set[i].isEmpty())
-                    return true;
-                if (f.isEncrypted())
-                    return false;
-                const std::optional<QString> desc = commentDescription(f);
-                return desc && desc->isEmpty();
+                // A comment write may replace a described comment (the one
+                // shown) or, emptied, remove several: every readable comment
+                // counts.
+                return !f.isOpaque() || (removeAllComments && set[i].isEmpty());
             }
         }
-        if (addPicture && f.id == "APIC" && !f.isEncrypted())
+        if (addPicture && f.id == "APIC" && !f.isOpaque())
             return pictureType(f) == 3;
         return false;
     };
@@ -204,16 +184,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     structID3v2x row;
     tag.readRow(row, false);
     const QString* rowTexts[] = { &row.title, &row.artist, &row.album, &row.year, &row.track, &row.genre };
-    for (int i = Title; i <= Genre; ++i)
-        if (fields & (1u << i))
-            ZR_FUZZ_CHECK_TEXT(*rowTexts[i], set[i]);
-    if (fields & (1u << Comment)) {
-        int found = 0;
-        for (const Id3v2Frame& f : tag.frames())
-            if (f.id == "COMM" && !f.isEncrypted() && commentDescription(f) == QString() && commentText(f) == set[Comment])
-                ++found;
-        ZR_FUZZ_CHECK(found == (set[Comment].isEmpty() ? 0 : 1));
+    for (int i = Title; i <= Genre; ++i) {
+        if (!(fields & (1u << i)))
+            continue;
+        if (i == Artist && set[i].isEmpty())
+            continue; // the band, conductor or composer may show now
+        if (i == Year && !set[i].isEmpty() && !Id3v2Tag::isYearText(set[i]))
+            continue; // refused: the old year stays
+        const QString expected = i == Year ? set[i].left(4) : i == Genre ? GenreDisplayName(set[i]) : set[i];
+        ZR_FUZZ_CHECK_TEXT(*rowTexts[i], expected);
     }
+    if ((fields & (1u << Comment)) && !set[Comment].isEmpty())
+        ZR_FUZZ_CHECK_TEXT(row.comment, set[Comment]);
     if (fields & (1u << Lyrics))
         ZR_FUZZ_CHECK_TEXT(tag.lyrics(), set[Lyrics]);
     if (addPicture) {

@@ -3,6 +3,7 @@
 #include "CliSettings.h"
 #include "PathArguments.h"
 #include "journal/UndoJournal.h"
+#include "platform/File.h"
 
 namespace zr::cli {
 
@@ -12,7 +13,7 @@ QStringList failedFiles(const FileList& list)
     for (int row = 0; row < list.rowCount(); ++row) {
         const LoadedFile& f = list.fileAt(row);
         if (!f.status.isOk())
-            out << f.path.fullPath + QStringLiteral(": ") + f.status.GetStatusText();
+            out << displayPath(f.path.fullPath) + QStringLiteral(": ") + f.status.GetStatusText();
     }
     return out;
 }

@@ -26,6 +26,8 @@ const QList<OptionSpec>& globalOptions()
         { QStringLiteral("r"), false, {}, QStringLiteral("load folders with all their subfolders") },
         { QStringLiteral("v1"), false, {}, QStringLiteral("work on the ID3v1.1 list") },
         { QStringLiteral("v2"), false, {}, QStringLiteral("work on the ID3v2.x list") },
+        { QStringLiteral("id3v2-version"), true, QStringLiteral("keep|3|4"),
+            QStringLiteral("ID3v2 version of written tags: keep the file's (new tags 2.3), or 2.3, or 2.4") },
     };
     return specs;
 }
@@ -162,6 +164,14 @@ bool parseArguments(const QStringList& args, Invocation& inv, QString& error)
                 inv.tagVersion = 1;
             else if (name == QLatin1String("v2"))
                 inv.tagVersion = 2;
+            else if (name == QLatin1String("id3v2-version")) {
+                const QStringList accepted = { QStringLiteral("keep"), QStringLiteral("3"), QStringLiteral("4") };
+                if (!accepted.contains(value)) {
+                    error = QStringLiteral("option --id3v2-version takes keep, 3 or 4, not \"%1\"").arg(value);
+                    return false;
+                }
+                inv.id3v2Version = value == QLatin1String("keep") ? 0 : value.toInt();
+            }
         } else {
             inv.options.insert(name, value);
         }

@@ -29,6 +29,7 @@ struct Invocation {
     QString settingsFile;   // --settings FILE
     bool recurse = false;   // -r
     int tagVersion = 0;     // 1 for --v1, 2 for --v2, 0 when not given
+    int id3v2Version = -1;  // --id3v2-version: 0 keep, 3, 4; -1 the setting
     QMultiMap<QString, QString> options;
     QStringList positional;
 

@@ -5,6 +5,7 @@
 #include "settings/IniFile.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StoredFormatValidators.h"
+#include "tags/Id3v2Tag.h"
 
 #include <optional>
 
@@ -31,6 +32,8 @@ const CommandSettings& loadCommandSettings(const Invocation& inv, Console& conso
     const QString& codePage = loaded->settings.prefs.codePage;
     if (!LegacyCodec::setCodePage(codePage))
         console.err(QStringLiteral("zurerudiz-cli: unknown code page \"%1\"; using %2").arg(codePage, LegacyCodec::codePage()));
+    // The ID3v2 version written: the option, else the setting.
+    Id3v2Tag::setWrittenVersion(inv.id3v2Version >= 0 ? inv.id3v2Version : loaded->settings.prefs.id3v2Version);
     return *loaded;
 }
 

@@ -59,7 +59,8 @@ bool parseSort(ListKind list, const QString& spec, int& column, bool& ascending,
 }
 
 // Prints the rows of the list; true when every row's status is OK.
-bool printRows(FileList& list, const QList<int>& columns, int sortColumn, bool ascending, Console& console)
+bool printRows(FileList& list, const QList<int>& columns, int sortColumn, bool ascending, exporting::Format format,
+    Console& console)
 {
     if (sortColumn >= 0) {
         list.setSortColumn(sortColumn, ascending);
@@ -67,7 +68,7 @@ bool printRows(FileList& list, const QList<int>& columns, int sortColumn, bool a
     }
     bool allOk = true;
     for (int row = 0; row < list.rowCount(); ++row) {
-        console.out(exporting::rowLine(list, row, columns));
+        console.out(exporting::rowLine(list, row, columns, format));
         allOk = allOk && list.fileAt(row).status.isOk();
     }
     return allOk;
@@ -95,6 +96,8 @@ int runList(const Invocation& inv, Console& console)
         return ExitUsage;
     }
 
+    const exporting::Format format = inv.has(QStringLiteral("csv")) ? exporting::Format::Csv : exporting::Format::Tab;
+
     // Folders are loaded one by one; files named directly form one list,
     // printed where the first of them was named.
     const PathArguments paths = PathArguments::classify(inv.positional, prefix, console);
@@ -102,9 +105,9 @@ int runList(const Invocation& inv, Console& console)
 
     Workspace workspace(console);
     workspace.setRecurse(inv.recurse);
-    console.out(exporting::headingLine(workspace.list(kind), columns));
+    console.out(exporting::headingLine(workspace.list(kind), columns, format));
     const bool allRead = paths.loadEach(inv.positional, workspace, prefix, console, [&] {
-        failed = !printRows(workspace.list(kind), columns, sortColumn, ascending, console) || failed;
+        failed = !printRows(workspace.list(kind), columns, sortColumn, ascending, format, console) || failed;
     });
     failed = failed || !allRead;
     // The last progress text stays on the terminal line; end it.
@@ -115,7 +118,7 @@ int runList(const Invocation& inv, Console& console)
 const Registrar registrar({
     kCommand,
     20,
-    QStringLiteral("[--columns NAME,...] [--sort NAME[:desc]] PATH..."),
+    QStringLiteral("[--columns NAME,...] [--sort NAME[:desc]] [--csv] PATH..."),
     QStringLiteral("loads each folder (with -r its subfolders too; files named directly form one list) and prints "
                    "the rows of the ID3v1.1 list (--v2: the ID3v2.x list) in the export format: a heading, then one "
                    "line per file, tab-separated, CR LF line ends"),
@@ -124,6 +127,8 @@ const Registrar registrar({
             QStringLiteral("columns to print, by header name in any case (default: all, Status last)") },
         { QStringLiteral("sort"), true, QStringLiteral("NAME[:desc]"),
             QStringLiteral("sort by a column (default: by file name)") },
+        { QStringLiteral("csv"), false, QString(),
+            QStringLiteral("CSV instead of tab-separated text (RFC 4180 quoting, UTF-8), as Export Data writes it") },
     },
     &runList,
 });

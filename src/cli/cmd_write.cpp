@@ -3,6 +3,7 @@
 
 #include "commands/WriteTags.h"
 #include "tags/Genres.h"
+#include "tags/Id3v2Tag.h"
 
 namespace zr::cli {
 
@@ -69,6 +70,10 @@ bool buildRequest(const Invocation& inv, WriteTagsRequest& r, QString& error)
             break;
         case TagField::Year:
             r.v1.year = r.v2.year = value;
+            if (inv.tagVersion == 2 && !value.isEmpty() && !Id3v2Tag::isYearText(value)) {
+                error = QStringLiteral("--year \"%1\" is not a year or a date (2004, 2004-05-06, 2004-05-06T12:30)").arg(value);
+                return false;
+            }
             break;
         case TagField::Comment:
             r.v1.comment = r.v2.comment = value;
@@ -131,7 +136,7 @@ const Registrar registrar({
         fieldSpec("title", "T", "title"),
         fieldSpec("artist", "A", "artist"),
         fieldSpec("album", "B", "album"),
-        fieldSpec("year", "Y", "year"),
+        fieldSpec("year", "Y", "year: --v2 also a date, 2004-05-06 (day and month go to TDAT)"),
         fieldSpec("comment", "C", "comment (--v2: an empty one removes only comments without description)"),
         fieldSpec("track", "N", "track: --v1 a number 0 to 255, --v2 any text such as 3/12"),
         fieldSpec("genre", "G", "genre: --v1 a name of the genre list (\"\" gives Other), --v2 any text"),

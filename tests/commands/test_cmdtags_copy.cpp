@@ -53,21 +53,55 @@ TEST(CopyTagsCommand, V1ToV2FromTheRowsAsShown)
     EXPECT_EQ(l.filesRecords(ListKind::V2, path).v2.genre, "Rock"); // the other list's row is re-read
 }
 
-TEST(CopyTagsCommand, OnlyTheChosenFieldAndAFileWithoutId3v1)
+TEST(CopyTagsCommand, OnlyTheChosenField)
 {
     Loaded l;
     const QString tagged = l.write("a.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) } }), v1Block("t", "a", 8, 1)));
-    const QString bare = l.write("b.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) } })));
     l.load(ListKind::V2);
     CopyTags(l.ws, 1, kCopyV1ToV2, only(TagField::Genre), false);
     EXPECT_EQ(v2Of(tagged).genre, "Jazz");
     EXPECT_EQ(v2Of(tagged).title, "v2 title");
-    EXPECT_EQ(v2Of(bare).genre, "Other"); // the default record of a file without ID3v1.1
+}
 
-    l.ws.list(ListKind::V2).SelectAllItems();
-    CopyTags(l.ws, 1, kCopyV1ToV2, FieldSet(), false);
-    EXPECT_EQ(v2Of(bare).title, "");
-    EXPECT_EQ(v2Of(bare).track, "0");
+// Copying from a tag the file does not have would write the empty texts of
+// a missing tag over the other one: such a file is skipped, unchanged, and
+// its status says why; the files that have the source tag are copied.
+TEST(CopyTagsCommand, AFileWithoutTheSourceTagIsSkipped)
+{
+    const QByteArray v2Only = mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) }, { "TPE1", textBody(QStringLiteral("v2 artist")) },
+        { "TALB", textBody(QStringLiteral("v2 album")) }, { "TYER", textBody(QStringLiteral("1999")) } }));
+    const QByteArray v1Only = mp3With({}, v1Block("v1 title", "v1 artist", 17, 4));
+    const QByteArray both = mp3With(tag23({ { "TIT2", textBody(QStringLiteral("old")) } }), v1Block("v1 title", "v1 artist", 17, 4));
+    const struct {
+        const char* name;
+        int direction;
+        int tab;
+    } cases[] = {
+        { "ID3v1.1 to ID3v2.x from the ID3v1.1 list", kCopyV1ToV2, 0 },
+        { "ID3v1.1 to ID3v2.x from the ID3v2.x list", kCopyV1ToV2, 1 },
+        { "ID3v2.x to ID3v1.1 from the ID3v1.1 list", kCopyV2ToV1, 0 },
+        { "ID3v2.x to ID3v1.1 from the ID3v2.x list", kCopyV2ToV1, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded l;
+        const bool toV2 = c.direction == kCopyV1ToV2;
+        const QByteArray lacking = toV2 ? v2Only : v1Only;
+        const QString skipped = l.write("a.mp3", lacking);
+        const QString copied = l.write("b.mp3", both);
+        l.load(c.tab == 0 ? ListKind::V1 : ListKind::V2);
+        const BatchResult r = CopyTags(l.ws, c.tab, c.direction, FieldSet(), false);
+        EXPECT_EQ(r.succeeded, 1);
+        EXPECT_EQ(r.failed, 1);
+        EXPECT_EQ(readAll(skipped), lacking);
+        EXPECT_EQ(l.status(skipped), toV2 ? "ERROR: There is no ID3v1.1 tag to copy; the file was left unchanged."
+                                          : "ERROR: There is no ID3v2.x tag to copy; the file was left unchanged.");
+        EXPECT_EQ(l.status(copied), "OK");
+        if (toV2)
+            EXPECT_EQ(v2Of(copied).title, "v1 title");
+        else
+            EXPECT_EQ(v1Of(copied).title, "old");
+    }
 }
 
 TEST(CopyTagsCommand, V2ToV1GenresAndTracks)
@@ -78,7 +112,8 @@ TEST(CopyTagsCommand, V2ToV1GenresAndTracks)
         const char* expectGenre;
         const char* expectTrack;
     } cases[] = {
-        { "(17)", "3/12", "Jazz", "3" }, // not a name of the genre list: the byte stays
+        { "(17)", "3/12", "Rock", "3" }, // a genre code copies as its name
+        { "(RX)", "3/12", "Jazz", "3" }, // not a name of the genre list: the byte stays
         { "Rock", "07", "Rock", "7" },
         { "rock", "x", "Jazz", "0" },
     };
@@ -98,7 +133,7 @@ TEST(CopyTagsCommand, V2ToV1GenresAndTracks)
     }
 }
 
-TEST(CopyTagsCommand, AFileWithoutARowInTheOtherListGetsEmptyTexts)
+TEST(CopyTagsCommand, AFileWithoutARowInTheOtherListIsSkipped)
 {
     Loaded l;
     const QString kept = l.write("a.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2")) } }), v1Block("v1", "x", 8, 1)));
@@ -110,10 +145,12 @@ TEST(CopyTagsCommand, AFileWithoutARowInTheOtherListGetsEmptyTexts)
     removed[std::size_t(l.ws.list(ListKind::V2).fileIndex(l.rowOf(ListKind::V2, other)))] = true;
     l.ws.list(ListKind::V2).removeFiles(removed);
     ASSERT_EQ(l.rowOf(ListKind::V2, other), -1);
+    // Without its row, the file has no ID3v2.x texts to copy: it is skipped.
+    const QByteArray otherBefore = readAll(other);
     const BatchResult r = CopyTags(l.ws, 0, kCopyV2ToV1, only(TagField::Title), false);
-    EXPECT_EQ(r.succeeded, 2);
-    EXPECT_EQ(v1Of(other).title, "");
-    EXPECT_EQ(v1Of(other).noTag, 0);
+    EXPECT_EQ(r.succeeded, 1);
+    EXPECT_EQ(readAll(other), otherBefore);
+    EXPECT_EQ(v1Of(other).noTag, 1);
     EXPECT_EQ(v1Of(kept).title, "v2");
 }
 
@@ -159,4 +196,19 @@ TEST(SynchronizeTagsCommand, FillsEmptyFieldsOnEachSide)
     EXPECT_EQ(v1Of(b).genre, "Other");
     EXPECT_EQ(v2Of(b).genre, "");
     EXPECT_EQ(v2Of(b).track, "3"); // ID3v1.1 track 3, no ID3v2.x track
+}
+
+// A new ID3v1 block made by Synchronize names no genre (byte 255, shown as
+// "Other") unless the ID3v2.x genre is one of the list.
+TEST(SynchronizeTagsCommand, ANewId3v1BlockHasNoGenre)
+{
+    Loaded l;
+    const QString none = l.write("a.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("t")) } })));
+    const QString rock = l.write("b.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("t")) }, { "TCON", textBody(QStringLiteral("Rock")) } })));
+    l.load();
+    SynchronizeTags(l.ws, 0, false);
+    EXPECT_EQ(uchar(readAll(none).back()), 255);
+    EXPECT_EQ(v1Of(none).genre, "Other");
+    EXPECT_EQ(v1Of(none).title, "t");
+    EXPECT_EQ(uchar(readAll(rock).back()), 17);
 }

@@ -162,6 +162,14 @@ struct BatchRun {
         faults::disarm();
     }
     QString status(const QString& name) const { return loaded->status(loaded->dir.file(name)); }
+    // The files a copy skipped for want of the tag it copies from.
+    int skippedForCopy() const
+    {
+        int n = 0;
+        for (const Original& o : variedFiles())
+            n += status(o.name).startsWith(QLatin1String("ERROR: There is no ID3v")) ? 1 : 0;
+        return n;
+    }
 };
 
 // Each file that failed is byte for byte what it was; each file that did
@@ -208,7 +216,9 @@ TEST(TagCommandsCrashSafety, EveryInterruptedWriteStepLeavesEachFileOldOrNew)
         // each kind the batch takes.
         std::array<int, faults::kOpCount> steps {};
         const BatchRun clean(command, picture, [](Loaded&) { faults::startCounting(); }, &steps);
-        ASSERT_EQ(clean.result.failed, 0);
+        // Only a copy skips files: those without the tag it copies from.
+        const int skipped = clean.skippedForCopy();
+        ASSERT_EQ(clean.result.failed, skipped);
         const std::map<QString, QByteArray> expected = contents(clean.loaded->dir.path());
         ASSERT_EQ(expected.size(), originals.size());
         ASSERT_GT(steps[std::size_t(faults::Op::Write)] + steps[std::size_t(faults::Op::SetLength)], 0);
@@ -221,7 +231,7 @@ TEST(TagCommandsCrashSafety, EveryInterruptedWriteStepLeavesEachFileOldOrNew)
                     const BatchRun run(command, picture, [&](Loaded&) { faults::arm(faults::Op(op), n, 28, shortWrite); });
                     const std::string where = "op " + std::to_string(op) + " step " + std::to_string(n)
                         + (shortWrite ? " (short write)" : "");
-                    EXPECT_EQ(run.result.failed, 1) << where;
+                    EXPECT_EQ(run.result.failed, 1 + skipped) << where;
                     expectEachFileOldOrNew(run, old, expected, where);
                 }
             }
@@ -243,16 +253,18 @@ TEST(TagCommandsMidBatchFailures, TheFailingFilesKeepTheirBytesAndTheOthersAreWr
         SCOPED_TRACE(command.name);
         const BatchRun clean(command, picture, [](Loaded&) { });
         const std::map<QString, QByteArray> expected = contents(clean.loaded->dir.path());
+        const int skipped = clean.skippedForCopy();
+        ASSERT_EQ(clean.result.failed, skipped);
 
         const BatchRun removed(command, picture, [&](Loaded& l) { QFile::remove(l.dir.file(gone)); });
-        EXPECT_EQ(removed.result.failed, 1);
+        EXPECT_EQ(removed.result.failed, 1 + skipped);
         EXPECT_EQ(removed.status(gone), "ERROR: No such file or directory");
         std::map<QString, QByteArray> withoutGone = old;
         withoutGone.erase(gone);
         const std::map<QString, QByteArray> now = contents(removed.loaded->dir.path());
         ASSERT_EQ(now.size(), withoutGone.size());
         for (const auto& [name, bytes] : withoutGone) {
-            EXPECT_EQ(removed.status(name), "OK") << name.toStdString();
+            EXPECT_EQ(removed.status(name), clean.status(name)) << name.toStdString();
             EXPECT_EQ(now.at(name), expected.at(name)) << name.toStdString();
         }
 
@@ -264,8 +276,8 @@ TEST(TagCommandsMidBatchFailures, TheFailingFilesKeepTheirBytesAndTheOthersAreWr
         if (!readOnly->ok())
             GTEST_SKIP() << "cannot make a folder read-only here";
         readOnly->release();
-        EXPECT_LE(locked.result.failed, 1);
-        lockedFailures += locked.result.failed;
+        EXPECT_LE(locked.result.failed, 1 + skipped);
+        lockedFailures += locked.result.failed - skipped;
         expectEachFileOldOrNew(locked, old, expected, "read-only folder");
     }
     // The commands that rewrite the file there did fail.

@@ -145,17 +145,98 @@ TEST(RemoveNonId3Tags, CutsMusicMatchTagsStackedWithTheOthers)
         spec.writtenAt += f.before.size();
         paths << l.write(f.name, f.kept + f.before + musicMatchTag(spec) + f.after);
     }
-    // A footer alone, its offsets absurd: nothing is cut.
+    // A footer alone, its offsets absurd: nothing is cut, and the status
+    // says why.
     const QByteArray lone = audio() + QByteArray(20, '\xFF') + musicMatchTag(mm).right(48) + v1;
     const QString lonePath = l.write("e.mp3", lone);
     l.load();
     const BatchResult r = RemoveNonId3Tags(l.ws, 0, false);
-    EXPECT_EQ(r.succeeded, 5);
+    EXPECT_EQ(r.succeeded, 4);
     for (int i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(files[i].name);
         EXPECT_EQ(readAll(paths[i]), files[i].kept + files[i].after);
     }
     EXPECT_EQ(readAll(lonePath), lone);
+    EXPECT_TRUE(l.status(lonePath).startsWith("ERROR: A tag at the end of the file")) << l.status(lonePath).toStdString();
+}
+
+namespace {
+
+void putLe32(QByteArray& out, std::uint32_t v)
+{
+    out.append(char(v)).append(char(v >> 8)).append(char(v >> 16)).append(char(v >> 24));
+}
+
+QByteArray apeHeaderOrFooter(std::uint32_t version, std::uint32_t size, std::uint32_t count, std::uint32_t flags)
+{
+    QByteArray h("APETAGEX");
+    putLe32(h, version);
+    putLe32(h, size);
+    putLe32(h, count);
+    putLe32(h, flags);
+    return h + QByteArray(8, '\0');
+}
+
+QByteArray apeItem(const QByteArray& key, const QByteArray& value)
+{
+    QByteArray item;
+    putLe32(item, std::uint32_t(value.size()));
+    putLe32(item, 0);
+    return item + key + QByteArray(1, '\0') + value;
+}
+
+} // namespace
+
+// A size read from an appended tag decides how many bytes are cut: the tag is
+// trusted only when it checks out, else the file stays as it is and its
+// status says why.
+TEST(RemoveNonId3Tags, CutsOnlyAppendedTagsThatCheckOut)
+{
+    const QByteArray items = apeItem("Title", "Song") + apeItem("Artist", "Band");
+    const std::uint32_t size = std::uint32_t(items.size() + 32);
+    const std::uint32_t withHeader = 0x80000000u;
+    const QByteArray footer = apeHeaderOrFooter(2000, size, 2, withHeader);
+    const QByteArray header = apeHeaderOrFooter(2000, size, 2, withHeader | 0x20000000u);
+    struct Case {
+        const char* name;
+        QByteArray appended;
+        bool cut; // false: damaged, nothing may change
+    } cases[] = {
+        { "APE v2 with header", header + items + footer, true },
+        { "APE v1 without header", items + apeHeaderOrFooter(1000, size, 2, 0), true },
+        { "APE with no items at all", apeHeaderOrFooter(2000, 32, 0, withHeader | 0x20000000u) + apeHeaderOrFooter(2000, 32, 0, withHeader), true },
+        { "APE header flagged but missing", items + footer, false },
+        { "APE header that differs from the footer", apeHeaderOrFooter(2000, size + 1, 2, withHeader) + items + footer, false },
+        { "APE claiming 12,000 bytes, no items, no header", apeHeaderOrFooter(2000, 12000, 0, withHeader), false },
+        { "APE size past the start of the file", items + apeHeaderOrFooter(2000, 0x7FFFFFF0u, 2, 0), false },
+        { "APE items short of the size", items + QByteArray(4, '\0') + apeHeaderOrFooter(2000, size + 4, 2, 0), false },
+        { "APE item count larger than the items", items + apeHeaderOrFooter(2000, size, 3, 0), false },
+        { "APE item count far past what fits", items + apeHeaderOrFooter(2000, size, 0xFFFFFFFFu, 0), false },
+        { "APE with zero items but a stated size", QByteArray(400, '\x55') + apeHeaderOrFooter(2000, 432, 0, 0), false },
+        { "APE item value past the tag", apeItem("Title", "Song").replace(0, 1, "\x88") + apeHeaderOrFooter(2000, 32 + 18, 1, 0), false },
+        { "Lyrics3 v2 whose fields do not fill it", QByteArray("LYRICSBEGININD0000210LYR00099words") + "000034LYRICS200", false },
+        { "Lyrics3 v2 size not reaching its beginning", lyrics3v2("words").replace(lyrics3v2("words").size() - 15, 6, "000007"), false },
+        { "Lyrics3 v1 with audio between its markers", QByteArray("LYRICSBEGIN") + audio() + "LYRICSEND", false },
+        { "Lyrics3 v1", QByteArray("LYRICSBEGINsome words") + "LYRICSEND", true },
+    };
+    const QByteArray v1 = id3v1Titled("Stays");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded l;
+        const QByteArray bytes = audio() + c.appended + v1;
+        const QString path = l.write("a.mp3", bytes);
+        l.load();
+        const BatchResult r = RemoveNonId3Tags(l.ws, 0, false);
+        if (c.cut) {
+            EXPECT_EQ(r.succeeded, 1);
+            EXPECT_EQ(readAll(path), audio() + v1);
+            EXPECT_EQ(l.status(path), "OK");
+        } else {
+            EXPECT_EQ(r.failed, 1);
+            EXPECT_EQ(readAll(path), bytes);
+            EXPECT_TRUE(l.status(path).startsWith("ERROR: A tag at the end of the file")) << l.status(path).toStdString();
+        }
+    }
 }
 
 TEST(CleanId3v1Tags, RemovesLeftoversAfterAZeroByte)

@@ -285,7 +285,7 @@ TEST(TagLyrics, WritesOneFramePerFileAndBlankLyricsRemoveThem)
         const Id3v2TagImage image = imageOf(p);
         ASSERT_EQ(image.indicesOf("USLT").size(), 1) << p.toStdString();
         const QByteArray data = image.frames[image.indicesOf("USLT")[0]].data;
-        EXPECT_EQ(data.mid(1, 3), "XXX");
+        EXPECT_EQ(data.mid(1, 3), "eng");
         EXPECT_EQ(tagOf(p).lyrics(), "La la la\nla");
         EXPECT_EQ(l.filesRecords(ListKind::V2, p).v2.noLyrics, 0);
     }
@@ -451,4 +451,31 @@ TEST(WriteTags, AReadOnlyFileIsMadeWritableForItsOwnerAndWritten)
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0644u); // only the owner's write permission was added
+}
+
+TEST(WriteTags, TheRowWriteOfALeftEditorShowsItsOutcomeInTheRow)
+{
+    Loaded l;
+    const QString path = l.write("a.mp3", mp3With({}, id3v1Titled("Before")));
+    const QString gone = l.write("b.mp3", mp3With({}, id3v1Titled("Gone")));
+    l.load();
+    WriteTagsRequest r;
+    r.tab = 1;
+    r.v2.fields = only({ TagField::Title });
+    r.v2.title = QStringLiteral("After");
+    // The ID3v2.x row of the file: written, "OK", both rows re-read.
+    EXPECT_TRUE(WriteRowFromEditor(l.ws, ListKind::V2, l.rowOf(ListKind::V2, path), r));
+    EXPECT_EQ(v2Of(path).title, "After");
+    EXPECT_EQ(l.filesRecords(ListKind::V1, path).v2.title, "After");
+    EXPECT_EQ(l.filesRecords(ListKind::V1, path).v1.title, "Before");
+    EXPECT_EQ(l.status(path), "OK");
+
+    // A file gone since the load: its error in the row, the rows as they were.
+    ASSERT_TRUE(QFile::remove(gone));
+    EXPECT_FALSE(WriteRowFromEditor(l.ws, ListKind::V2, l.rowOf(ListKind::V2, gone), r));
+    EXPECT_TRUE(l.status(gone).startsWith("ERROR: "));
+    EXPECT_EQ(l.filesRecords(ListKind::V1, gone).v1.title, "Gone");
+    // No row: nothing happens.
+    EXPECT_FALSE(WriteRowFromEditor(l.ws, ListKind::V2, -1, r));
+    EXPECT_FALSE(WriteRowFromEditor(l.ws, ListKind::V2, 2, r));
 }

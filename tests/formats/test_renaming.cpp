@@ -72,6 +72,42 @@ TEST(RenameByFilenameFormat, RenamesInPlace)
     EXPECT_EQ(readAll(renamed), QByteArray("audio"));
 }
 
+TEST(RenameByFilenameFormat, LongTitlesAreCutToFit255BytesWithTheirAppendices)
+{
+    RenameOptions appendBoth;
+    appendBoth.appendBitrate = true;
+    appendBoth.appendMode = true;
+    const struct {
+        const char* name;
+        QString title;
+        RenameOptions options;
+    } cases[] = {
+        { "ASCII title, both appendices", QString(300, QLatin1Char('t')), appendBoth },
+        { "two-byte characters", QString(200, QChar(0x00E9)), appendBoth },
+        { "three-byte characters, a space at the cut", QString::fromUtf8("日本 ").repeated(60), appendBoth },
+        { "characters outside the BMP", QString::fromUtf8("𝄞").repeated(100), appendBoth },
+        { "no appendices", QString(300, QLatin1Char('x')), RenameOptions {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString old = dir.write(QStringLiteral("a.mp3"), "audio");
+        const QString renamed = RenameByFilenameFormat(old, fmt("<Title>"), record("", "", c.title.toUtf8().constData()),
+            QStringLiteral("320 kbps VBR"), QStringLiteral("Joint Stereo"), c.options);
+        ASSERT_FALSE(renamed.isEmpty());
+        const QString name = renamed.mid(renamed.lastIndexOf(QLatin1Char('/')) + 1);
+        EXPECT_LE(name.toUtf8().size(), 255);
+        if (c.options.appendBitrate)
+            EXPECT_GE(name.toUtf8().size(), 255 - 4); // cut no more than a character (and a blank) needs
+        else
+            EXPECT_EQ(name.toUtf8().size(), 239 + 4); // the built name's own cut suffices
+        EXPECT_TRUE(name.endsWith(c.options.appendBitrate ? QStringLiteral(" - 320 kbps VBR - Joint Stereo.mp3") : QStringLiteral(".mp3")));
+        EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name); // no character split
+        EXPECT_TRUE(c.title.startsWith(name.left(20)));
+        EXPECT_EQ(entries(dir.path()), QStringList({ name }));
+    }
+}
+
 TEST(RenameByFilenameFormat, NeverReplacesAnotherFile)
 {
     TempDir dir;

@@ -1,6 +1,5 @@
 // The main window over a generated folder: rows, cells, sorting, colours,
 // status line and progress, tabs, keys, commands, settings and Escape.
-#include "CopyTagsDialog.h"
 #include "CustomFormatGroup.h"
 #include "FileListModel.h"
 #include "FileListView.h"
@@ -10,7 +9,10 @@
 #include "MainWindow.h"
 #include "MpegInfoPanel.h"
 #include "RenamePreviewDialog.h"
+#include "OptionPages.h"
+#include "PreferencesDialog.h"
 #include "EditorPages.h"
+#include "TagEditorPage.h"
 #include "WindowFrontEnd.h"
 #include "settings/IniFile.h"
 #include "support/Mp3Fixtures.h"
@@ -471,8 +473,7 @@ void MainWindowTest::menuCommandsSelectAndInvert()
     QCOMPARE(v1.selection().count(), 0);
 
     // Commands of parts not built yet are there but disabled.
-    QVERIFY(!h.w().action(Cmd::ExportData)->isEnabled());
-    QVERIFY(!h.w().button(Cmd::WriteTags)->isEnabled());
+    QVERIFY(h.w().button(Cmd::WriteTags)->isEnabled());
     QVERIFY(h.w().button(Cmd::Refresh)->isEnabled());
 }
 
@@ -733,12 +734,14 @@ namespace {
 
 // Answers the next copy-options dialog: `change` runs on it, then it is
 // accepted (or cancelled).
-void answerCopyOptions(const std::function<void(CopyTagsDialog&)>& change, bool accept)
+void answerCopyOptions(const std::function<void(CopyTagsPage&)>& change, bool accept)
 {
     QTimer::singleShot(0, [change, accept] {
-        auto* dialog = qobject_cast<CopyTagsDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        change(*dialog);
+        auto* page = dialog->pageAs<CopyTagsPage>(dialog->currentPage());
+        QVERIFY(page);
+        change(*page);
         if (accept)
             dialog->accept();
         else
@@ -760,7 +763,7 @@ void MainWindowTest::tagCommandsRunFromTheirMenuItems()
     // Copy ID3v2.x to ID3v1.1 asks for the copy options first; cancelling
     // them writes nothing.
     h.clickRow(ListKind::V1, h.rowOf(ListKind::V1, lemon));
-    answerCopyOptions([](CopyTagsDialog&) {}, false);
+    answerCopyOptions([](CopyTagsPage&) {}, false);
     h.w().action(Cmd::CopyV2ToV1)->trigger();
     QCOMPARE(readAll(lemonPath), lemonBefore);
     QVERIFY(h.w().workspace().readyFlag().isSet());
@@ -768,8 +771,8 @@ void MainWindowTest::tagCommandsRunFromTheirMenuItems()
     // Confirmed with the title alone: only the title is copied, and the
     // options are kept (no prompt next time).
     answerCopyOptions(
-        [](CopyTagsDialog& d) {
-            for (int f = 0; f < CopyTagsDialog::kFieldCount; ++f)
+        [](CopyTagsPage& d) {
+            for (int f = 0; f < CopyTagsPage::kFieldCount; ++f)
                 d.fieldBox(f)->setChecked(f == 0);
             d.promptBox()->setChecked(false);
         },

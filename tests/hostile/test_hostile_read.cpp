@@ -105,22 +105,28 @@ TEST(HostileRead, CompressionBombsAreLeftOut)
     Id3v2Spec one;
     one.frames = { { "TIT2", textBody(QStringLiteral("Kept")) }, { "TXXX", liar, 0x0080 } };
     const Id3v2Tag tag = Id3v2Tag::fromRegion(id3v2Tag(one));
-    ASSERT_EQ(tag.frames().size(), 1);
+    // Not inflated, and kept as stored (opaque), so that no write loses it.
+    ASSERT_EQ(tag.frames().size(), 2);
+    EXPECT_TRUE(tag.frames()[1].isOpaque());
+    EXPECT_EQ(tag.frames()[1].data, liar);
     EXPECT_TRUE(tag.problems().join(QString()).contains(QStringLiteral("TXXX is too large")));
 
     // 2.4 without a data length indicator: no declared size to go by.
     Id3v2Spec four;
     four.version = 4;
     four.frames = { { "TXXX", bomb.mid(4), 0x0008 }, { "TIT2", textBody(QStringLiteral("Kept")) } };
-    EXPECT_EQ(Id3v2Tag::fromRegion(id3v2Tag(four)).frames().size(), 1);
+    const Id3v2Tag fourTag = Id3v2Tag::fromRegion(id3v2Tag(four));
+    ASSERT_EQ(fourTag.frames().size(), 2);
+    EXPECT_TRUE(fourTag.frames()[0].isOpaque());
 
     // Three frames of 50 MiB each: the third exceeds the tag's 128 MiB.
     const QByteArray fifty = compressedBody23(QByteArray(1, '\0') + QByteArray(50 << 20, 'b'));
     Id3v2Spec many;
     many.frames = { { "TXXX", fifty, 0x0080 }, { "PRIV", fifty, 0x0080 }, { "GEOB", fifty, 0x0080 } };
     const Id3v2Tag budget = Id3v2Tag::fromRegion(id3v2Tag(many));
-    ASSERT_EQ(budget.frames().size(), 2);
+    ASSERT_EQ(budget.frames().size(), 3);
     EXPECT_EQ(budget.frames()[0].data.size(), (50 << 20) + 1);
+    EXPECT_TRUE(budget.frames()[2].isOpaque());
     EXPECT_TRUE(budget.problems().join(QString()).contains(QStringLiteral("GEOB is too large")));
 }
 

@@ -25,7 +25,8 @@ TEST(TextFrames, AreWhatId3libRenders)
 {
     const QString texts[] = {
         QStringLiteral("Band"),
-        QString::fromUtf8("Grüße €uro"),         // in the legacy code page
+        QString::fromUtf8("Grüße"),               // ISO-8859-1
+        QString::fromUtf8("€uro"),                // not in it: UTF-16
         QString::fromUtf8("☕ Ωmega"),            // not in it: UTF-16
         QString::fromUtf8("𝄞 clef"),              // a surrogate pair
         QStringLiteral("3/12"),
@@ -40,7 +41,6 @@ TEST(TextFrames, AreWhatId3libRenders)
         { ID3FID_TITLE, &Id3v2Tag::setTitle },
         { ID3FID_LEADARTIST, &Id3v2Tag::setArtist },
         { ID3FID_ALBUM, &Id3v2Tag::setAlbum },
-        { ID3FID_YEAR, &Id3v2Tag::setYear },
         { ID3FID_TRACKNUM, &Id3v2Tag::setTrack },
         { ID3FID_CONTENTTYPE, &Id3v2Tag::setGenre },
     };

@@ -52,7 +52,7 @@ TEST(Id3v1, ReadsFieldsAtTheirOffsetsAndTrimsThem)
     EXPECT_EQ(rec.noTag, 0);
 }
 
-TEST(Id3v1, Version10CommentGivesItsLastCharacterAsTrack)
+TEST(Id3v1, Version10BlockHasA30CharacterCommentAndNoTrack)
 {
     TempDir dir;
     Id3v1Spec tag;
@@ -60,8 +60,18 @@ TEST(Id3v1, Version10CommentGivesItsLastCharacterAsTrack)
     tag.comment = QByteArray(29, 'c') + "A"; // 30 characters, no zero byte at -3
     const QString path = dir.write("a.mp3", audio() + id3v1Block(tag));
     const structID3v11 rec = zaroda3viv::ReadID3v1(path);
-    EXPECT_EQ(rec.comment, QString(28, 'c'));
-    EXPECT_EQ(rec.track, "65");
+    EXPECT_EQ(rec.comment, QString(29, 'c') + "A");
+    EXPECT_EQ(rec.track, "0");
+
+    // Writing track 0 (no track) or the same comment keeps the block whole;
+    // a real track makes it ID3v1.1.
+    zaroda3viv::WriteTrack(path, 0);
+    zaroda3viv::WriteComment(path, rec.comment);
+    EXPECT_EQ(blockOf(path).mid(97, 30), QByteArray(29, 'c') + "A");
+    zaroda3viv::WriteTrack(path, 7);
+    const structID3v11 after = zaroda3viv::ReadID3v1(path);
+    EXPECT_EQ(after.comment, QString(28, 'c'));
+    EXPECT_EQ(after.track, "7");
 }
 
 TEST(Id3v1, FileWithoutTagGivesTheDefaultRecord)
@@ -149,7 +159,7 @@ TEST(Id3v1, CommentAndTrackWritesMakeTheBlockVersion11)
     EXPECT_EQ(zaroda3viv::ReadID3v1(path).track, "3");
 }
 
-TEST(Id3v1, CleanRemovesLeftoversAndCutsTheVersion10Comment)
+TEST(Id3v1, CleanRemovesLeftoversAndKeepsTheVersion10Comment)
 {
     TempDir dir;
     Id3v1Spec tag;
@@ -163,10 +173,11 @@ TEST(Id3v1, CleanRemovesLeftoversAndCutsTheVersion10Comment)
     const QByteArray b = blockOf(path);
     EXPECT_EQ(b.mid(3, 30), QByteArray("Abc") + QByteArray(27, '\0'));
     EXPECT_EQ(b.mid(33, 30), QByteArray("Band") + QByteArray(26, '\0'));
-    EXPECT_EQ(b[125], '\0');          // the 29th comment character is cut
-    EXPECT_EQ(b[126], 'Z');           // the track byte is not touched
+    EXPECT_EQ(b.mid(97, 30), QByteArray(29, 'c') + "Z"); // no false track is made
     EXPECT_EQ(b[127], char(5));
     EXPECT_EQ(zaroda3viv::ReadID3v1(path).title, "Abc");
+    EXPECT_EQ(zaroda3viv::ReadID3v1(path).track, "0");
+
 }
 
 TEST(Id3v1, StripRemovesOneBlockAndNothingElse)

@@ -69,7 +69,7 @@ TEST(Id3v2Read, SevenTextsAndFlagsInEveryEncoding)
         EXPECT_EQ(row.year, "2001") << c.name;
         EXPECT_EQ(row.comment, "A comment") << c.name;
         EXPECT_EQ(row.track, "3/12") << c.name;
-        EXPECT_EQ(row.genre, "(17)") << c.name;
+        EXPECT_EQ(row.genre, "Rock") << c.name; // the name of the code
         EXPECT_EQ(row.noTag, 0) << c.name;
         EXPECT_EQ(row.noLyrics, 1) << c.name;
         EXPECT_EQ(row.noPicture, 1) << c.name;

@@ -90,15 +90,15 @@ TEST(Id3v2Write, FieldRulesReplaceOrRemoveFrames)
     });
     Id3v2TagImage image = tagOf(path);
     EXPECT_EQ(image.indicesOf("TIT2").size(), 1);
-    EXPECT_FALSE(image.contains("TPE2"));
-    EXPECT_FALSE(image.contains("TCOM"));
+    EXPECT_TRUE(image.contains("TPE2")); // only the lead artist is replaced
+    EXPECT_TRUE(image.contains("TCOM"));
     EXPECT_EQ(image.indicesOf("COMM").size(), 2); // "ID3v1 Comment" stays
     EXPECT_TRUE(image.contains("TXXX"));
     structID3v2x row = rowOf(path);
     EXPECT_EQ(row.title, "New");
     EXPECT_EQ(row.artist, "Lead");
     EXPECT_EQ(row.track, "3/12");
-    EXPECT_EQ(row.genre, "(17)");
+    EXPECT_EQ(row.genre, "Rock");
     EXPECT_EQ(row.year, "2020");
 
     // An empty comment from the editor removes only undescribed comments;
@@ -117,7 +117,7 @@ TEST(Id3v2Write, FieldRulesReplaceOrRemoveFrames)
         f.v2().setGenre(QString());
     });
     image = tagOf(path);
-    EXPECT_EQ(idsOf(image), QStringList({ "TXXX", "TALB", "TYER" }));
+    EXPECT_EQ(idsOf(image), QStringList({ "TPE2", "TCOM", "TXXX", "TALB", "TYER" }));
 }
 
 TEST(Id3v2Write, NewFramesAreLatin1WhenTheyFitElseUtf16)

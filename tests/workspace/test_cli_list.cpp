@@ -65,6 +65,16 @@ TEST(ListCommand, PrintsHeadingAndRowsInTheExportFormat)
     EXPECT_EQ(rec.out, QByteArray("\"FileName\"\r\n\"c.mp3\"\r\n\"b.mp3\"\r\n\"A.mp3\"\r\n"));
 }
 
+TEST(ListCommand, CsvUsesTheExportWriter)
+{
+    TempDir dir;
+    dir.write(QStringLiteral("a, b.mp3"), mp3Bytes());
+    const CliRun r = runCli({ QStringLiteral("list"), QStringLiteral("--csv"), QStringLiteral("--columns"),
+        QStringLiteral("FileName,TagInfo"), dir.path() });
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QByteArray("FileName,TagInfo\r\n\"a, b.mp3\",No ID3v1.1 Tag\r\n"));
+}
+
 TEST(ListCommand, DefaultColumnsEndWithStatus)
 {
     TempDir dir;

@@ -48,6 +48,18 @@ TEST_F(Export, WritesSelectedRowsInListOrderByteForByte)
     EXPECT_TRUE(fe.messages.isEmpty());
 }
 
+TEST(ExportLines, TabsAndLineBreaksInTextsBecomeOneSpaceEach)
+{
+    RecordingFrontEnd fe;
+    Workspace ws { fe };
+    RecordSpec s;
+    s.path = QStringLiteral("/m/a\tb.mp3");
+    s.title = QStringLiteral("one\ttwo\r\nthree\nfour\rfive");
+    adopt(ws, { s });
+    FileList& list = ws.list(ListKind::V1);
+    EXPECT_EQ(exporting::rowLine(list, 0, { 0, 1 }), QStringLiteral("\"a b.mp3\"\t\"one two  three four five\"\r\n"));
+}
+
 TEST_F(Export, DefaultColumnsGiveTwentyTwoFieldsPerLine)
 {
     FileList& list = ws.list(ListKind::V1);
@@ -77,6 +89,45 @@ TEST_F(Export, ColumnsOutsideTheTableAreSkipped)
     EXPECT_EQ(exporting::exportSelectedRows(list, { 23, 40 }, path, fe), exporting::Outcome::NoColumns);
     EXPECT_EQ(exporting::exportSelectedRows(list, {}, path, fe), exporting::Outcome::NoColumns);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(ExportCsv, QuotesOnlyFieldsThatNeedIt)
+{
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "plain", "plain" },
+        { "", "" },
+        { "Say \"Hi\", now\tplease", "\"Say \"\"Hi\"\", now\tplease\"" },
+        { "a,b", "\"a,b\"" },
+        { "two\r\nlines", "\"two\r\nlines\"" },
+        { " padded ", "\" padded \"" },
+        { "it's", "it's" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(exporting::field(QString::fromUtf8(c.text), exporting::Format::Csv), QString::fromUtf8(c.written))
+            << c.text;
+    EXPECT_EQ(exporting::field(QStringLiteral("a\"b"), exporting::Format::Tab), QStringLiteral("\"a\"b\""));
+}
+
+TEST_F(Export, CsvFileHasCommaSeparatedLinesAndNeedsTheCsvEnding)
+{
+    FileList& list = ws.list(ListKind::V1);
+    list.selection().setSelected(0, true);
+    list.selection().setSelected(1, true);
+    const QString txt = dir.file(QStringLiteral("out.txt"));
+    EXPECT_EQ(exporting::exportSelectedRows(list, { 0, 1 }, txt, fe, exporting::Format::Csv), exporting::Outcome::NotTxt);
+    EXPECT_FALSE(QFile::exists(txt));
+    const QString csv = dir.file(QStringLiteral("out.CSV"));
+    ASSERT_EQ(exporting::exportSelectedRows(list, { 0, 1, 99 }, csv, fe, exporting::Format::Csv),
+        exporting::Outcome::Written);
+    EXPECT_EQ(readAll(csv), QByteArray("FileName,Title\r\na.mp3,\"Say \"\"Hi\"\"\"\r\nb.mp3,Title b\r\n"));
+    // The rows were counted on the progress bar.
+    ASSERT_FALSE(fe.progress.isEmpty());
+    EXPECT_EQ(fe.progress.first(), qMakePair(0, 2));
+    EXPECT_TRUE(fe.lastStatus().contains(QStringLiteral("Exported 2 of 2 Files"))) << fe.lastStatus().toStdString();
 }
 
 TEST_F(Export, OnlyTxtPathsAreWritten)

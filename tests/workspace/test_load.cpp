@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zr;
@@ -425,4 +427,31 @@ TEST(Load, CountingPassStopsWhenAskedAndNothingIsRead)
     EXPECT_EQ(fe.lastStatus(), QStringLiteral("Status: 0 Files"));
     EXPECT_FALSE(ws.isLoading());
     EXPECT_TRUE(ws.readyFlag().isSet());
+}
+
+// A subtree deeper than the longest path the system takes is reported like
+// an unreadable folder, not skipped without a word.
+TEST(FolderScan, ASubtreeBeyondThePathLimitIsReported)
+{
+    TempDir dir;
+    dir.write("top.mp3", QByteArray(200, 'x'));
+    const std::string level(200, 'd');
+    const int depth = 30; // 30 * 201 bytes: past PATH_MAX (4096)
+    int fd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    std::vector<int> fds { fd };
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_EQ(::mkdirat(fds.back(), level.c_str(), 0755), 0);
+        fds.push_back(::openat(fds.back(), level.c_str(), O_RDONLY | O_DIRECTORY));
+        ASSERT_GE(fds.back(), 0);
+    }
+    const FolderListing listing = listMp3Files(dir.path(), true);
+    EXPECT_EQ(listing.files.size(), 1u);
+    EXPECT_EQ(listing.unreadableFolders.size(), 1);
+    // Taken down from the inside out: paths that long cannot be removed by name.
+    for (int i = depth; i > 0; --i) {
+        ::close(fds[std::size_t(i)]);
+        ::unlinkat(fds[std::size_t(i - 1)], level.c_str(), AT_REMOVEDIR);
+    }
+    ::close(fds.front());
 }

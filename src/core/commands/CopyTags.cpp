@@ -42,10 +42,17 @@ BatchResult CopyTags(Workspace& workspace, int tab, int direction, const FieldSe
     return runTagBatch(workspace, walkedListForTab(tab), TagOperation::CopiedTags, preserveTimes, [&](BatchFile& f) {
         const ShownRows rows = shownRows(workspace, f);
         changeTagFile(f.path, [&](TagFile& file) {
-            if (direction == kCopyV1ToV2)
+            // Copying from a tag the file does not have would copy the empty
+            // texts of a missing tag over the other tag's values.
+            if (direction == kCopyV1ToV2) {
+                if (rows.v1.noTag != 0 || !file.hasV1())
+                    throw FileException(FileCause::NoV1TagToCopy, 0, f.path);
                 copyV1ToV2(file, rows.v1, fields);
-            else
+            } else {
+                if (rows.v2.noTag != 0 || !file.v2().hadTag())
+                    throw FileException(FileCause::NoV2TagToCopy, 0, f.path);
                 copyV2ToV1(file, rows.v2, fields);
+            }
         });
     });
 }

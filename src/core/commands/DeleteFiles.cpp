@@ -3,6 +3,7 @@
 #include "batch/ChangeRecord.h"
 #include "batch/Progress.h"
 #include "commands/NamingTexts.h"
+#include "platform/File.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstdio>
 
 namespace zr {
 
@@ -21,6 +23,23 @@ namespace {
 CErrorStatus moveToTrash(const QString& path, QString& trashed)
 {
     errno = 0;
+    trashed = path;
+    if (hasRawBytes(nameOf(path))) {
+        // QFile cannot name a file whose name is not UTF-8: it goes to the
+        // trash under a UTF-8 name, and keeps its own name when it cannot.
+        const QString named = withValidName(path);
+        try {
+            renameNoReplace(path, named);
+        } catch (const FileException& e) {
+            return CErrorStatus::fromException(e);
+        }
+        const CErrorStatus status = moveToTrash(named, trashed);
+        if (!status.isOk() && exists(named)) {
+            trashed = path;
+            ::rename(nativePath(named).constData(), nativePath(path).constData());
+        }
+        return status;
+    }
     QFile file(path);
     if (file.moveToTrash()) {
         trashed = file.fileName();

@@ -25,9 +25,20 @@ BatchResult runTagBatch(Workspace& workspace, ListKind walked, TagOperation oper
 
 void changeTagFile(const QString& path, const std::function<void(TagFile&)>& change)
 {
-    TagFile file(path, TagFile::Access::Write);
-    change(file);
-    file.commit();
+    // Another program that changed the file while we worked on it wins the
+    // first time: the change is made again on the file as it is now. A
+    // second clash is reported, the newer file left alone.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            TagFile file(path, TagFile::Access::Write);
+            change(file);
+            file.commit();
+            return;
+        } catch (const FileException& e) {
+            if (e.cause() != FileCause::ChangedWhileWritten || attempt > 0)
+                throw;
+        }
+    }
 }
 
 void withPreservedTimes(const QString& path, bool preserveTimes, const std::function<void()>& write)

@@ -18,7 +18,9 @@ BatchResult runTagBatch(Workspace& workspace, ListKind walked, TagOperation oper
     const std::function<void(BatchFile&)>& perFile);
 
 // Opens a file for writing, applies the change in memory and commits once:
-// the file is wholly old or wholly new when this raises.
+// the file is wholly old or wholly new when this raises. When another program
+// changed the file meanwhile, the change is made once more on the file as it
+// is then; a second clash raises ChangedWhileWritten.
 void changeTagFile(const QString& path, const std::function<void(TagFile&)>& change);
 
 // Runs a single-file write and, when asked, puts the file's times back

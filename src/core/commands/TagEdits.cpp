@@ -86,8 +86,13 @@ void copyV2ToV1(TagFile& file, const structID3v2x& s, const FieldSet& fields)
 
 void synchronizeTags(TagFile& file, const structID3v11& v1, const structID3v2x& v2)
 {
+    const bool newBlock = !file.hasV1();
     file.ensureV1();
     Id3v1Block& block = file.v1();
+    // A new block names no genre unless one is synchronized into it: other
+    // players would read genre 12 as the genre "Other".
+    if (newBlock)
+        block.setGenre(kGenreNone);
     Id3v2Tag& tag = file.v2();
     struct Pair {
         const QString& one;
@@ -99,7 +104,6 @@ void synchronizeTags(TagFile& file, const structID3v11& v1, const structID3v2x& 
         { v1.title, v2.title, &Id3v1Block::setTitle, &Id3v2Tag::setTitle },
         { v1.artist, v2.artist, &Id3v1Block::setArtist, &Id3v2Tag::setArtist },
         { v1.album, v2.album, &Id3v1Block::setAlbum, &Id3v2Tag::setAlbum },
-        { v1.year, v2.year, &Id3v1Block::setYear, &Id3v2Tag::setYear },
     };
     for (const Pair& p : pairs) {
         if (p.one.isEmpty() && !p.two.isEmpty())
@@ -107,6 +111,10 @@ void synchronizeTags(TagFile& file, const structID3v11& v1, const structID3v2x& 
         else if (!p.one.isEmpty() && p.two.isEmpty())
             (tag.*p.toV2)(p.one);
     }
+    if (v1.year.isEmpty() && !v2.year.isEmpty())
+        block.setYear(v2.year);
+    else if (!v1.year.isEmpty() && v2.year.isEmpty())
+        tag.setYear(v1.year);
     if (v1.comment.isEmpty() && !v2.comment.isEmpty())
         block.setComment(v2.comment);
     else if (!v1.comment.isEmpty() && v2.comment.isEmpty())

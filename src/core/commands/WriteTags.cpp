@@ -6,6 +6,7 @@
 #include "platform/File.h"
 #include "platform/FileException.h"
 #include "tags/TagFile.h"
+#include "workspace/FileLoader.h"
 
 #include <cerrno>
 #include <optional>
@@ -125,6 +126,27 @@ void WriteFileFromEditor(const QString& path, const WriteTagsRequest& request)
         return;
     withPreservedTimes(path, request.preserveTimes,
         [&]() { changeTagFile(path, [&](TagFile& file) { writeEditor(file, request); }); });
+}
+
+bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const WriteTagsRequest& request)
+{
+    FileList& rows = workspace.list(list);
+    if (row < 0 || row >= rows.rowCount())
+        return false;
+    LoadedFile& file = rows.fileAt(row);
+    file.status = CErrorStatus();
+    try {
+        WriteFileFromEditor(file.path.fullPath, request);
+        // Both rows of the file share its records: one re-read serves both.
+        if (workspace.refreshesRows())
+            refreshFileRecords(file);
+        return true;
+    } catch (const FileException& e) {
+        file.status = CErrorStatus::fromException(e);
+    } catch (...) {
+        file.status = CErrorStatus(0, int(FileCause::Generic));
+    }
+    return false;
 }
 
 void WriteLyricsToFile(const QString& path, const QString& lyrics, bool preserveTimes)

@@ -52,6 +52,12 @@ BatchResult WriteTags(Workspace& workspace, const WriteTagsRequest& request);
 // caller refreshes the file's rows in both lists.
 void WriteFileFromEditor(const QString& path, const WriteTagsRequest& request);
 
+// WriteFileFromEditor into the file of `row` of `list`, as the window does
+// when the selection leaves a changed editor: the file's status shows the
+// outcome ("OK" or the error), and its records are read again for both
+// lists. False when the write failed; the file is then unchanged.
+bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const WriteTagsRequest& request);
+
 // The lyrics write when the selection leaves the lyrics page with changed
 // lyrics: trailing white space removed; blank lyrics remove every lyrics
 // frame. Raises FileException with the file unchanged.

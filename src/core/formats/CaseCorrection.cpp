@@ -1,5 +1,7 @@
 #include "formats/CaseCorrection.h"
 
+#include "platform/FileSystem.h"
+
 #include "formats/Renaming.h"
 #include "formats/Tokens.h"
 #include "platform/Strings.h"
@@ -164,7 +166,8 @@ QString CleanedFileNamePath(const QString& path, const CaseCorrector& corrector)
 
 QString CleanRowFileName(const QString& path, const CaseCorrector& corrector)
 {
-    const QString newPath = CleanedFileNamePath(path, corrector);
+    // A name that is not UTF-8 is cleaned into one that is.
+    const QString newPath = withValidName(CleanedFileNamePath(path, corrector));
     if (newPath == path)
         return path;
     return renameFileTo(path, newPath);

@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 #include <cerrno>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -31,6 +32,7 @@ void moveFileByCopy(const QString& from, const QString& to)
     const QString temp = folderOf(to) + QStringLiteral("/.") + nameOf(to).left(64) + QStringLiteral(".zr-")
         + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
     File copy(temp, File::Mode::CreateNew);
+    ::flock(copy.handle(), LOCK_EX | LOCK_NB);
     try {
         std::vector<char> buffer(std::size_t(1) << 20);
         std::int64_t offset = 0;
@@ -46,9 +48,16 @@ void moveFileByCopy(const QString& from, const QString& to)
         if (::fchmod(copy.handle(), status.mode & 07777) != 0)
             throw FileException::fromErrno(temp, errno);
         copy.sync();
-        copy.close();
-        restoreFileTimes(temp, status);
+        // The copy stays open and locked until it has its name: an unlocked
+        // temporary file with old times is a crash's leftover to the writers.
+        const timespec times[2] = { status.accessed, status.modified };
+        if (::futimens(copy.handle(), times) != 0)
+            throw FileException::fromErrno(temp, errno);
         renameNoReplace(temp, to);
+        try {
+            copy.close(); // flushed already
+        } catch (...) {
+        }
     } catch (...) {
         copy = File();
         ::unlink(nativePath(temp).constData());

@@ -14,6 +14,32 @@ namespace zr {
 
 namespace {
 
+// A file name holds at most 255 bytes (UTF-8): the built part is cut, never
+// inside a character, so that it fits with its appendices and extension.
+QString fitFileName(const QString& name, int keptTail)
+{
+    constexpr qsizetype kMaxNameBytes = 255;
+    if (name.toUtf8().size() <= kMaxNameBytes || keptTail >= name.size())
+        return name;
+    const QString tail = name.right(keptTail);
+    QString head = name.left(name.size() - keptTail);
+    qsizetype budget = kMaxNameBytes - tail.toUtf8().size();
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    while (end < head.size()) {
+        const qsizetype width = head[end].isHighSurrogate() && end + 1 < head.size() ? 2 : 1;
+        const qsizetype size = head.mid(end, width).toUtf8().size();
+        if (bytes + size > budget)
+            break;
+        bytes += size;
+        end += width;
+    }
+    head.truncate(end);
+    while (!head.isEmpty() && head.back().isSpace())
+        head.chop(1);
+    return head + tail;
+}
+
 template <typename Record>
 QString renamedPath(const QString& path, const CParsedFormat& format, const Record& record,
     const QString& bitrateText, const QString& modeText, const RenameOptions& options, FrontEnd* fe)
@@ -21,14 +47,17 @@ QString renamedPath(const QString& path, const CParsedFormat& format, const Reco
     QString name = BuildName(format, record, options, NameKind::FileName, fe);
     if (name.isEmpty())
         return {};
+    QString appended;
     if (options.appendBitrate)
-        name.insert(name.size() - 4, QStringLiteral(" - ") + bitrateText);
+        appended += QStringLiteral(" - ") + bitrateText;
     if (options.appendMode)
-        name.insert(name.size() - 4, QStringLiteral(" - ") + modeText);
+        appended += QStringLiteral(" - ") + modeText;
+    name.insert(name.size() - 4, appended);
     name = CleanFileName(name);
     // A name of forbidden characters only would leave a hidden ".mp3".
     if (name.size() <= 4)
         return {};
+    name = fitFileName(name, int(appended.size()) + 4);
     return path.left(path.lastIndexOf(kDirSeparator) + 1) + name;
 }
 
@@ -66,10 +95,11 @@ QString RenamedPath(const QString& path, const CParsedFormat& format, const stru
     return renamedPath(path, format, record, bitrateText, modeText, options, fe);
 }
 
-QString renameFileTo(const QString& path, const QString& newPath)
+QString renameFileTo(const QString& path, const QString& builtPath)
 {
-    if (newPath.isEmpty())
+    if (builtPath.isEmpty())
         throw FileException(FileCause::BadPath, 0, path);
+    const QString newPath = withValidName(builtPath);
     makeWritable(path);
     renameNoReplace(path, newPath);
     return newPath;

@@ -14,6 +14,28 @@ int g_nth = 0;
 int g_err = 0;
 bool g_short = false;
 int g_counts[kOpCount] = {};
+std::atomic<bool> g_hasHook { false };
+std::function<void(const QString&)> g_hook;
+}
+
+void setBeforeCommitHook(std::function<void(const QString& path)> hook)
+{
+    std::lock_guard lock(g_mutex);
+    g_hasHook.store(bool(hook), std::memory_order_relaxed);
+    g_hook = std::move(hook);
+}
+
+void beforeCommit(const QString& path)
+{
+    if (!g_hasHook.load(std::memory_order_relaxed))
+        return;
+    std::function<void(const QString&)> hook;
+    {
+        std::lock_guard lock(g_mutex);
+        hook = g_hook;
+    }
+    if (hook)
+        hook(path);
 }
 
 void arm(Op op, int nth, int err, bool shortWrite)

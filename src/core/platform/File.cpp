@@ -89,6 +89,25 @@ QString fromNativePath(const QByteArray& bytes)
     return out;
 }
 
+bool hasRawBytes(const QString& path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (isEscape(path, i))
+            return true;
+    return false;
+}
+
+QString displayPath(const QString& path)
+{
+    if (!hasRawBytes(path))
+        return path;
+    QString out = path;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (isEscape(path, i))
+            out[i] = QChar(QChar::ReplacementCharacter);
+    return out;
+}
+
 File::File(const QString& path, Mode mode)
     : m_path(path)
 {
@@ -109,6 +128,13 @@ File::File(const QString& path, Mode mode)
         break;
     }
     const QByteArray native = nativePath(path);
+    if (mode == Mode::ReadWrite) {
+        // A device, pipe or socket behind the name is never opened for
+        // writing: opening some devices has effects of its own.
+        struct stat st;
+        if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            throw FileException(FileCause::NotRegularFile, 0, m_path);
+    }
     do {
         m_fd = ::open(native.constData(), flags, mode == Mode::CreateNew ? 0600 : 0666);
     } while (m_fd < 0 && errno == EINTR);
@@ -128,6 +154,12 @@ File::File(const QString& path, Mode mode)
             // A pipe or socket cannot be read at an offset.
             fail(S_ISDIR(st.st_mode) ? EISDIR : ESPIPE);
         }
+        if (mode == Mode::ReadWrite && !S_ISREG(st.st_mode)) {
+            // The name was changed to lead elsewhere since it was checked.
+            ::close(m_fd);
+            m_fd = -1;
+            throw FileException(FileCause::NotRegularFile, 0, m_path);
+        }
         m_sizeAtOpen = st.st_size;
         m_modeAtOpen = std::uint32_t(st.st_mode);
         // Regular files ignore O_NONBLOCK; devices get blocking reads back.
@@ -139,13 +171,27 @@ File::File(const QString& path, Mode mode)
     }
 }
 
-void File::makeOwnerWritable()
+File File::adopt(int fd, const QString& path)
+{
+    File f;
+    f.m_fd = fd;
+    f.m_path = path;
+    return f;
+}
+
+bool File::makeOwnerWritable()
 {
     if ((m_modeAtOpen & S_IWUSR) != 0)
-        return;
+        return false;
     if (::fchmod(m_fd, mode_t((m_modeAtOpen & 07777) | S_IWUSR)) != 0)
         fail(errno);
-    m_modeAtOpen |= S_IWUSR;
+    return true;
+}
+
+void File::restoreMode(std::uint32_t mode) noexcept
+{
+    if (m_fd >= 0)
+        ::fchmod(m_fd, mode_t(mode & 07777));
 }
 
 File::~File()

@@ -17,7 +17,8 @@ class File {
 public:
     enum class Mode {
         Read,       // existing file, read only
-        ReadWrite,  // existing file, read and write
+        ReadWrite,  // existing regular file (after links), read and write;
+                    // anything else raises NotRegularFile before it is opened
         CreateNew,  // new file, must not exist yet (mode 0600 until chmod)
         Truncate,   // create or empty a file for writing
     };
@@ -29,6 +30,9 @@ public:
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
+
+    // Takes over an open descriptor (closed by this object from now on).
+    static File adopt(int fd, const QString& path);
 
     bool isOpen() const { return m_fd >= 0; }
     const QString& path() const { return m_path; }
@@ -42,7 +46,12 @@ public:
     // makeWritable on the open file: where the owner may not write it, the
     // owner is granted write permission (judged by the mode read when the
     // file was opened, so no second path lookup). Raises FileException.
-    void makeOwnerWritable();
+    // Returns whether the mode was changed.
+    bool makeOwnerWritable();
+    // The permission bits as the file had them when it was opened.
+    std::uint32_t modeAtOpen() const { return m_modeAtOpen & 07777; }
+    // Puts the permission bits back (no exception: used on failure paths).
+    void restoreMode(std::uint32_t mode) noexcept;
 
     // Reads exactly n bytes at offset; EndOfFile when fewer are there.
     void readAt(std::int64_t offset, void* buffer, std::size_t n) const;
@@ -83,5 +92,10 @@ private:
 // decodeName would turn such bytes into U+FFFD and lose the file.
 QByteArray nativePath(const QString& path);
 QString fromNativePath(const QByteArray& bytes);
+// A path as shown to the user: each byte that is not UTF-8 becomes U+FFFD.
+// Only for texts; never use it to open a file.
+QString displayPath(const QString& path);
+// Whether a path holds bytes that are not UTF-8.
+bool hasRawBytes(const QString& path);
 
 } // namespace zr

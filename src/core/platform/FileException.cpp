@@ -86,6 +86,18 @@ QString causeSentence(FileCause cause)
         return QStringLiteral("The ID3v2 tag claims more bytes than the file holds for it; the tag was left unchanged.");
     case FileCause::TagTooLarge:
         return QStringLiteral("The ID3v2 tag would be larger than 256 MB; the tag was left unchanged.");
+    case FileCause::NoV1TagToCopy:
+        return QStringLiteral("There is no ID3v1.1 tag to copy; the file was left unchanged.");
+    case FileCause::NoV2TagToCopy:
+        return QStringLiteral("There is no ID3v2.x tag to copy; the file was left unchanged.");
+    case FileCause::NotRegularFile:
+        return QStringLiteral("This is not a regular file (a device, pipe or socket); nothing was written.");
+    case FileCause::ChangedWhileWritten:
+        return QStringLiteral("The file changed while it was written (another program wrote it); the newer file was left alone.");
+    case FileCause::HardLinked:
+        return QStringLiteral("The file has other names (hard links), and the change needs a rewrite that would separate them; the file was left unchanged.");
+    case FileCause::DamagedAppendedTag:
+        return QStringLiteral("A tag at the end of the file (APE, Lyrics3 or MusicMatch) is damaged, so its size cannot be trusted; the file was left unchanged.");
     }
     return QStringLiteral("An unspecified error occurred.");
 }

@@ -29,6 +29,12 @@ enum class FileCause : int {
     // Our own: a tag change was refused, the file is unchanged.
     TagPastEnd = 16,  // the ID3v2 tag claims more bytes than the file has
     TagTooLarge = 17, // the new ID3v2 tag would not fit the 28-bit size field
+    DamagedAppendedTag = 18, // an appended tag's sizes do not check out: nothing cut
+    NoV1TagToCopy = 19, // copying from ID3v1.1, but the file has none: skipped
+    NoV2TagToCopy = 20, // copying from ID3v2.x, but the file has none: skipped
+    NotRegularFile = 21, // a device, pipe or socket where a file was to be changed
+    ChangedWhileWritten = 22, // another program changed the file during our change
+    HardLinked = 23, // a rewrite would separate the file's other names from it
 };
 
 // Maps an errno value to the cause category that describes it best.

@@ -3,6 +3,7 @@
 #include "platform/File.h"
 
 #include <QString>
+#include <functional>
 #include <cstdint>
 #include <ctime>
 #include <sys/types.h>
@@ -49,11 +50,22 @@ bool exists(const QString& path);
 // The folder part of a path (without trailing separator) and the name part.
 QString folderOf(const QString& path);
 QString nameOf(const QString& path);
+// The path with its name part made valid UTF-8 (bytes that are not UTF-8
+// become U+FFFD); the folder part keeps its bytes. A file that is renamed
+// gets such a name.
+QString withValidName(const QString& path);
 
-// A new file written beside `target` under an unpredictable name, renamed
-// over `target` by commit() once it is complete and flushed. Until then the
-// original is untouched; a replacement that is never committed is removed.
-// The new file takes the permissions of the target when the target exists.
+// A new file written beside `target`, renamed over `target` by commit()
+// once it is complete and flushed. Until then the original is untouched; a
+// replacement that is never committed is removed.
+// - Where the file system allows it the new file has no name until commit()
+//   (O_TMPFILE): a crash cannot leave it behind. Elsewhere it is named
+//   ".NAME.zr-XXXX.tmp", locked while it is written; such files that no
+//   process holds any more (left by a crash) are removed the next time a
+//   replacement is made in their folder.
+// - The new file takes the owner (or at least the group), the permissions,
+//   the extended attributes and the ACLs of the target when the target
+//   exists. A target that is not a regular file raises NotRegularFile.
 class ReplacementFile {
 public:
     explicit ReplacementFile(const QString& target);
@@ -62,18 +74,32 @@ public:
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     File& file() { return m_file; }
+    // The file's name while it is written ("" while it has none).
     const QString& tempPath() const { return m_tempPath; }
+    // The file that will be replaced (a link's target).
+    const QString& target() const { return m_target; }
 
     // Flushes, closes and renames the new file over the target.
-    void commit();
+    // `beforeRename` runs at the last moment (the new file is complete): it
+    // may raise to give up, and the target then stays as it is.
+    void commit(const std::function<void()>& beforeRename = {});
     // Removes the new file without touching the target.
     void discard() noexcept;
 
 private:
+    void copyMetadata(const QByteArray& nativeTarget);
+
     QString m_target;
     QString m_tempPath;
     File m_file;
+    bool m_anonymous = false;
     bool m_done = false;
 };
+
+// Removes the leftovers of replacements that never finished (".NAME.zr-XXXX.tmp"
+// files that no process holds and that were last written a while ago) from
+// a folder. Returns how many were removed. ReplacementFile does this once per
+// folder and process.
+int removeStaleReplacements(const QString& folder);
 
 } // namespace zr

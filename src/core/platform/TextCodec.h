@@ -5,8 +5,8 @@
 
 namespace zr {
 
-// The legacy single-byte (or multi-byte) code page of ID3v1 blocks and of
-// ID3v2 frames stored as ISO-8859-1. One code page serves the whole program
+// The legacy single-byte (or multi-byte) code page of ID3v1 blocks; ID3v2
+// texts never use it. One code page serves the whole program
 // (setting "codepage", default windows-1252). All functions are thread-safe.
 namespace LegacyCodec {
 

@@ -106,7 +106,7 @@ constexpr SettingDef kTable[] = {
     { Key::Id3v2AlternateColour, "Preferences", "crv2FClr", E::Colour, "00fff5e7", nullptr, kNone, "background of alternate files in the ID3v2.x list" },
     { Key::PromptCopy, "Preferences", "bpromptcopy", E::Flag, "1", nullptr, kNone, "Prompt me for Preferences every time Copy Tags is used" },
     { Key::CopyFields, "Preferences", "arCopyTag", E::BitString, "1111111", nullptr, kNone, "fields Copy Tags copies: Title, Artist, Album, Year, Comment, Genre, Track" },
-    { Key::CodePage, "Preferences", "codepage", E::String, LegacyCodec::kDefaultCodePage, nullptr, kNone, "code page of ID3v1 texts and ISO-8859-1 ID3v2 frames" },
+    { Key::CodePage, "Preferences", "codepage", E::String, LegacyCodec::kDefaultCodePage, nullptr, kNone, "code page of ID3v1 texts (ID3v2 texts follow the ID3v2 standard)" },
     { Key::EnqueueCommand, "Preferences", "EnqueueCommand", E::String, "", enqueueDefault, kNone, "command that hands files to a running player (empty: none)" },
     { Key::LookupHost, "Preferences", "LookupHost", E::String, "www.allmusic.com", nullptr, kNone, "host of the music-information web site" },
     { Key::UpdateDomain, "Preferences", "UpdateDomain", E::String, "www.orvane.com", nullptr, kNone, "the maker's web domain handed to the updater" },

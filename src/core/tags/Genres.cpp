@@ -94,6 +94,54 @@ const QString& GenreName(int index)
     return t.names[index];
 }
 
+namespace {
+
+// The name of one genre code ("17", "RX", "CR"); empty when it is none.
+QString codeName(const QString& code)
+{
+    if (code == QLatin1String("RX"))
+        return QStringLiteral("Remix");
+    if (code == QLatin1String("CR"))
+        return QStringLiteral("Cover");
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    if (!ok || code.isEmpty() || !code.front().isDigit() || n < 0 || n >= kGenreCount)
+        return {};
+    return GenreName(n);
+}
+
+} // namespace
+
+QString GenreDisplayName(const QString& stored)
+{
+    if (stored.isEmpty())
+        return stored;
+    const QString whole = codeName(stored);
+    if (!whole.isEmpty())
+        return whole;
+    QStringList names;
+    qsizetype pos = 0;
+    while (pos < stored.size() && stored[pos] == QLatin1Char('(')) {
+        const qsizetype close = stored.indexOf(QLatin1Char(')'), pos + 1);
+        if (close < 0)
+            break;
+        const QString name = codeName(stored.mid(pos + 1, close - pos - 1));
+        if (name.isEmpty())
+            break; // "((" escapes, or a code of no known genre: the rest is a name
+        if (!names.contains(name))
+            names << name;
+        pos = close + 1;
+    }
+    QString rest = stored.mid(pos);
+    if (rest.startsWith(QLatin1String("((")))
+        rest.remove(0, 1);
+    if (names.isEmpty())
+        return rest;
+    if (!rest.isEmpty() && !names.contains(rest))
+        names << rest;
+    return names.join(QLatin1Char('/'));
+}
+
 const QStringList& GenreBoxEntries()
 {
     return tables().boxEntries;

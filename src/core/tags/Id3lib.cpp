@@ -1,9 +1,10 @@
 #include "tags/Id3lib.h"
 
-#include "platform/TextCodec.h"
+#include "tags/Id3v2Text.h"
 
 #include <id3/readers.h>
 #include <id3/writers.h>
+#include <optional>
 #include <vector>
 
 namespace zr::id3lib {
@@ -134,7 +135,7 @@ std::unique_ptr<ID3_Tag> parse(const QList<Id3v2Frame>& frames)
     QList<Id3v2Frame> marked;
     marked.reserve(frames.size());
     for (const Id3v2Frame& f : frames) {
-        if (f.isEncrypted() || f.id.size() != 4 || hangsId3lib(f.id))
+        if (f.isOpaque() || f.id.size() != 4 || hangsId3lib(f.id))
             continue;
         Id3v2Frame m = f;
         m.data = withByteOrderMarks(f);
@@ -192,14 +193,14 @@ QString text(const ID3_Frame* frame, ID3_FieldID fieldId)
     const char* raw = field->GetRawText();
     if (!raw)
         return {};
-    return LegacyCodec::decode(raw, qsizetype(strnlen(raw, size)));
+    return QString::fromLatin1(raw, qsizetype(strnlen(raw, size)));
 }
 
 void setEncodingFor(ID3_Frame* frame, const QStringList& texts)
 {
     bool latin = true;
     for (const QString& t : texts)
-        latin = latin && LegacyCodec::canEncode(t);
+        latin = latin && id3v2text::fitsLatin1(t);
     const ID3_TextEnc enc = latin ? ID3TE_ISO8859_1 : ID3TE_UTF16;
     if (ID3_Field* f = frame->GetField(ID3FN_TEXTENC))
         f->Set(enc);
@@ -223,7 +224,7 @@ void setText(ID3_Frame* frame, ID3_FieldID fieldId, const QString& value)
         }
         field->Set(buffer.data());
     } else {
-        field->Set(LegacyCodec::encode(value).constData());
+        field->Set(value.toLatin1().constData());
     }
 }
 
@@ -248,28 +249,66 @@ Id3v2Frame render(const ID3_Frame& frame, std::size_t estimate)
     return {};
 }
 
-QList<Id3v2Frame> convertV22(const QList<Id3v2Frame>& frames, QStringList& problems)
+namespace {
+
+// 2.2 frames whose body is the same in 2.3, by their new names; the iTunes
+// frames (TCP, TS2, TSA, TST, TSP, TSC) included.
+struct V22Name {
+    const char* v22;
+    const char* v23;
+};
+constexpr V22Name kV22Names[] = {
+    { "BUF", "RBUF" }, { "CNT", "PCNT" }, { "COM", "COMM" }, { "CRA", "AENC" }, { "ETC", "ETCO" }, { "EQU", "EQUA" },
+    { "GEO", "GEOB" }, { "IPL", "IPLS" }, { "MCI", "MCDI" }, { "MLL", "MLLT" }, { "POP", "POPM" }, { "REV", "RVRB" },
+    { "RVA", "RVAD" }, { "SLT", "SYLT" }, { "STC", "SYTC" }, { "TAL", "TALB" }, { "TBP", "TBPM" }, { "TCM", "TCOM" },
+    { "TCO", "TCON" }, { "TCP", "TCMP" }, { "TCR", "TCOP" }, { "TDA", "TDAT" }, { "TDY", "TDLY" }, { "TEN", "TENC" },
+    { "TFT", "TFLT" }, { "TIM", "TIME" }, { "TKE", "TKEY" }, { "TLA", "TLAN" }, { "TLE", "TLEN" }, { "TMT", "TMED" },
+    { "TOA", "TOPE" }, { "TOF", "TOFN" }, { "TOL", "TOLY" }, { "TOR", "TORY" }, { "TOT", "TOAL" }, { "TP1", "TPE1" },
+    { "TP2", "TPE2" }, { "TP3", "TPE3" }, { "TP4", "TPE4" }, { "TPA", "TPOS" }, { "TPB", "TPUB" }, { "TRC", "TSRC" },
+    { "TRD", "TRDA" }, { "TRK", "TRCK" }, { "TS2", "TSO2" }, { "TSA", "TSOA" }, { "TSC", "TSOC" }, { "TSI", "TSIZ" },
+    { "TSP", "TSOP" }, { "TSS", "TSSE" }, { "TST", "TSOT" }, { "TT1", "TIT1" }, { "TT2", "TIT2" }, { "TT3", "TIT3" },
+    { "TXT", "TEXT" }, { "TXX", "TXXX" }, { "TYE", "TYER" }, { "UFI", "UFID" }, { "ULT", "USLT" }, { "WAF", "WOAF" },
+    { "WAR", "WOAR" }, { "WAS", "WOAS" }, { "WCM", "WCOM" }, { "WCP", "WCOP" }, { "WPB", "WPUB" }, { "WXX", "WXXX" },
+};
+
+const char* v23Name(const QByteArray& id)
 {
-    // A 2.2 tag of these frames, parsed by id3lib and rendered as 2.3. A list
-    // of involved people has the same layout in both versions: it only
-    // changes its name.
+    for (const V22Name& n : kV22Names)
+        if (id == n.v22)
+            return n.v23;
+    return nullptr;
+}
+
+// PIC: encoding, a three-letter image format, picture type, description,
+// data. APIC has a MIME type where the format was; the rest stays.
+std::optional<Id3v2Frame> pictureFromV22(const QByteArray& d)
+{
+    if (d.size() < 5)
+        return std::nullopt;
+    const QByteArray format = d.mid(1, 3).toUpper();
+    QByteArray mime;
+    if (format == "JPG" || format == "JPE")
+        mime = "image/jpeg";
+    else if (format == "-->")
+        mime = "-->"; // a link: the "data" is its address
+    else if (id3v2::isFrameId(format.constData(), 3))
+        mime = "image/" + format.toLower();
+    else
+        return std::nullopt;
+    return Id3v2Frame { "APIC", 0, d.left(1) + mime + '\0' + d.mid(4) };
+}
+
+// id3lib's conversion of 2.2 frames we have no name for.
+QList<Id3v2Frame> convertByIdlib(const QList<Id3v2Frame>& frames)
+{
     QByteArray body;
-    QList<Id3v2Frame> people;
-    qsizetype handed = 0;
     for (const Id3v2Frame& f : frames) {
-        if (f.id.size() != 3)
-            continue;
-        if (hangsId3lib(f.id)) {
-            people.append({ "IPLS", 0, f.data });
-            continue;
-        }
         const auto n = std::uint32_t(f.data.size());
         body += f.id;
         body += char(n >> 16);
         body += char(n >> 8);
         body += char(n);
         body += f.data;
-        ++handed;
     }
     QByteArray tagBytes("ID3\x02\x00\x00", 6);
     unsigned char size[4];
@@ -279,19 +318,42 @@ QList<Id3v2Frame> convertV22(const QList<Id3v2Frame>& frames, QStringList& probl
     ID3_Tag tag;
     ID3_MemoryReader reader(reinterpret_cast<const uchar*>(tagBytes.constData()), std::size_t(tagBytes.size()));
     tag.Parse(reader);
-    QList<Id3v2Frame> out = renderBytes(tag, std::size_t(tagBytes.size()));
-    // id3lib keeps the 2.2 picture format ("JPG") where 2.3 wants a MIME type.
-    for (Id3v2Frame& f : out) {
-        if (f.id != "APIC" || f.data.size() < 5)
+    return renderBytes(tag, std::size_t(tagBytes.size()));
+}
+
+} // namespace
+
+QList<Id3v2Frame> convertV22(const QList<Id3v2Frame>& frames, QStringList& problems)
+{
+    // Frames keep their order and their bodies; only a picture changes its
+    // layout. What we have no name for goes through id3lib, one frame at a
+    // time, and is reported when id3lib does not know it either.
+    QList<Id3v2Frame> out;
+    QStringList unknown;
+    for (const Id3v2Frame& f : frames) {
+        if (f.id.size() != 3)
             continue;
-        const qsizetype end = f.data.indexOf('\0', 1);
-        const QByteArray format = f.data.mid(1, end - 1).toUpper();
-        if (format == "JPG" || format == "PNG" || format == "GIF" || format == "BMP")
-            f.data.replace(1, end - 1, QByteArray("image/") + (format == "JPG" ? QByteArray("jpeg") : format.toLower()));
+        if (const char* name = v23Name(f.id)) {
+            out.append({ QByteArray(name), 0, f.data });
+            continue;
+        }
+        if (f.id == "PIC") {
+            if (const auto pic = pictureFromV22(f.data)) {
+                out.append(*pic);
+                continue;
+            }
+        } else if (!hangsId3lib(f.id)) {
+            const QList<Id3v2Frame> converted = convertByIdlib({ f });
+            if (!converted.isEmpty()) {
+                out += converted;
+                continue;
+            }
+        }
+        unknown << QString::fromLatin1(f.id);
     }
-    if (out.size() < handed)
-        problems << QStringLiteral("%1 ID3v2.2 frame(s) of unknown kind were left out").arg(handed - out.size());
-    return out + people;
+    if (!unknown.isEmpty())
+        problems << QStringLiteral("ID3v2.2 frame(s) of unknown kind were left out: %1").arg(unknown.join(QLatin1String(", ")));
+    return out;
 }
 
 } // namespace zr::id3lib

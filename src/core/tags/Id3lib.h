@@ -21,12 +21,11 @@ std::unique_lock<std::mutex> lock();
 std::unique_ptr<ID3_Tag> parse(const QList<Id3v2Frame>& frames);
 std::unique_ptr<ID3_Tag> parse(const Id3v2Frame& frame);
 
-// The text of a field: Latin-1 fields through the legacy code page, UTF-16
-// fields in full. `item` selects one of several strings.
+// The text of a field: ISO-8859-1 or UTF-16, in full.
 QString text(const ID3_Frame* frame, ID3_FieldID field);
 
-// Sets the encoding of the frame and the text of a field: ISO-8859-1 (in the
-// legacy code page) when every character fits it, else UTF-16.
+// Sets the encoding of the frame and the text of a field: ISO-8859-1 when
+// every character fits it, else UTF-16.
 void setText(ID3_Frame* frame, ID3_FieldID field, const QString& text);
 // Chooses the frame's encoding for all the texts it will hold.
 void setEncodingFor(ID3_Frame* frame, const QStringList& texts);

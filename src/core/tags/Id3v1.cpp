@@ -72,8 +72,16 @@ void Id3v1Block::toRecord(structID3v11& out) const
     out.artist = field(30, 30);
     out.album = field(60, 30);
     out.year = field(90, 4);
-    out.comment = field(94, 28);
-    out.track = QString::number(m_bytes[kTrack]);
+    if (isV10()) {
+        char comment[30];
+        for (int i = 0; i < 30; ++i)
+            comment[i] = m_bytes[kComment + i] == 0 ? ' ' : char(m_bytes[kComment + i]);
+        out.comment = text::trimRight(LegacyCodec::decode(comment, 30));
+        out.track = QStringLiteral("0");
+    } else {
+        out.comment = field(94, 28);
+        out.track = QString::number(m_bytes[kTrack]);
+    }
     out.genre = GenreName(m_bytes[kGenre]);
     out.noTag = 0;
 }
@@ -107,6 +115,12 @@ void Id3v1Block::setYear(const QString& text)
 
 void Id3v1Block::setComment(const QString& text)
 {
+    if (isV10()) {
+        // A text of up to 28 bytes leaves the two last bytes zero: an
+        // ID3v1.1 block without a track.
+        setText(kComment, 30, text);
+        return;
+    }
     m_bytes[kV11Marker] = 0;
     setText(kComment, 28, text);
 }
@@ -115,6 +129,8 @@ void Id3v1Block::setTrack(int number)
 {
     if (number < 0 || number > 255)
         number = 0;
+    if (number == 0 && isV10())
+        return; // no track is what an ID3v1.0 block has: its comment stays whole
     m_bytes[kV11Marker] = 0;
     m_bytes[kTrack] = std::uint8_t(number);
 }
@@ -135,8 +151,10 @@ void Id3v1Block::clean()
         int offset;
         int size;
     };
-    // The comment is taken together with the ID3v1.1 marker byte.
-    const Field fields[] = { { kTitle, 30 }, { kArtist, 30 }, { kAlbum, 30 }, { kYear, 4 }, { kComment, 29 } };
+    // The comment is taken together with the ID3v1.1 marker byte; in an
+    // ID3v1.0 block with the byte after it too.
+    const bool v10 = isV10();
+    const Field fields[] = { { kTitle, 30 }, { kArtist, 30 }, { kAlbum, 30 }, { kYear, 4 }, { kComment, v10 ? 30 : 29 } };
     for (const Field& f : fields) {
         std::uint8_t* p = m_bytes.data() + f.offset;
         int length = 0;
@@ -146,7 +164,7 @@ void Id3v1Block::clean()
             --length;
         if (length < f.size)
             std::memset(p + length, 0, size_t(f.size - length));
-        if (f.offset == kComment && length == 29)
+        if (f.offset == kComment && length == 29 && !v10)
             m_bytes[kV11Marker] = 0;
     }
 }

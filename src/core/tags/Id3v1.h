@@ -25,12 +25,18 @@ public:
     // "TAG", 125 zero bytes and genre 12 ("Other").
     static Id3v1Block empty();
 
+    // Whether the block is ID3v1.0: the byte before the track byte is not
+    // zero, so the comment has 30 bytes and there is no track.
+    bool isV10() const { return hasTag() && m_bytes[125] != 0; }
+
     // The row record of this block (the default record when there is no tag).
+    // An ID3v1.0 block gives its 30-byte comment and track "0".
     void toRecord(structID3v11& out) const;
 
     // Field writes: 30/30/30/4/28 bytes after encoding, zero padded; an empty
     // text clears the field. The comment and track writes zero the byte that
-    // marks the block as ID3v1.1.
+    // marks the block as ID3v1.1, except in an ID3v1.0 block: there the
+    // comment keeps its 30 bytes and track 0 (no track) changes nothing.
     void setTitle(const QString& text);
     void setArtist(const QString& text);
     void setAlbum(const QString& text);
@@ -38,8 +44,9 @@ public:
     void setComment(const QString& text);
     void setTrack(int number);  // outside 0..255 becomes 0
     bool setGenre(int index);   // -1 writes nothing and returns false
-    // Zero-pads every text field after its trimmed text; a 29-character
-    // comment area is cut to 28 characters and made ID3v1.1.
+    // Zero-pads every text field after its trimmed text; in an ID3v1.1
+    // block a 29-character comment area is cut to 28 characters. The comment
+    // of an ID3v1.0 block keeps its 30 bytes.
     void clean();
 
 private:

@@ -29,83 +29,6 @@ void Id3v2TagImage::removeAll(const char* id)
 
 namespace id3v2 {
 
-namespace {
-
-// A compressed frame may inflate to at most this many bytes: enough for any
-// real picture. All compressed frames of one tag together may inflate to at
-// most the larger budget, so that a hostile tag of many small frames cannot
-// exhaust memory or make a tag too large to write back.
-constexpr std::uint32_t kMaxInflatedSize = 64u << 20;
-constexpr std::int64_t kMaxInflatedPerTag = 128 << 20;
-
-std::uint32_t be32(const unsigned char* p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
-void putBe32(unsigned char* p, std::uint32_t v)
-{
-    p[0] = (unsigned char)(v >> 24);
-    p[1] = (unsigned char)(v >> 16);
-    p[2] = (unsigned char)(v >> 8);
-    p[3] = (unsigned char)v;
-}
-
-const unsigned char* bytes(const QByteArray& a)
-{
-    return reinterpret_cast<const unsigned char*>(a.constData());
-}
-
-enum class Inflated { Ok, Damaged, TooLarge };
-
-// Inflates zlib data to at most `limit` bytes. The output grows with what
-// the data really holds, so a declared size costs nothing until the data
-// fills it.
-Inflated inflateFrame(const QByteArray& in, std::int64_t limit, QByteArray& out)
-{
-    if (limit <= 0)
-        return Inflated::TooLarge;
-    z_stream zs {};
-    if (inflateInit(&zs) != Z_OK)
-        return Inflated::Damaged;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    zs.avail_in = uInt(in.size());
-    qsizetype capacity = qsizetype(std::min<std::int64_t>(limit, std::max<std::int64_t>(4096, 4 * std::int64_t(in.size()))));
-    out.resize(capacity);
-    Inflated result = Inflated::Ok;
-    for (;;) {
-        zs.next_out = reinterpret_cast<Bytef*>(out.data()) + zs.total_out;
-        zs.avail_out = uInt(capacity - qsizetype(zs.total_out));
-        const int rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc == Z_STREAM_END)
-            break;
-        if ((rc != Z_OK && rc != Z_BUF_ERROR) || zs.avail_out > 0) {
-            // Damaged data, or the data ended before the stream did.
-            result = Inflated::Damaged;
-            break;
-        }
-        if (capacity >= limit) {
-            result = Inflated::TooLarge;
-            break;
-        }
-        capacity = qsizetype(std::min<std::int64_t>(limit, 2 * std::int64_t(capacity)));
-        out.resize(capacity);
-    }
-    const qsizetype produced = qsizetype(zs.total_out);
-    inflateEnd(&zs);
-    if (result != Inflated::Ok) {
-        out.clear();
-        return result;
-    }
-    out.resize(produced);
-    out.squeeze();
-    return Inflated::Ok;
-}
-
-// --- text encodings of frame bodies -------------------------------------
-
-enum Encoding { Latin1 = 0, Utf16 = 1, Utf16Be = 2, Utf8 = 3 };
-
 int terminatorWidth(int enc)
 {
     return (enc == Utf16 || enc == Utf16Be) ? 2 : 1;
@@ -191,6 +114,80 @@ QStringList splitStrings(const QByteArray& data, qsizetype pos, int enc)
     while (out.size() > 1 && out.last().isEmpty())
         out.removeLast();
     return out;
+}
+
+namespace {
+
+
+// A compressed frame may inflate to at most this many bytes: enough for any
+// real picture. All compressed frames of one tag together may inflate to at
+// most the larger budget, so that a hostile tag of many small frames cannot
+// exhaust memory or make a tag too large to write back.
+constexpr std::uint32_t kMaxInflatedSize = 64u << 20;
+constexpr std::int64_t kMaxInflatedPerTag = 128 << 20;
+
+std::uint32_t be32(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+void putBe32(unsigned char* p, std::uint32_t v)
+{
+    p[0] = (unsigned char)(v >> 24);
+    p[1] = (unsigned char)(v >> 16);
+    p[2] = (unsigned char)(v >> 8);
+    p[3] = (unsigned char)v;
+}
+
+const unsigned char* bytes(const QByteArray& a)
+{
+    return reinterpret_cast<const unsigned char*>(a.constData());
+}
+
+enum class Inflated { Ok, Damaged, TooLarge };
+
+// Inflates zlib data to at most `limit` bytes. The output grows with what
+// the data really holds, so a declared size costs nothing until the data
+// fills it.
+Inflated inflateFrame(const QByteArray& in, std::int64_t limit, QByteArray& out)
+{
+    if (limit <= 0)
+        return Inflated::TooLarge;
+    z_stream zs {};
+    if (inflateInit(&zs) != Z_OK)
+        return Inflated::Damaged;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    zs.avail_in = uInt(in.size());
+    qsizetype capacity = qsizetype(std::min<std::int64_t>(limit, std::max<std::int64_t>(4096, 4 * std::int64_t(in.size()))));
+    out.resize(capacity);
+    Inflated result = Inflated::Ok;
+    for (;;) {
+        zs.next_out = reinterpret_cast<Bytef*>(out.data()) + zs.total_out;
+        zs.avail_out = uInt(capacity - qsizetype(zs.total_out));
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END)
+            break;
+        if ((rc != Z_OK && rc != Z_BUF_ERROR) || zs.avail_out > 0) {
+            // Damaged data, or the data ended before the stream did.
+            result = Inflated::Damaged;
+            break;
+        }
+        if (capacity >= limit) {
+            result = Inflated::TooLarge;
+            break;
+        }
+        capacity = qsizetype(std::min<std::int64_t>(limit, 2 * std::int64_t(capacity)));
+        out.resize(capacity);
+    }
+    const qsizetype produced = qsizetype(zs.total_out);
+    inflateEnd(&zs);
+    if (result != Inflated::Ok) {
+        out.clear();
+        return result;
+    }
+    out.resize(produced);
+    out.squeeze();
+    return Inflated::Ok;
 }
 
 bool needsReencoding(int enc)
@@ -322,19 +319,21 @@ void convertFrom24(Id3v2Frame frame, QList<Id3v2Frame>& out, bool hasYear)
 
 struct WalkResult {
     QList<Id3v2Frame> frames;
+    QList<Id3v2Frame> originals;
+    QList<int> originParts;
     QStringList problems;
     bool clean = true; // ended at padding or exactly at the end
 };
 
 // Inflates a compressed frame's payload in place, within its own limit and
 // what is left of the tag's budget; false (with the problem recorded) when
-// the frame has to be left out.
+// the frame cannot be read: it is then kept as stored.
 bool inflateWithin(const QByteArray& in, std::uint32_t declared, const QByteArray& id, QByteArray& payload, WalkResult& r,
     std::int64_t& inflatedTotal)
 {
     if (declared == 0 || declared > kMaxInflatedSize) {
         // Nothing, or an absurd size: no writer declares either.
-        r.problems << QStringLiteral("compressed frame %1 is damaged and was left out").arg(QString::fromLatin1(id));
+        r.problems << QStringLiteral("compressed frame %1 is damaged; it is kept as it is").arg(QString::fromLatin1(id));
         return false;
     }
     QByteArray inflated;
@@ -344,13 +343,46 @@ bool inflateWithin(const QByteArray& in, std::uint32_t declared, const QByteArra
         payload = inflated;
         return true;
     case Inflated::TooLarge:
-        r.problems << QStringLiteral("compressed frame %1 is too large and was left out").arg(QString::fromLatin1(id));
+        r.problems << QStringLiteral("compressed frame %1 is too large to read; it is kept as it is").arg(QString::fromLatin1(id));
         return false;
     case Inflated::Damaged:
         break;
     }
-    r.problems << QStringLiteral("compressed frame %1 is damaged and was left out").arg(QString::fromLatin1(id));
+    r.problems << QStringLiteral("compressed frame %1 is damaged; it is kept as it is").arg(QString::fromLatin1(id));
     return false;
+}
+
+struct HeaderScan {
+    bool whole = false; // ends at the end, or at padding of zero bytes only
+    int frames = 0;
+};
+
+// Passes from frame header to frame header without reading the frames.
+HeaderScan scanHeaders(const QByteArray& body, qsizetype pos, bool syncsafeSizes)
+{
+    HeaderScan r;
+    const unsigned char* b = bytes(body);
+    while (pos + 10 <= body.size()) {
+        if (b[pos] == 0) {
+            for (qsizetype i = pos; i < body.size(); ++i)
+                if (b[i] != 0)
+                    return r;
+            r.whole = true;
+            return r;
+        }
+        if (!isFrameId(body.constData() + pos, 4))
+            return r;
+        const std::uint32_t size = syncsafeSizes ? syncsafe(b + pos + 4) : be32(b + pos + 4);
+        if (qsizetype(size) > body.size() - pos - 10)
+            return r;
+        ++r.frames;
+        pos += 10 + qsizetype(size);
+    }
+    for (; pos < body.size(); ++pos)
+        if (b[pos] != 0)
+            return r;
+    r.whole = true;
+    return r;
 }
 
 // Walks the frames of a 2.3 or 2.4 body.
@@ -362,6 +394,7 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
     bool hasYear = false;
     std::int64_t inflatedTotal = 0;
     QList<Id3v2Frame> raw;
+    QList<Id3v2Frame> raw24; // 2.4: each frame of `raw` as the tag holds it
     while (pos + 10 <= body.size()) {
         if (b[pos] == 0)
             break; // padding
@@ -397,11 +430,19 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
                 raw.append(frame);
                 continue;
             }
+            // A compressed frame that does not inflate is kept as stored:
+            // a write of other fields must not lose it.
+            auto keepStored = [&] {
+                frame.flags = std::uint16_t((statusFlags << 8) | formatFlags);
+                frame.data = data;
+                raw.append(frame);
+            };
             qsizetype off = 0;
             std::uint32_t declared = 0;
             if (compressed) {
                 if (data.size() < 4) {
-                    r.problems << QStringLiteral("compressed frame %1 is damaged and was left out").arg(QString::fromLatin1(id));
+                    r.problems << QStringLiteral("compressed frame %1 is damaged; it is kept as it is").arg(QString::fromLatin1(id));
+                    keepStored();
                     continue;
                 }
                 declared = be32(bytes(data));
@@ -412,8 +453,10 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
             QByteArray payload = data.mid(off);
             if (compressed) {
                 // The declared size is the most the data may inflate to.
-                if (!inflateWithin(payload, declared, id, payload, r, inflatedTotal))
+                if (!inflateWithin(payload, declared, id, payload, r, inflatedTotal)) {
+                    keepStored();
                     continue;
+                }
             }
             if (payload.isEmpty()) {
                 r.problems << QStringLiteral("empty frame %1 was left out").arg(QString::fromLatin1(id));
@@ -466,13 +509,29 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
                 frame.flags = status23 | format23;
                 frame.data = kept + payload;
                 raw.append(frame);
+                raw24.append({ id, std::uint16_t((statusFlags << 8) | formatFlags | (tagUnsync ? 0x02 : 0)), data });
                 continue;
             }
             if (compressed) {
-                if (!inflateWithin(payload, declared ? declared : kMaxInflatedSize, id, payload, r, inflatedTotal))
-                    continue;
-                if (declared && payload.size() != qsizetype(declared)) {
-                    r.problems << QStringLiteral("compressed frame %1 is damaged and was left out").arg(QString::fromLatin1(id));
+                const QByteArray stored = payload;
+                const bool inflated = inflateWithin(payload, declared ? declared : kMaxInflatedSize, id, payload, r, inflatedTotal);
+                if (!inflated || (declared && payload.size() != qsizetype(declared))) {
+                    if (inflated)
+                        r.problems << QStringLiteral("compressed frame %1 is damaged; it is kept as it is").arg(QString::fromLatin1(id));
+                    // Kept as stored, in 2.3 layout (decompressed size first),
+                    // so that a write of other fields does not lose it.
+                    QByteArray size(4, '\0');
+                    putBe32(reinterpret_cast<unsigned char*>(size.data()), declared);
+                    std::uint16_t format23 = 0x80;
+                    QByteArray kept = size;
+                    if (grouped) {
+                        format23 |= 0x20;
+                        kept += group;
+                    }
+                    frame.flags = status23 | format23;
+                    frame.data = kept + stored;
+                    raw.append(frame);
+                    raw24.append({ id, std::uint16_t((statusFlags << 8) | formatFlags | (tagUnsync ? 0x02 : 0)), data });
                     continue;
                 }
             }
@@ -485,17 +544,26 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
             if (frame.id == "TYER")
                 hasYear = true;
             raw.append(frame);
+            raw24.append({ id, std::uint16_t(((statusFlags & 0x70) << 8) | (grouped ? 0x40 : 0)),
+                (grouped ? QByteArray(1, group) : QByteArray()) + payload });
         }
     }
     if (major == 4) {
         for (const Id3v2Frame& f : raw)
             if (f.id == "TYER")
                 hasYear = true;
-        for (const Id3v2Frame& f : raw) {
-            if (f.isEncrypted())
-                r.frames.append(f);
-            else
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            const Id3v2Frame& f = raw[i];
+            const qsizetype first = r.frames.size();
+            if (!f.isOpaque())
                 convertFrom24(f, r.frames, hasYear);
+            if (r.frames.size() == first)
+                r.frames.append(f); // nothing to convert it to: kept as it is
+            const int origin = int(r.originals.size());
+            r.originals.append(raw24[i]);
+            r.originParts.append(int(r.frames.size() - first));
+            for (qsizetype k = first; k < r.frames.size(); ++k)
+                r.frames[k].origin = origin;
         }
     } else {
         r.frames = raw;
@@ -648,14 +716,17 @@ Id3v2TagImage parse(const QByteArray& region)
         start = syncsafe(bytes(body));
     }
     const bool tagUnsync = flags & 0x80;
-    WalkResult r = walkFrames(body, start, 4, true, tagUnsync);
-    if (!r.clean) {
-        // Some writers put plain 32-bit sizes into 2.4 tags: use them when
-        // they make sense of the whole tag.
-        WalkResult plain = walkFrames(body, start, 4, false, tagUnsync);
-        if (plain.clean)
-            r = plain;
-    }
+    // Old iTunes versions put plain 32-bit sizes into 2.4 tags. Where the
+    // sizes differ, the reading that walks the whole tag from frame header to
+    // frame header wins: syncsafe unless only the plain reading ends cleanly
+    // (at the end, or at padding of zero bytes), or both do and the plain one
+    // passes more frames.
+    const HeaderScan bySyncsafe = scanHeaders(body, start, true);
+    const HeaderScan byPlain = scanHeaders(body, start, false);
+    const bool plainSizes = byPlain.whole && (!bySyncsafe.whole || byPlain.frames > bySyncsafe.frames);
+    WalkResult r = walkFrames(body, start, 4, !plainSizes, tagUnsync);
+    image.originals = r.originals;
+    image.originParts = r.originParts;
     image.frames = r.frames;
     image.problems += r.problems;
     return image;

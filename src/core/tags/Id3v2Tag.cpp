@@ -1,8 +1,10 @@
 #include "tags/Id3v2Tag.h"
 
-#include "platform/TextCodec.h"
+#include "tags/Genres.h"
 #include "tags/Id3lib.h"
+#include "tags/Id3v2Text.h"
 
+#include <atomic>
 #include <id3/misc_support.h>
 
 namespace zr {
@@ -10,31 +12,6 @@ namespace zr {
 namespace {
 
 const char* const kV1CommentDescription = "ID3v1 Comment";
-
-struct TextFrameKind {
-    const char* id;
-    ID3_FrameID frameId;
-};
-
-constexpr TextFrameKind kTextFrames[] = {
-    { "TIT2", ID3FID_TITLE },
-    { "TPE1", ID3FID_LEADARTIST },
-    { "TPE2", ID3FID_BAND },
-    { "TPE3", ID3FID_CONDUCTOR },
-    { "TCOM", ID3FID_COMPOSER },
-    { "TALB", ID3FID_ALBUM },
-    { "TYER", ID3FID_YEAR },
-    { "TRCK", ID3FID_TRACKNUM },
-    { "TCON", ID3FID_CONTENTTYPE },
-};
-
-ID3_FrameID frameIdOf(const char* id)
-{
-    for (const TextFrameKind& k : kTextFrames)
-        if (qstrcmp(k.id, id) == 0)
-            return k.frameId;
-    return ID3FID_NOFRAME;
-}
 
 // The first frame of id3lib's view with this id, in tag order.
 const ID3_Frame* firstFrame(ID3_Tag& tag, ID3_FrameID id)
@@ -48,47 +25,44 @@ const ID3_Frame* firstFrame(ID3_Tag& tag, ID3_FrameID id)
 
 QList<Id3v2Frame> makeTextFrame(const char* id, const QString& text)
 {
-    // Built directly, byte for byte as id3lib renders such a frame (a test
-    // compares them): going through id3lib costs more than the rest of a
-    // field write. The encoding byte, then the text up to its first NUL,
-    // without terminator: ISO-8859-1 in the legacy code page when that holds
-    // the text, else UTF-16 after a little-endian byte-order mark.
-    const QString value = text.left(text.indexOf(QChar(0)));
     Id3v2Frame frame;
     frame.id = QByteArray(id);
-    if (LegacyCodec::canEncode(value)) {
-        frame.data = QByteArray(1, '\0') + LegacyCodec::encode(value);
-    } else {
-        frame.data.reserve(3 + 2 * value.size());
-        frame.data.append("\x01\xff\xfe", 3);
-        for (QChar c : value) {
-            frame.data.append(char(c.unicode() & 0xFF));
-            frame.data.append(char(c.unicode() >> 8));
-        }
-    }
+    frame.data = id3v2text::textBody(text);
     return { frame };
 }
 
-QList<Id3v2Frame> makeDescribedText(ID3_FrameID id, const QString& text)
+// iTunes keeps data in comments ("iTunNORM", "iTunSMPB", "iTunes_CDDB_IDs",
+// ...), other taggers a copy of the ID3v1 comment: none of them is the
+// comment a user reads and writes.
+bool isDataComment(const QString& description)
 {
-    auto guard = id3lib::lock();
-    ID3_Frame frame(id);
-    id3lib::setEncodingFor(&frame, { text });
-    frame.GetField(ID3FN_LANGUAGE)->Set("XXX");
-    id3lib::setText(&frame, ID3FN_DESCRIPTION, QString());
-    id3lib::setText(&frame, ID3FN_TEXT, text);
-    return { id3lib::render(frame, std::size_t(text.size()) * 2) };
+    return description.startsWith(QLatin1String("iTun")) || description == QLatin1String(kV1CommentDescription);
 }
 
-// The description of a COMM frame; nullopt when id3lib cannot read it.
-std::optional<QString> commentDescription(const Id3v2Frame& f)
+bool isItunesData(const QString& description)
 {
-    auto guard = id3lib::lock();
-    auto tag = id3lib::parse(f);
-    const ID3_Frame* frame = firstFrame(*tag, ID3FID_COMMENT);
-    if (!frame)
+    return description.startsWith(QLatin1String("iTun"));
+}
+
+std::optional<id3v2text::Described> describedOf(const Id3v2Frame& f)
+{
+    if (f.isOpaque())
         return std::nullopt;
-    return id3lib::text(frame, ID3FN_DESCRIPTION);
+    return id3v2text::described(f.data);
+}
+
+// The language a new comment or lyrics frame takes: that of the first such
+// frame of the tag that has one, else English.
+QByteArray languageFor(const QList<Id3v2Frame>& frames, const char* id)
+{
+    for (const Id3v2Frame& f : frames) {
+        if (f.id != id)
+            continue;
+        const auto d = describedOf(f);
+        if (d && id3v2text::isLanguage(d->language) && d->language.toUpper() != "XXX")
+            return d->language;
+    }
+    return "eng";
 }
 
 std::optional<int> pictureType(const Id3v2Frame& f)
@@ -127,6 +101,37 @@ bool pictureHasData(const QByteArray& d)
 
 } // namespace
 
+namespace {
+std::atomic<int> g_writtenVersion { 0 };
+}
+
+void Id3v2Tag::setWrittenVersion(int version)
+{
+    g_writtenVersion = (version == 3 || version == 4) ? version : 0;
+}
+
+int Id3v2Tag::writtenVersion()
+{
+    return g_writtenVersion;
+}
+
+int Id3v2Tag::versionToWrite() const
+{
+    const int wanted = g_writtenVersion;
+    if (wanted != 0)
+        return wanted;
+    return m_image.majorVersion == 4 ? 4 : 3;
+}
+
+QByteArray Id3v2Tag::render() const
+{
+    if (m_image.frames.isEmpty())
+        return {};
+    if (versionToWrite() == 4)
+        return id3v2::renderTag24(m_image, m_writtenDate);
+    return id3v2::renderTag(m_image.frames, 0);
+}
+
 Id3v2Tag Id3v2Tag::fromRegion(const QByteArray& region)
 {
     Id3v2Tag tag;
@@ -138,50 +143,82 @@ Id3v2Tag Id3v2Tag::fromRegion(const QByteArray& region)
     return tag;
 }
 
+int Id3v2Tag::commentIndex(bool forWriting) const
+{
+    int undescribed = -1;
+    int userComment = -1;
+    int v1Copy = -1;
+    for (int i = 0; i < m_image.frames.size(); ++i) {
+        if (m_image.frames[i].id != "COMM")
+            continue;
+        const auto d = describedOf(m_image.frames[i]);
+        if (!d)
+            continue;
+        if (d->description.isEmpty()) {
+            undescribed = i;
+            break;
+        }
+        if (userComment < 0 && !isDataComment(d->description))
+            userComment = i;
+        if (v1Copy < 0 && d->description == QLatin1String(kV1CommentDescription))
+            v1Copy = i;
+    }
+    if (undescribed >= 0)
+        return undescribed;
+    if (userComment >= 0 || forWriting)
+        return userComment;
+    return v1Copy;
+}
+
 void Id3v2Tag::readRow(structID3v2x& out, bool lyricsElsewhere) const
 {
-    QList<Id3v2Frame> wanted;
     bool lyrics = false;
     bool picture = false;
+    const Id3v2Frame* texts[7] = {};
+    static const char* const kIds[7] = { "TIT2", "TPE1", "TPE2", "TPE3", "TCOM", "TALB", "TYER" };
+    const Id3v2Frame* track = nullptr;
+    const Id3v2Frame* genre = nullptr;
     for (const Id3v2Frame& f : m_image.frames) {
-        if (f.id == "USLT")
+        if (f.isOpaque())
+            continue;
+        if (f.id == "USLT") {
             lyrics = true;
-        else if (f.id == "APIC")
-            picture = picture || (!f.isEncrypted() && pictureHasData(f.data));
-        else if (f.id == "COMM" || frameIdOf(f.id.constData()) != ID3FID_NOFRAME)
-            wanted.append(f);
-    }
-    {
-        auto guard = id3lib::lock();
-        auto tag = id3lib::parse(wanted);
-        out.title = id3lib::text(firstFrame(*tag, ID3FID_TITLE), ID3FN_TEXT);
-        const ID3_Frame* artist = nullptr;
-        for (ID3_FrameID id : { ID3FID_LEADARTIST, ID3FID_BAND, ID3FID_CONDUCTOR, ID3FID_COMPOSER })
-            if (!artist)
-                artist = firstFrame(*tag, id);
-        out.artist = id3lib::text(artist, ID3FN_TEXT);
-        out.album = id3lib::text(firstFrame(*tag, ID3FID_ALBUM), ID3FN_TEXT);
-        out.year = id3lib::text(firstFrame(*tag, ID3FID_YEAR), ID3FN_TEXT);
-        out.track = id3lib::text(firstFrame(*tag, ID3FID_TRACKNUM), ID3FN_TEXT);
-        out.genre = id3lib::text(firstFrame(*tag, ID3FID_CONTENTTYPE), ID3FN_TEXT);
-        // The first comment, or the one after it when the first is the copy
-        // of the ID3v1 comment that other taggers add.
-        const ID3_Frame* first = nullptr;
-        const ID3_Frame* second = nullptr;
-        std::unique_ptr<ID3_Tag::Iterator> it(tag->CreateIterator());
-        while (const ID3_Frame* f = it->GetNext()) {
-            if (f->GetID() != ID3FID_COMMENT)
-                continue;
-            if (!first)
-                first = f;
-            else if (!second)
-                second = f;
+        } else if (f.id == "APIC") {
+            picture = picture || pictureHasData(f.data);
+        } else if (f.id == "TRCK") {
+            track = track ? track : &f;
+        } else if (f.id == "TCON") {
+            genre = genre ? genre : &f;
+        } else {
+            for (int k = 0; k < 7; ++k)
+                if (!texts[k] && f.id == kIds[k])
+                    texts[k] = &f;
         }
-        const ID3_Frame* comment = first;
-        if (first && second && id3lib::text(first, ID3FN_DESCRIPTION) == QLatin1String(kV1CommentDescription))
-            comment = second;
-        out.comment = id3lib::text(comment, ID3FN_TEXT);
     }
+    auto textOf = [](const Id3v2Frame* f) { return f ? id3v2text::joined(f->data) : QString(); };
+    out.title = textOf(texts[0]);
+    // The lead artist, else the band, the conductor or the composer.
+    out.artist.clear();
+    for (int k = 1; k <= 4 && out.artist.isEmpty(); ++k)
+        out.artist = textOf(texts[k]);
+    out.album = textOf(texts[5]);
+    out.year = textOf(texts[6]);
+    out.track = textOf(track);
+    if (genre) {
+        // The values of a 2.4 frame as it was read: its codes are named one
+        // by one.
+        const bool read24 = genre->origin >= 0 && genre->origin < m_image.originals.size()
+            && m_image.originParts.value(genre->origin) == 1;
+        const QByteArray& body = read24 ? m_image.originals[genre->origin].data : genre->data;
+        QStringList names;
+        for (const QString& v : id3v2text::values(body))
+            names << GenreDisplayName(v);
+        out.genre = names.join(QLatin1Char('/'));
+    } else {
+        out.genre.clear();
+    }
+    const int c = commentIndex(false);
+    out.comment = c >= 0 ? describedOf(m_image.frames[c])->text : QString();
     out.noLyrics = (lyrics || lyricsElsewhere) ? 0 : 1;
     out.noPicture = picture ? 0 : 1;
     out.noTag = hadTag() ? 0 : 1;
@@ -197,9 +234,8 @@ QString Id3v2Tag::lyrics() const
     for (const Id3v2Frame& f : m_image.frames) {
         if (f.id != "USLT")
             continue;
-        auto guard = id3lib::lock();
-        auto tag = id3lib::parse(f);
-        return id3lib::text(firstFrame(*tag, ID3FID_UNSYNCEDLYRICS), ID3FN_TEXT);
+        if (const auto d = describedOf(f))
+            return d->text;
     }
     return {};
 }
@@ -207,7 +243,7 @@ QString Id3v2Tag::lyrics() const
 std::optional<Id3v2Tag::Picture> Id3v2Tag::picture(int type) const
 {
     for (const Id3v2Frame& f : m_image.frames) {
-        if (f.id != "APIC" || f.isEncrypted())
+        if (f.id != "APIC" || f.isOpaque())
             continue;
         auto guard = id3lib::lock();
         auto tag = id3lib::parse(f);
@@ -273,7 +309,9 @@ void Id3v2Tag::setTitle(const QString& text)
 
 void Id3v2Tag::setArtist(const QString& text)
 {
-    replaceWithText({ "TPE1", "TPE2", "TPE3", "TCOM" }, "TPE1", text);
+    // The lead artist only: the band, conductor and composer are facts of
+    // their own.
+    replaceWithText({ "TPE1" }, "TPE1", text);
 }
 
 void Id3v2Tag::setAlbum(const QString& text)
@@ -281,9 +319,52 @@ void Id3v2Tag::setAlbum(const QString& text)
     replaceWithText({ "TALB" }, "TALB", text);
 }
 
-void Id3v2Tag::setYear(const QString& text)
+bool Id3v2Tag::isYearText(const QString& text)
 {
-    replaceWithText({ "TYER" }, "TYER", text);
+    // yyyy, yyyy-MM, yyyy-MM-dd, yyyy-MM-ddTHH, yyyy-MM-ddTHH:mm, yyyy-MM-ddTHH:mm:ss
+    static const QString kPattern = QStringLiteral("dddd-dd-ddTdd:dd:dd");
+    static const int kLengths[] = { 4, 7, 10, 13, 16, 19 };
+    if (std::find(std::begin(kLengths), std::end(kLengths), int(text.size())) == std::end(kLengths))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar want = kPattern[i];
+        if (want == QLatin1Char('d') ? !(text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) : text[i] != want)
+            return false;
+    }
+    return true;
+}
+
+bool Id3v2Tag::setYear(const QString& text)
+{
+    if (!text.isEmpty() && !isYearText(text))
+        return false;
+    QString oldYear;
+    for (const Id3v2Frame& f : m_image.frames)
+        if (f.id == "TYER" && !f.isOpaque()) {
+            oldYear = id3v2text::joined(f.data);
+            break;
+        }
+    const QString year = text.left(4);
+    if (!text.isEmpty() && text == oldYear)
+        return true; // nothing changes: the date and time stay as they are
+    int at = -1;
+    if (text.size() == 4 && year == oldYear) {
+        // The same year: its date and time stay.
+        removeFrames({ "TYER" }, &at);
+    } else {
+        removeFrames({ "TYER", "TDAT", "TIME" }, &at);
+    }
+    m_writtenDate = text;
+    m_modified = true;
+    if (text.isEmpty())
+        return true;
+    QList<Id3v2Frame> made = makeTextFrame("TYER", year);
+    if (text.size() >= 10)
+        made += makeTextFrame("TDAT", text.mid(8, 2) + text.mid(5, 2));
+    if (text.size() >= 16)
+        made += makeTextFrame("TIME", text.mid(11, 2) + text.mid(14, 2));
+    insertFrames(made, at);
+    return true;
 }
 
 void Id3v2Tag::setTrack(const QString& text)
@@ -298,38 +379,57 @@ void Id3v2Tag::setGenre(const QString& text)
 
 void Id3v2Tag::setComment(const QString& text, EmptyComment empty)
 {
-    const bool removeAll = text.isEmpty() && empty == EmptyComment::RemoveAll;
-    int at = -1;
-    for (int i = 0; i < m_image.frames.size();) {
-        const Id3v2Frame& f = m_image.frames[i];
-        bool remove = false;
-        if (f.id == "COMM") {
-            if (removeAll) {
-                remove = true;
-            } else if (!f.isEncrypted()) {
-                const std::optional<QString> desc = commentDescription(f);
-                remove = desc && desc->isEmpty();
-            }
-        }
-        if (remove) {
-            if (at < 0)
-                at = i;
-            m_image.frames.removeAt(i);
+    const int target = commentIndex(true);
+    if (!text.isEmpty()) {
+        // The comment shown is replaced in place, keeping its language and
+        // description; every other comment stays.
+        Id3v2Frame frame;
+        frame.id = "COMM";
+        if (target >= 0) {
+            const auto d = describedOf(m_image.frames[target]);
+            frame.data = id3v2text::describedBody(d->language, d->description, text);
+            m_image.frames[target] = frame;
         } else {
-            ++i;
+            frame.data = id3v2text::describedBody(languageFor(m_image.frames, "COMM"), QString(), text);
+            int at = -1;
+            const QList<int> comments = m_image.indicesOf("COMM");
+            if (!comments.isEmpty())
+                at = comments.last() + 1;
+            insertFrames({ frame }, at);
         }
+        m_modified = true;
+        return;
     }
-    if (!text.isEmpty())
-        insertFrames(makeDescribedText(ID3FID_COMMENT, text), at);
+    // An empty comment: the comment shown and the comments without a
+    // description go; copying removes every comment but the data iTunes
+    // keeps in its own.
+    for (int i = int(m_image.frames.size()) - 1; i >= 0; --i) {
+        const Id3v2Frame& f = m_image.frames[i];
+        if (f.id != "COMM")
+            continue;
+        bool remove = i == target;
+        const auto d = describedOf(f);
+        if (empty == EmptyComment::RemoveAll)
+            remove = !d || !isItunesData(d->description);
+        else if (d && d->description.isEmpty())
+            remove = true;
+        if (remove)
+            m_image.frames.removeAt(i);
+    }
     m_modified = true;
 }
 
 void Id3v2Tag::setLyrics(const QString& text)
 {
+    const QByteArray language = languageFor(m_image.frames, "USLT");
     int at = -1;
     removeFrames({ "USLT" }, &at);
-    if (!text.isEmpty())
-        insertFrames(makeDescribedText(ID3FID_UNSYNCEDLYRICS, text), at);
+    if (!text.isEmpty()) {
+        Id3v2Frame frame;
+        frame.id = "USLT";
+        frame.data = id3v2text::describedBody(language, QString(), text);
+        insertFrames({ frame }, at);
+    }
     m_modified = true;
 }
 
@@ -344,7 +444,7 @@ void Id3v2Tag::addPicture(const QByteArray& data, const QString& mimeType, int t
     int at = -1;
     for (int i = 0; i < m_image.frames.size();) {
         const Id3v2Frame& f = m_image.frames[i];
-        if (f.id == "APIC" && !f.isEncrypted() && pictureType(f) == type) {
+        if (f.id == "APIC" && !f.isOpaque() && pictureType(f) == type) {
             if (at < 0)
                 at = i;
             m_image.frames.removeAt(i);
@@ -379,7 +479,7 @@ bool Id3v2Tag::removeFirstPicture(int type)
 {
     for (int i = 0; i < m_image.frames.size(); ++i) {
         const Id3v2Frame& f = m_image.frames[i];
-        if (f.id == "APIC" && !f.isEncrypted() && pictureType(f) == type) {
+        if (f.id == "APIC" && !f.isOpaque() && pictureType(f) == type) {
             m_image.frames.removeAt(i);
             m_modified = true;
             return true;

@@ -24,6 +24,18 @@ public:
     const QStringList& problems() const { return m_image.problems; }
     bool isModified() const { return m_modified; }
 
+    // The version tags are written in: 0 keeps a tag's version (2.4 stays
+    // 2.4; 2.2, 2.3 and new tags are written as 2.3), 3 or 4 writes that
+    // version. Any other value counts as 0. One setting for the program
+    // ("ID3v2Version").
+    static void setWrittenVersion(int version);
+    static int writtenVersion();
+    // The version this tag is written in.
+    int versionToWrite() const;
+    // The whole tag as written (header and frames, no padding); empty when
+    // it has no frame.
+    QByteArray render() const;
+
     // The seven texts and the three flags of the row; `lyricsElsewhere`
     // tells whether a Lyrics3 tag holds lyrics.
     void readRow(structID3v2x& out, bool lyricsElsewhere) const;
@@ -48,15 +60,27 @@ public:
     // The field write rule: a text replaces every frame of its field; an
     // empty text removes them.
     void setTitle(const QString& text);
-    void setArtist(const QString& text); // TPE1, TPE2, TPE3 and TCOM go, one TPE1 comes
+    void setArtist(const QString& text); // the lead artist (TPE1) only
     void setAlbum(const QString& text);
-    void setYear(const QString& text);
+    // A year ("2004") or a date ("2004-05-06", "2004-05-06T12:30"): the
+    // year goes to TYER, day and month to TDAT, the time to TIME; a date or
+    // time of another year is removed. Any other text changes nothing and
+    // gives false.
+    bool setYear(const QString& text);
+    static bool isYearText(const QString& text);
+    // The date last given to setYear, in full (for a 2.4 TDRC).
+    const QString& writtenDate() const { return m_writtenDate; }
+    // The comment shown (see commentIndex) is replaced, keeping its language
+    // and description, or a comment is added (language of the tag's other
+    // comments, else "eng"). An empty text removes the comment shown and
+    // those without a description, or with RemoveAll every comment but the
+    // data comments of iTunes.
     void setComment(const QString& text, EmptyComment empty = EmptyComment::RemoveUndescribed);
     void setTrack(const QString& text);  // the text as it is ("3/12" stays "3/12")
     void setGenre(const QString& text);  // the text as it is, no genre-list lookup
 
-    // A text replaces all unsynchronised lyrics (language "XXX", no
-    // description); an empty text removes them.
+    // A text replaces all unsynchronised lyrics (the language of the old
+    // lyrics, else "eng"; no description); an empty text removes them.
     void setLyrics(const QString& text);
     void removeAllLyrics();
 
@@ -66,12 +90,18 @@ public:
     bool removeFirstPicture(int type);
 
 private:
+    // The comment frame shown and written: the first without a description,
+    // else the first that is not a data comment of iTunes or a copy of the
+    // ID3v1 comment; for showing, such a copy when nothing else is there.
+    // -1 when there is none.
+    int commentIndex(bool forWriting) const;
     void removeFrames(std::initializer_list<const char*> ids, int* firstIndex = nullptr);
     void insertFrames(const QList<Id3v2Frame>& frames, int at);
     void replaceWithText(std::initializer_list<const char*> removeIds, const char* id, const QString& text);
 
     Id3v2TagImage m_image;
     bool m_modified = false;
+    QString m_writtenDate;
 };
 
 } // namespace zr

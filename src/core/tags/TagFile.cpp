@@ -1,10 +1,12 @@
 #include "tags/TagFile.h"
 
+#include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace zr {
 
@@ -21,19 +23,41 @@ constexpr std::int64_t kMaxTagBody = (std::int64_t(1) << 28) - 1;
 
 // makeWritable, then open for reading and writing, with one path lookup in
 // the usual case: the permission is judged on the open file. Only when the
-// open is refused does makeWritable go first.
-File openForWriting(const QString& path)
+// open is refused does makeWritable go first. `grantedFrom` gets the mode the
+// file had when write permission had to be granted, so that a failed change
+// can put it back.
+File openForWriting(const QString& path, std::optional<std::uint32_t>& grantedFrom)
 {
     try {
         File file(path, File::Mode::ReadWrite);
-        file.makeOwnerWritable();
+        if (file.makeOwnerWritable())
+            grantedFrom = file.modeAtOpen();
         return file;
     } catch (const FileException& e) {
         if (e.osError() != EACCES && e.osError() != EPERM)
             throw;
     }
+    const FileStatus before = FileStatus::read(path);
     makeWritable(path);
-    return File(path, File::Mode::ReadWrite);
+    try {
+        File file(path, File::Mode::ReadWrite);
+        if ((before.mode & S_IWUSR) == 0)
+            grantedFrom = std::uint32_t(before.mode & 07777);
+        return file;
+    } catch (...) {
+        // Nothing can be written: the file keeps the mode it had.
+        if ((before.mode & S_IWUSR) == 0)
+            ::chmod(nativePath(path).constData(), before.mode & 07777);
+        throw;
+    }
+}
+
+int linkCount(const File& file)
+{
+    struct stat st;
+    if (::fstat(file.handle(), &st) != 0)
+        throw FileException::fromErrno(file.path(), errno);
+    return int(st.st_nlink);
 }
 
 } // namespace
@@ -47,8 +71,9 @@ TagFile::TagFile(const QString& path, Access access)
     : m_path(path)
     , m_access(access)
 {
-    m_file = access == Access::Write ? openForWriting(path) : File(path, File::Mode::Read);
+    m_file = access == Access::Write ? openForWriting(path, m_grantedFrom) : File(path, File::Mode::Read);
     m_size = m_file.sizeAtOpen();
+    m_identity = FileIdentity::of(m_file.handle(), m_path);
 
     QByteArray head(qsizetype(std::min(m_size, kHeadRead)), Qt::Uninitialized);
     head.resize(qsizetype(m_file.readUpTo(0, head.data(), std::size_t(head.size()))));
@@ -117,6 +142,9 @@ void TagFile::stripV1()
 
 void TagFile::cutAppendedTags()
 {
+    // Cutting by a size that does not check out could cut audio.
+    if (m_tail.damaged)
+        throw FileException(FileCause::DamagedAppendedTag, 0, m_path);
     if (m_tail.appendedStart >= 0)
         m_cutAppended = true;
 }
@@ -136,10 +164,32 @@ bool TagFile::hasChanges() const
     return m_v2.isModified() || v1Changed || m_v1Strip || m_cutAppended || m_removeLeading > 0;
 }
 
+TagFile::~TagFile()
+{
+    // Write permission granted for a change that did not happen goes again.
+    if (m_grantedFrom && !m_committed)
+        m_file.restoreMode(*m_grantedFrom);
+}
+
+void TagFile::checkUnchanged() const
+{
+    faults::beforeCommit(m_path);
+    // The open file still as read, and still the file under its name.
+    const FileIdentity now = FileIdentity::of(m_file.handle(), m_path);
+    if (!(now == m_identity) || !FileIdentity::ofPathOrNone(m_path).sameInode(m_identity))
+        throw FileException(FileCause::ChangedWhileWritten, 0, m_path);
+}
+
 void TagFile::commit()
 {
     if (m_access != Access::Write)
         throw FileException(FileCause::AccessDenied, 0, m_path);
+    commitChanges();
+    m_committed = true;
+}
+
+void TagFile::commitChanges()
+{
     if (!hasChanges())
         return;
     if (m_removeLeading > 0) {
@@ -153,20 +203,24 @@ void TagFile::commit()
         // back would overwrite the audio or the block.
         if (m_leadingPastEnd)
             throw FileException(FileCause::TagPastEnd, 0, m_path);
-        const QList<Id3v2Frame>& frames = m_v2.frames();
-        qsizetype bodySize = 0;
-        for (const Id3v2Frame& f : frames)
-            bodySize += 10 + f.data.size();
-        if (paddedSize(id3v2::kHeaderSize + bodySize) - id3v2::kHeaderSize > kMaxTagBody)
+        // Written in the tag's own version (or the one the settings ask for).
+        newTag = m_v2.render();
+        if (paddedSize(newTag->size()) - id3v2::kHeaderSize > kMaxTagBody)
             throw FileException(FileCause::TagTooLarge, 0, m_path);
-        newTag = frames.isEmpty() ? QByteArray() : id3v2::renderTag(frames, 0);
     }
     const bool rewrite = newTag
         && ((!newTag->isEmpty() && newTag->size() > m_leadingSize) || (newTag->isEmpty() && m_leadingSize > 0));
-    if (rewrite)
-        commitRewrite(*newTag);
-    else
+    if (rewrite) {
+        QByteArray region = *newTag;
+        if (!region.isEmpty()) {
+            const std::int64_t size = paddedSize(region.size());
+            region.append(qsizetype(size - region.size()), '\0');
+            id3v2::putSyncsafe(reinterpret_cast<unsigned char*>(region.data()) + 6, std::uint32_t(size - id3v2::kHeaderSize));
+        }
+        commitRewrite(region);
+    } else {
         commitInPlace(newTag);
+    }
 }
 
 void TagFile::commitInPlace(const std::optional<QByteArray>& newTag)
@@ -206,6 +260,20 @@ void TagFile::commitInPlace(const std::optional<QByteArray>& newTag)
         // A block changed without a tag to hold it is never written over audio.
     }
 
+    // Changes in more than one place (both ends of the file, or a patch and
+    // a new length) are written together through a new file, so that the
+    // file is wholly old or wholly new whenever the program stops. A file
+    // with other names keeps its inode: it is patched in place.
+    const int steps = int(patches.size()) + (newLength != m_size ? 1 : 0);
+    if (steps > 1 && linkCount(m_file) == 1) {
+        std::optional<QByteArray> region;
+        if (newTag && !newTag->isEmpty())
+            region = patches.first().bytes;
+        commitRewrite(region);
+        return;
+    }
+
+    checkUnchanged();
     int applied = 0;
     bool shortened = false;
     try {
@@ -243,25 +311,25 @@ void TagFile::commitInPlace(const std::optional<QByteArray>& newTag)
     m_size = m_file.size();
 }
 
-void TagFile::commitRewrite(const QByteArray& newTag)
+void TagFile::commitRewrite(const std::optional<QByteArray>& region)
 {
+    // A new inode would leave the file's other names with the old bytes.
+    if (linkCount(m_file) > 1)
+        throw FileException(FileCause::HardLinked, 0, m_path);
     ReplacementFile replacement(m_path);
     File& out = replacement.file();
     std::int64_t pos = 0;
-    std::int64_t bodyStart = m_leadingSize;
+    // Without a new leading region the file is copied from its start.
+    std::int64_t bodyStart = region ? m_leadingSize : 0;
     std::int64_t bodyEnd = m_tail.hasId3v1 ? m_tail.id3v1Offset : m_size;
     bool writeV1 = false;
     if (m_removeLeading > 0) {
         bodyStart = m_removeLeading;
         bodyEnd = m_size;
     } else {
-        if (!newTag.isEmpty()) {
-            const std::int64_t size = paddedSize(newTag.size());
-            QByteArray tag = newTag;
-            tag.append(qsizetype(size - tag.size()), '\0');
-            id3v2::putSyncsafe(reinterpret_cast<unsigned char*>(tag.data()) + 6, std::uint32_t(size - id3v2::kHeaderSize));
-            out.writeAt(0, tag);
-            pos = size;
+        if (region && !region->isEmpty()) {
+            out.writeAt(0, *region);
+            pos = region->size();
         }
         if (m_cutAppended)
             bodyEnd = m_tail.appendedStart;
@@ -280,7 +348,7 @@ void TagFile::commitRewrite(const QByteArray& newTag)
         const Id3v1Block block = m_v1 ? *m_v1 : m_v1Original;
         out.writeAt(pos, block.bytes().data(), Id3v1Block::kSize);
     }
-    replacement.commit();
+    replacement.commit([this] { checkUnchanged(); });
     // The session now describes a file that has been replaced: close it.
     m_file.close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/File.h"
+#include "platform/FileIdentity.h"
 #include "tags/Id3v1.h"
 #include "tags/Id3v2Tag.h"
 #include "tags/TailTags.h"
@@ -17,13 +18,22 @@ namespace zr {
 //   for every ID3v1 change), undoing what was written if a later write fails;
 // - otherwise into a new file beside the original, flushed and renamed over
 //   it only when complete.
-// Either way the file is wholly old or wholly new when commit() raises.
+// Either way the file is wholly old or wholly new when commit() raises, and
+// whenever the program stops: changes in more than one place of the file go
+// through a new file too.
+// Just before anything becomes visible, commit() checks that the file is
+// still the one read (FileIdentity); when another program changed it since,
+// it raises ChangedWhileWritten and leaves the newer file alone.
 class TagFile {
 public:
     enum class Access { Read, Write };
 
-    // Write access first grants the owner write permission (makeWritable).
+    // Write access first grants the owner write permission (makeWritable);
+    // a file that is not a regular file raises NotRegularFile. When the
+    // change fails (or is never committed), the permission is taken back.
     TagFile(const QString& path, Access access);
+    ~TagFile();
+    TagFile(TagFile&&) = default;
 
     const QString& path() const { return m_path; }
     const File& file() const { return m_file; }
@@ -53,7 +63,8 @@ public:
     // --- the end of the file --------------------------------------------
     const TailTags& tail() const { return m_tail; }
     // Removes the Lyrics3, APE and MusicMatch tags before the ID3v1 block;
-    // the block stays.
+    // the block stays. Raises FileException (DamagedAppendedTag), changing
+    // nothing, when an appended tag does not check out.
     void cutAppendedTags();
 
     // Removes the first n bytes of the file (everything before the first
@@ -62,7 +73,8 @@ public:
 
     bool hasChanges() const;
     // Writes every change; raises FileException (or std::bad_alloc) with the
-    // file left as it was. An ID3v2 change is refused (TagPastEnd) when the
+    // file left as it was. A rewrite of a file with other names (hard links)
+    // is refused (HardLinked). An ID3v2 change is refused (TagPastEnd) when the
     // tag's header claims more bytes than the file has or reaches into the
     // ID3v1 block, and (TagTooLarge)
     // when the new tag would not fit a tag header's size field.
@@ -78,13 +90,20 @@ private:
         QByteArray bytes;
         QByteArray previous; // what was there (empty past the old end)
     };
+    void commitChanges();
     void commitInPlace(const std::optional<QByteArray>& newTag);
-    void commitRewrite(const QByteArray& newTag);
+    // `region`: the new leading part of the file (tag and padding; empty
+    // for none); without one the file is copied from its start.
+    void commitRewrite(const std::optional<QByteArray>& region);
+    void checkUnchanged() const;
     QByteArray leadingRegion() const;
 
     QString m_path;
     Access m_access;
     File m_file;
+    FileIdentity m_identity;
+    std::optional<std::uint32_t> m_grantedFrom;
+    bool m_committed = false;
     std::int64_t m_size = 0;
     std::int64_t m_leadingSize = 0;
     std::int64_t m_declaredLeadingSize = 0;

@@ -8,6 +8,18 @@ namespace {
 
 constexpr std::int64_t kLyrics3v1MaxSearch = 5100 + 11 + 9;
 
+// APE tags (v1 and v2): a 32-byte footer ("APETAGEX", version, size of the
+// items and the footer, item count, flags, 8 reserved bytes) and, when its
+// flags say so, a header of the same form before the items. Each item is a
+// 4-byte value size, 4-byte flags, a key of printable ASCII characters (2
+// to 255 by the format; one-letter keys are met too) ended by a zero byte,
+// and the value.
+constexpr std::int64_t kApeFooterSize = 32;
+constexpr std::uint32_t kApeHasHeader = 0x80000000u;
+constexpr std::int64_t kApeMinItemSize = 4 + 4 + 1 + 1;
+// Larger APE tags are not read to be checked; they count as damaged.
+constexpr std::int64_t kApeMaxSize = 64 * 1024 * 1024;
+
 // The MusicMatch tag ("Brava Software Inc.", written by MusicMatch Jukebox),
 // from its start:
 //   header (optional)   256  10 zero bytes, the signature, the version
@@ -100,21 +112,82 @@ std::uint32_t le32(const QByteArray& b, int at)
         | (std::uint32_t(uchar(b[at + 3])) << 24);
 }
 
-// Whether a Lyrics3 v2 body (after "LYRICSBEGIN") has a lyrics field.
-bool lyrics3v2HasLyrics(const QByteArray& body)
+// A Lyrics3 v2 body (after "LYRICSBEGIN"): fields of a three-letter id, a
+// five-digit size and the data, filling the body exactly. Returns false when
+// the fields do not add up to the body; `hasLyrics` tells whether a lyrics
+// field has text.
+bool parseLyrics3v2Body(const QByteArray& body, bool& hasLyrics)
 {
+    hasLyrics = false;
     qsizetype pos = 0;
-    while (pos + 8 <= body.size()) {
-        const QByteArray id = body.mid(pos, 3);
+    while (pos < body.size()) {
+        if (pos + 8 > body.size())
+            return false;
+        for (int i = 0; i < 3; ++i)
+            if (body[pos + i] < 'A' || body[pos + i] > 'Z')
+                return false;
         const QByteArray len = body.mid(pos + 3, 5);
         if (!allDigits(len))
             return false;
         const qsizetype n = len.toInt();
-        if (id == "LYR" && n > 0)
-            return true;
+        if (pos + 8 + n > body.size())
+            return false;
+        if (body.mid(pos, 3) == "LYR" && n > 0)
+            hasLyrics = true;
         pos += 8 + n;
     }
-    return false;
+    return true;
+}
+
+// Whether the items of an APE tag fill exactly `items` with `count` items.
+bool apeItemsFill(const QByteArray& items, std::uint32_t count)
+{
+    if (std::int64_t(count) > items.size() / kApeMinItemSize)
+        return false;
+    qsizetype pos = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (pos + 8 > items.size())
+            return false;
+        const std::int64_t valueSize = le32(items, int(pos));
+        qsizetype key = pos + 8;
+        while (key < items.size() && items[key] != '\0') {
+            if (items[key] < 0x20 || items[key] > 0x7E)
+                return false;
+            ++key;
+        }
+        const qsizetype keyLength = key - (pos + 8);
+        if (key >= items.size() || keyLength < 1 || keyLength > 255)
+            return false;
+        if (valueSize > items.size() - (key + 1))
+            return false;
+        pos = key + 1 + qsizetype(valueSize);
+    }
+    return pos == items.size();
+}
+
+// The start of the APE tag whose footer ends at `end` (its header included),
+// or -1 when the tag does not check out or reaches before `floor`.
+std::int64_t apeStart(TailView& view, std::int64_t end, std::int64_t floor)
+{
+    const QByteArray footer = view.at(end - kApeFooterSize, kApeFooterSize);
+    const std::uint32_t version = le32(footer, 8);
+    const std::int64_t size = le32(footer, 12);
+    const std::uint32_t count = le32(footer, 16);
+    const bool hasHeader = (le32(footer, 20) & kApeHasHeader) != 0;
+    if (size < kApeFooterSize || size > kApeMaxSize)
+        return -1;
+    const std::int64_t itemsAt = end - size;
+    const std::int64_t start = itemsAt - (hasHeader ? kApeFooterSize : 0);
+    if (start < floor)
+        return -1;
+    if (hasHeader) {
+        const QByteArray header = view.at(start, kApeFooterSize);
+        if (!header.startsWith("APETAGEX") || le32(header, 8) != version || le32(header, 12) != size || le32(header, 16) != count)
+            return -1;
+    }
+    if (!apeItemsFill(view.at(itemsAt, size - kApeFooterSize), count))
+        return -1;
+    return start;
 }
 
 // The start of the MusicMatch tag that ends at `end` (its header included),
@@ -220,41 +293,49 @@ TailTags scanTailTags(std::int64_t fileSize, std::int64_t leadingEnd, const QByt
             const QByteArray digits = view.at(end - 15, 6);
             if (allDigits(digits)) {
                 const std::int64_t start = end - 15 - digits.toLongLong();
-                if (start >= floor && view.at(start, 11) == "LYRICSBEGIN") {
+                bool hasLyrics = false;
+                if (start >= floor && view.at(start, 11) == "LYRICSBEGIN"
+                    && parseLyrics3v2Body(view.at(start + 11, end - 15 - start - 11), hasLyrics)) {
                     t.lyrics3Version = 2;
-                    t.lyrics3HasLyrics = t.lyrics3HasLyrics || lyrics3v2HasLyrics(view.at(start + 11, end - 15 - start - 11));
+                    t.lyrics3HasLyrics = t.lyrics3HasLyrics || hasLyrics;
                     end = start;
                     continue;
                 }
             }
+            t.damaged = true;
+            break;
         }
         if (end - 9 >= floor && view.at(end - 9, 9) == "LYRICSEND") {
             const std::int64_t from = std::max(floor, end - kLyrics3v1MaxSearch);
             const QByteArray area = view.at(from, end - from);
             const qsizetype begin = area.lastIndexOf("LYRICSBEGIN");
-            if (begin >= 0) {
+            // The text holds no byte 255: where one is, audio frames are.
+            if (begin >= 0 && !area.mid(begin).contains('\xFF')) {
                 t.lyrics3Version = t.lyrics3Version ? t.lyrics3Version : 1;
                 t.lyrics3HasLyrics = t.lyrics3HasLyrics || (area.size() - 9 - (begin + 11)) > 0;
                 end = from + begin;
                 continue;
             }
+            t.damaged = true;
+            break;
         }
         if (const std::int64_t start = musicMatchStart(view, end, floor); start >= 0) {
             t.hasMusicMatch = true;
             end = start;
             continue;
         }
-        if (end - 32 >= floor && view.at(end - 32, 8) == "APETAGEX") {
-            const QByteArray footer = view.at(end - 32, 32);
-            const std::int64_t size = le32(footer, 12);
-            const bool hasHeader = (le32(footer, 20) & 0x80000000u) != 0;
-            const std::int64_t start = end - size - (hasHeader ? 32 : 0);
-            if (size >= 32 && start >= floor) {
+        if (end - kApeFooterSize >= floor && view.at(end - kApeFooterSize, 8) == "APETAGEX") {
+            if (const std::int64_t start = apeStart(view, end, floor); start >= 0) {
                 t.hasApe = true;
                 end = start;
                 continue;
             }
+            t.damaged = true;
+            break;
         }
+        // A MusicMatch footer whose tag was not found above.
+        if (end - kMmFooterSize >= floor && view.at(end - kMmFooterSize, 32) == kMmFooterText)
+            t.damaged = true;
         break;
     }
     if (end != t.appendedEnd)

@@ -19,6 +19,13 @@ struct TailTags {
     bool lyrics3HasLyrics = false;    // the Lyrics3 tag holds lyrics
     bool hasApe = false;
     bool hasMusicMatch = false;
+    // The footer of an appended tag is there but the tag does not check out
+    // (an APE header missing or different from its footer, items that do not
+    // fill the stated size, a Lyrics3 size or field that does not add up, a
+    // MusicMatch footer without its tag). Nobody can tell where such a tag
+    // starts: the appended tags found after it are listed, but cutting them
+    // is refused, so that no audio is ever cut for a size we cannot trust.
+    bool damaged = false;
 
     std::int64_t appendedBytes() const { return appendedStart < 0 ? 0 : appendedEnd - appendedStart; }
 };

@@ -1,5 +1,7 @@
 #include "workspace/Columns.h"
 
+#include "platform/File.h"
+
 #include <array>
 
 namespace zr {
@@ -12,14 +14,16 @@ QString tagText(const LoadedFile& f, ListKind list)
     return list == ListKind::V1 ? f.v1.*V1 : f.v2.*V2;
 }
 
+// Names keep their bytes that are not UTF-8 (so that the file opens again);
+// the lists show those bytes as U+FFFD.
 QString fileNameText(const LoadedFile& f, ListKind)
 {
-    return f.path.fileName;
+    return displayPath(f.path.fileName);
 }
 
 QString fullPathText(const LoadedFile& f, ListKind)
 {
-    return f.path.fullPath;
+    return displayPath(f.path.fullPath);
 }
 
 int noTagFlag(const LoadedFile& f, ListKind list)

@@ -10,64 +10,145 @@ namespace {
 
 const QLatin1String kLineEnd("\r\n");
 
-// "text"<tab> for each field, without the last tab.
-template <class FieldText>
-QString line(const QList<int>& columns, int columnCount, FieldText fieldText)
+bool needsCsvQuotes(const QString& text)
 {
-    QString out;
+    if (text.isEmpty())
+        return false;
+    if (text.front().isSpace() || text.back().isSpace())
+        return true;
+    for (QChar c : text)
+        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n' || c == u'\t')
+            return true;
+    return false;
+}
+
+void appendField(QString& out, const QString& text, Format format)
+{
+    const bool quoted = format == Format::Tab || needsCsvQuotes(text);
+    if (quoted)
+        out += QLatin1Char('"');
+    if (format == Format::Csv && quoted) {
+        for (QChar c : text) {
+            if (c == u'"')
+                out += QLatin1Char('"');
+            out += c;
+        }
+    } else {
+        out += text;
+    }
+    if (quoted)
+        out += QLatin1Char('"');
+}
+
+// The fields of the listed columns joined by the format's separator, then
+// CR LF; empty when no column exists.
+template <class FieldText>
+void appendLine(QString& out, const QList<int>& columns, int columnCount, Format format, FieldText fieldText)
+{
+    const QChar separator = format == Format::Csv ? u',' : u'\t';
+    bool any = false;
     for (int c : columns) {
         if (c < 0 || c >= columnCount)
             continue;
-        out += QLatin1Char('"');
-        out += fieldText(c);
-        out += QLatin1String("\"\t");
+        if (any)
+            out += separator;
+        appendField(out, fieldText(c), format);
+        any = true;
     }
-    if (out.isEmpty())
-        return out;
-    out.chop(1);
-    out += kLineEnd;
+    if (any)
+        out += kLineEnd;
+}
+
+template <class FieldText>
+QString line(const QList<int>& columns, int columnCount, Format format, FieldText fieldText)
+{
+    QString out;
+    appendLine(out, columns, columnCount, format, fieldText);
     return out;
+}
+
+// A tab, carriage return or line feed inside a text would break the
+// tab-separated lines: each becomes one space.
+QString oneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+// A cell as the format writes it: CSV quotes tabs and line breaks, the
+// tab-separated text shows them as spaces.
+QString cellField(const FileList& list, int row, int column, Format format)
+{
+    return format == Format::Tab ? oneLine(list.cellText(row, column)) : list.cellText(row, column);
 }
 
 } // namespace
 
-QString headingLine(const FileList& list, const QList<int>& columns)
+Format formatFromSetting(int value)
+{
+    return value == int(Format::Csv) ? Format::Csv : Format::Tab;
+}
+
+QString fileSuffix(Format format)
+{
+    return format == Format::Csv ? QStringLiteral(".csv") : QStringLiteral(".txt");
+}
+
+QString field(const QString& text, Format format)
+{
+    QString out;
+    appendField(out, text, format);
+    return out;
+}
+
+QString headingLine(const FileList& list, const QList<int>& columns, Format format)
 {
     const auto table = list.columns();
-    return line(columns, list.columnCount(), [&](int c) { return QLatin1String(table[std::size_t(c)].header); });
+    return line(
+        columns, list.columnCount(), format, [&](int c) { return QString::fromLatin1(table[std::size_t(c)].header); });
 }
 
-QString rowLine(const FileList& list, int row, const QList<int>& columns)
+QString rowLine(const FileList& list, int row, const QList<int>& columns, Format format)
 {
-    return line(columns, list.columnCount(), [&](int c) { return list.cellText(row, c); });
+    return line(columns, list.columnCount(), format, [&](int c) { return cellField(list, row, c, format); });
 }
 
-QString exportText(const FileList& list, const QList<int>& columns, const QList<int>& rows)
+QString exportText(const FileList& list, const QList<int>& columns, const QList<int>& rows, Format format)
 {
-    QString text = headingLine(list, columns);
+    QString text = headingLine(list, columns, format);
     if (text.isEmpty())
         return text;
     for (int row : rows)
-        text += rowLine(list, row, columns);
+        appendLine(text, columns, list.columnCount(), format, [&](int c) { return cellField(list, row, c, format); });
     return text;
 }
 
-bool isExportPath(const QString& path)
+bool isExportPath(const QString& path, Format format)
 {
-    return path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
+    return path.endsWith(fileSuffix(format), Qt::CaseInsensitive);
 }
 
-Outcome exportSelectedRows(const FileList& list, const QList<int>& columns, const QString& path, FrontEnd& frontEnd)
+Outcome exportSelectedRows(
+    const FileList& list, const QList<int>& columns, const QString& path, FrontEnd& frontEnd, Format format)
 {
     if (!list.selection().any()) {
         frontEnd.showMessage(noItemsSelectedText(), MessageIcon::None);
         return Outcome::NothingSelected;
     }
-    const QString text = exportText(list, columns, list.selection().rows());
+    const QList<int> rows = list.selection().rows();
+    QString text = headingLine(list, columns, format);
     if (text.isEmpty())
         return Outcome::NoColumns;
-    if (!isExportPath(path))
+    if (!isExportPath(path, format))
         return Outcome::NotTxt;
+    Progress progress(frontEnd);
+    progress.StartProgress(int(rows.size()), QStringLiteral("Exported"));
+    for (int row : rows) {
+        appendLine(text, columns, list.columnCount(), format, [&](int c) { return cellField(list, row, c, format); });
+        progress.StepProgress();
+    }
     try {
         const QByteArray bytes = text.toUtf8();
         ReplacementFile out(path);

@@ -1,5 +1,7 @@
 #include "workspace/FolderScan.h"
 
+#include "platform/File.h"
+
 #include <QFile>
 #include <dirent.h>
 #include <set>
@@ -59,10 +61,13 @@ public:
         return !m_out.cancelled;
     }
 
-    bool enter(const QByteArray& native)
+    enum class Visit { New, Seen, Failed };
+    Visit enter(const QByteArray& native)
     {
         struct stat st;
-        return ::stat(native.constData(), &st) == 0 && m_visited.insert({ st.st_dev, st.st_ino }).second;
+        if (::stat(native.constData(), &st) != 0)
+            return Visit::Failed;
+        return m_visited.insert({ st.st_dev, st.st_ino }).second ? Visit::New : Visit::Seen;
     }
 
     // Returns false when the folder could not be listed.
@@ -92,13 +97,17 @@ public:
                 }
             }
             if (isDir) {
-                if (m_recurse && enter(child)) {
-                    const QString childText = textPrefix + QFile::decodeName(e.name);
-                    if (!walk(childText, child))
+                if (m_recurse) {
+                    const QString childText = textPrefix + fromNativePath(e.name);
+                    // A folder that cannot even be looked at (its path longer
+                    // than the system allows, say) is reported like one that
+                    // cannot be read; a folder seen before (a link loop) is not.
+                    const Visit visit = enter(child);
+                    if (visit == Visit::Failed || (visit == Visit::New && !walk(childText, child)))
                         m_out.unreadableFolders << childText;
                 }
             } else if (isFile && endsWithMp3(e.name)) {
-                m_out.files.push_back(textPrefix + QFile::decodeName(e.name));
+                m_out.files.push_back(textPrefix + fromNativePath(e.name));
             }
         }
         return true;
@@ -122,7 +131,7 @@ FolderListing listMp3Files(const QString& folder, bool recurse, const std::funct
         root.chop(1);
     if (root.isEmpty())
         return listing;
-    const QByteArray native = QFile::encodeName(root);
+    const QByteArray native = nativePath(root);
     Walker walker(recurse, listing, keepGoing);
     walker.enter(native);
     listing.opened = walker.walk(root, native);

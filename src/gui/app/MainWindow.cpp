@@ -1,16 +1,22 @@
 #include "MainWindow.h"
 
-#include "CopyTagsDialog.h"
 #include "CustomFormatGroup.h"
 #include "EditorPages.h"
+#include "EditorWrites.h"
+#include "ExportDialog.h"
+#include "FocusSwitch.h"
 #include "FileListModel.h"
 #include "FileListView.h"
 #include "FolderChooser.h"
+#include "FormatOptionsSheet.h"
 #include "ListPanel.h"
 #include "MpegInfoPanel.h"
 #include "RenamePreviewDialog.h"
 #include "UndoCommand.h"
+#include "PageTable.h"
+#include "PreferencesDialog.h"
 #include "SmallControls.h"
+#include "TagEditorPage.h"
 #include "WindowFrontEnd.h"
 #include "commands/CaseCommands.h"
 #include "commands/CopyTags.h"
@@ -20,9 +26,8 @@
 #include "journal/UndoJournal.h"
 #include "commands/RemoveTags.h"
 #include "commands/RenameCommands.h"
-#include "formats/DirFormatParse.h"
-#include "formats/FormatParse.h"
 #include "platform/TextCodec.h"
+#include "settings/DroppedFormatReport.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StoredFormatValidators.h"
 
@@ -88,6 +93,12 @@ bool isBuilt(Cmd cmd)
 {
     switch (cmd) {
     case Cmd::OpenDirectory:
+    case Cmd::WriteTags:
+    case Cmd::EditorCase:
+    case Cmd::EditorEmpty:
+    case Cmd::EditorAllFields:
+    case Cmd::EditorNoFields:
+    case Cmd::EditorInvertFields:
     case Cmd::Exit:
     case Cmd::SelectAllFiles:
     case Cmd::InvertSelection:
@@ -98,6 +109,7 @@ bool isBuilt(Cmd cmd)
     case Cmd::Refresh:
     case Cmd::UseFileFormat:
     case Cmd::UseDirFormat:
+    case Cmd::FormatOptions:
     case Cmd::HomePage:
     case Cmd::About:
     case Cmd::RenameFiles:
@@ -112,6 +124,10 @@ bool isBuilt(Cmd cmd)
     case Cmd::CopyV2ToV1:
     case Cmd::Synchronize:
     case Cmd::CopyOptions:
+    case Cmd::ExportData:
+    case Cmd::ExportOptions:
+    case Cmd::CaseOptions:
+    case Cmd::Preferences:
     case Cmd::Play:
     case Cmd::Enqueue:
     case Cmd::OpenLocation:
@@ -158,11 +174,19 @@ MainWindow::MainWindow(const StartOptions& options)
         m_ownPreviewer = std::make_unique<DialogRenamePreviewer>();
         m_previewer = m_ownPreviewer.get();
     }
+    if (options.saveChooser) {
+        m_saveChooser = options.saveChooser;
+    } else {
+        m_ownSaveChooser = std::make_unique<DialogSaveFileChooser>();
+        m_saveChooser = m_ownSaveChooser.get();
+    }
 
     // Settings first: every part of the window is built from them.
     m_settingsPath = settings::resolveSettingsPath(options.settingsFile);
     m_ini = IniFile::load(m_settingsPath);
-    m_settings = settings::LoadAllSettings(m_ini, settings::storedFormatValidators());
+    QList<settings::DroppedFormat> dropped;
+    m_settings = settings::LoadAllSettings(m_ini, settings::storedFormatValidators(), &dropped);
+    m_droppedFormats = settings::droppedFormatsReport(dropped);
     LegacyCodec::setCodePage(m_settings.prefs.codePage);
 
     buildWidgets();
@@ -212,6 +236,11 @@ void MainWindow::buildWidgets()
         m_panels[std::size_t(kind)] = panel;
         m_listStack->addWidget(panel);
         connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
+        connect(panel, &ListPanel::rowLeaving, this, [this, kind](int row) {
+            if (m_editorWrites->leaveRow(kind, row, m_currentTab))
+                for (ListPanel* p : m_panels)
+                    p->refreshRows();
+        });
         connect(panel, &ListPanel::deletePressed, this, [this] { runCommand(Cmd::DeleteFile); });
         connect(panel, &ListPanel::menuRequested, this, &MainWindow::showContextMenu);
         connect(panel, &ListPanel::doubleClicked, this, [this] { runCommand(Cmd::Play); });
@@ -224,8 +253,10 @@ void MainWindow::buildWidgets()
     // Lower left: the tab control with the editor pages; grows wider.
     m_tabs = new QTabWidget(central);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_fieldPages[0] = new TagFieldsPage(ListKind::V1, m_settings.tagBoxes.id3v1, m_tabs);
-    m_fieldPages[1] = new TagFieldsPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
+    m_fieldPages[0] = new TagEditorPage(ListKind::V1, m_settings.tagBoxes.id3v1, m_tabs);
+    m_fieldPages[1] = new TagEditorPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
+    for (TagEditorPage* page : m_fieldPages)
+        connect(page, &TagEditorPage::writeRequested, this, [this] { runCommand(Cmd::WriteTags); });
     m_lyrics = new LyricsPage(m_tabs);
     m_tabs->addTab(m_fieldPages[0], QString::fromLatin1(kTabNames[0]));
     m_tabs->addTab(m_fieldPages[1], QString::fromLatin1(kTabNames[1]));
@@ -240,8 +271,14 @@ void MainWindow::buildWidgets()
     mpegLayout->setContentsMargins(2, 0, 2, 2);
     mpegLayout->addWidget(m_mpeg);
     m_formats = new CustomFormatGroup(central);
-    connect(m_formats->useFileFormat(), &QCheckBox::toggled, this, [this] { m_formats->store(m_settings.formats); });
-    connect(m_formats->useDirFormat(), &QCheckBox::toggled, this, [this] { m_formats->store(m_settings.formats); });
+    m_formats->attach(m_settings.formats, *m_frontEnd, [this] { return m_editorWrites->editor(m_currentTab); });
+    m_editorWrites = std::make_unique<EditorWrites>(
+        *m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs);
+    m_focusSwitch = std::make_unique<FocusSwitch>(FocusSwitch::Parts { [this] { return currentPanel()->view(); },
+        [this](QWidget* w) { return w == listPanel(ListKind::V1)->view() || w == listPanel(ListKind::V2)->view(); },
+        [this] { return m_tabs->currentWidget(); }, [this] { return pageFirstField(); } });
+    m_formats->formatOptions()->setEnabled(true);
+    connect(m_formats->formatOptions(), &QPushButton::clicked, this, [this] { runCommand(Cmd::FormatOptions); });
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
@@ -366,6 +403,8 @@ void MainWindow::applySettings()
 void MainWindow::start()
 {
     restorePlacement();
+    if (!m_droppedFormats.isEmpty())
+        m_frontEnd->showMessage(std::exchange(m_droppedFormats, {}), MessageIcon::Warning);
     if (!m_options.folder.isEmpty()) {
         const QString folder = folderOfChoice(m_options.folder);
         openFolder(folder.isEmpty() ? m_options.folder : folder);
@@ -419,8 +458,9 @@ void MainWindow::saveAllSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_workspace->isLoading()) {
-        // The load stops at the next file; the window stays open.
+    if (m_workspace->isLoading() || !m_workspace->readyFlag().isSet()) {
+        // A load stops at the next file, a batch runs to its end (the window
+        // repaints meanwhile); the window stays open.
         m_frontEnd->requestCancel();
         event->ignore();
         return;
@@ -491,8 +531,11 @@ void MainWindow::runBatch(const std::function<void()>& command)
 {
     if (!m_workspace->readyFlag().isSet())
         return;
+    syncUndoJournal();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_frontEnd->setBatchRunning(true);
     command();
+    m_frontEnd->setBatchRunning(false);
     QApplication::restoreOverrideCursor();
     m_frontEnd->flush();
     afterRowsChanged();
@@ -510,15 +553,47 @@ void MainWindow::afterRowsChanged()
     currentPanel()->DisplayItem(currentPanel()->list().currentItem());
 }
 
-bool MainWindow::editCopyOptions()
+bool MainWindow::showPreferences(int startCode)
 {
-    auto& prefs = m_settings.prefs;
-    CopyTagsDialog dialog(prefs.copyFields, prefs.promptCopy, this);
-    if (dialog.exec() != QDialog::Accepted)
+    // The pages start from the lists' columns as they are now.
+    m_settings.id3v1Columns = listPanel(ListKind::V1)->columnSettings();
+    m_settings.id3v2Columns = listPanel(ListKind::V2)->columnSettings();
+    PreferencesContext context;
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        const int width = listPanel(kind)->view()->viewport()->width();
+        context.listWidths[std::size_t(kind)] = width > 0 ? width : kInitialListWidth;
+    }
+    context.pickColour = m_options.pickColour;
+    PreferencesDialog dialog(m_settings, context, startCode, this);
+    dialog.setOpener(m_opener);
+    const int result = m_options.runDialog ? m_options.runDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
         return false;
-    prefs.copyFields = dialog.fields();
-    prefs.promptCopy = dialog.prompt();
+    m_settings = dialog.settings();
+    applyListPreferences();
     return true;
+}
+
+void MainWindow::applyListPreferences()
+{
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        const auto list = kind == ListKind::V1 ? settings::FileList::Id3v1 : settings::FileList::Id3v2;
+        listPanel(kind)->applyColumns(m_settings.columnsOf(list));
+        listPanel(kind)->setColours(m_settings.prefs.coloursOf(list));
+    }
+    LegacyCodec::setCodePage(m_settings.prefs.codePage);
+}
+
+void MainWindow::exportData()
+{
+    if (!m_workspace->readyFlag().isSet())
+        return;
+    const BusyScope busy(m_workspace->readyFlag());
+    const ListKind kind = listForTab(m_currentTab);
+    ExportDialog exporter(*m_saveChooser, *m_frontEnd, this);
+    exporter.run(m_workspace->list(kind), m_settings.prefs, m_workspace->currentFolder(),
+        [this, kind] { return showPreferences(startcode::exportPage(kind)); });
+    m_frontEnd->flush();
 }
 
 void MainWindow::copyTags(int direction)
@@ -527,7 +602,7 @@ void MainWindow::copyTags(int direction)
         return;
     // While the prompt option is on, the options are shown first; cancelling
     // them copies nothing.
-    if (m_settings.prefs.promptCopy && !editCopyOptions())
+    if (m_settings.prefs.promptCopy && !showPreferences(startcode::CopyTags))
         return;
     FieldSet fields;
     fields.on = m_settings.prefs.copyFields;
@@ -584,27 +659,32 @@ void MainWindow::webLookup(LookupKind kind)
 
 bool MainWindow::renameRequest(RenameRequest& request)
 {
-    m_formats->store(m_settings.formats);
+    CustomFormatGroup::InUse formats;
+    if (!m_formats->formatsInUse(formats))
+        return false;
     request.tab = m_currentTab;
-    request.useFileFormat = m_settings.formats.file.use;
-    request.useDirFormat = m_settings.formats.dir.use;
+    request.useFileFormat = formats.useFileFormat;
+    request.useDirFormat = formats.useDirFormat;
+    request.fileFormat = formats.fileFormat;
+    request.dirFormat = formats.dirFormat;
     request.options = m_settings.formats.rename;
     request.preserveTimes = m_settings.prefs.preserveTime;
-    // The boxes hold formats that parsed when they were loaded; the parser
-    // still has the last word and shows its own messages.
-    if (request.useFileFormat) {
-        CFormatParse parse(m_settings.formats.file.current);
-        if (!parse.Parse(m_frontEnd))
-            return false;
-        request.fileFormat = parse.result();
-    }
-    if (request.useDirFormat) {
-        CDirFormatParse parse(m_settings.formats.dir.current);
-        if (!parse.Parse(m_frontEnd))
-            return false;
-        request.dirFormat = parse.result();
-    }
     return true;
+}
+
+void MainWindow::syncUndoJournal()
+{
+    // "UndoLimitMB" may have changed in the preferences; 0 turns undo off.
+    const int limit = m_settings.prefs.undoLimitMB;
+    if (limit <= 0)
+        m_undoJournal.reset();
+    else if (!m_undoJournal)
+        m_undoJournal = journal::UndoJournal::forLimitMB(limit);
+    else
+        m_undoJournal->setLimitBytes(std::int64_t(limit) << 20);
+    m_workspace->setUndoJournal(m_undoJournal.get());
+    if (m_undo)
+        m_undo->setJournal(m_undoJournal.get());
 }
 
 bool MainWindow::previewNames(const QList<PlannedMove>& plan)
@@ -615,6 +695,14 @@ bool MainWindow::previewNames(const QList<PlannedMove>& plan)
     const bool go = m_previewer->confirm(this, plan, keepShowing);
     m_settings.prefs.previewRename = keepShowing;
     return go;
+}
+
+void MainWindow::writeTags()
+{
+    const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
+    // Tabs 0 and 1: the field editors.
+    if (m_editorWrites->writeTags(m_currentTab, batch))
+        currentPanel()->view()->setFocus();
 }
 
 void MainWindow::renameFiles()
@@ -665,14 +753,20 @@ void MainWindow::chooseAndLoadFolder()
 {
     if (!m_workspace->readyFlag().isSet())
         return;
-    std::optional<QString> folder;
+    FolderPick pick { FolderPick::Style::Mp3Folder, m_workspace->currentFolder(), m_settings.openDlg.filterIndex,
+        m_settings.openDlg.recurseSubdirs };
+    bool chosen = false;
     {
         // No command may start while the dialog is open.
         const BusyScope busy(m_workspace->readyFlag());
-        folder = m_chooser->chooseFolder(this, m_workspace->currentFolder(), m_settings.openDlg.filterIndex);
+        chosen = m_chooser->pickFolder(this, pick);
     }
-    if (folder)
-        openFolder(*folder);
+    if (!chosen)
+        return;
+    m_settings.openDlg.filterIndex = pick.filterIndex;
+    m_settings.openDlg.recurseSubdirs = pick.recurse;
+    m_workspace->setRecurse(pick.recurse);
+    openFolder(pick.folder);
 }
 
 void MainWindow::showRow(ListKind kind, int row)
@@ -698,6 +792,7 @@ void MainWindow::switchTab(int newTab)
     if (newTab < 0)
         return;
     const int old = m_currentTab;
+    m_formats->releaseHolds();
     FileList& v1 = m_workspace->list(ListKind::V1);
     FileList& v2 = m_workspace->list(ListKind::V2);
     // The focused file moves with the tab: its row in the other list
@@ -721,6 +816,7 @@ void MainWindow::switchTab(int newTab)
     shown->DisplayItem(shown->list().currentItem());
     if (old != newTab || !shown->view()->hasFocus())
         shown->view()->setFocus();
+    m_formats->applyHolds();
 }
 
 QWidget* MainWindow::pageFirstField() const
@@ -730,39 +826,9 @@ QWidget* MainWindow::pageFirstField() const
     return fieldsPage(listForTab(m_currentTab))->firstField();
 }
 
-bool MainWindow::checkPageFocus(QWidget* w)
-{
-    if (!w || !w->isEnabled())
-        return false;
-    if (m_tabs->currentWidget()->isAncestorOf(w))
-        return true;
-    QWidget* first = pageFirstField();
-    if (first->isEnabled())
-        first->setFocus();
-    return false;
-}
-
 void MainWindow::switchWindowFocus()
 {
-    QWidget* list = currentPanel()->view();
-    QWidget* f = QApplication::focusWidget();
-    const bool inList = f == listPanel(ListKind::V1)->view() || f == listPanel(ListKind::V2)->view();
-    if (m_rememberedFocus) {
-        if (!inList) {
-            checkPageFocus(f);
-            m_rememberedFocus = QApplication::focusWidget() ? QApplication::focusWidget() : f;
-            list->setFocus();
-        } else if (checkPageFocus(m_rememberedFocus)) {
-            m_rememberedFocus->setFocus();
-        }
-        return;
-    }
-    QWidget* first = pageFirstField();
-    if (first->isEnabled())
-        first->setFocus();
-    else
-        list->setFocus();
-    m_rememberedFocus = first->isEnabled() ? first : list;
+    m_focusSwitch->switchFocus();
 }
 
 QMenu* MainWindow::buildContextMenu()
@@ -818,6 +884,16 @@ void MainWindow::runCommand(Cmd cmd)
         } else {
             close();
         }
+        break;
+    case Cmd::WriteTags:
+        writeTags();
+        break;
+    case Cmd::EditorCase:
+    case Cmd::EditorEmpty:
+    case Cmd::EditorAllFields:
+    case Cmd::EditorNoFields:
+    case Cmd::EditorInvertFields:
+        m_editorWrites->editorButton(m_currentTab, int(cmd) - int(Cmd::EditorCase));
         break;
     case Cmd::SelectAllFiles:
         panel->selectAllItems();
@@ -890,7 +966,26 @@ void MainWindow::runCommand(Cmd cmd)
         });
         break;
     case Cmd::CopyOptions:
-        editCopyOptions();
+        showPreferences(startcode::CopyTags);
+        break;
+    case Cmd::ExportOptions:
+        showPreferences(startcode::exportPage(listForTab(m_currentTab)));
+        break;
+    case Cmd::Preferences:
+        showPreferences(startcode::showHidePage(listForTab(m_currentTab)));
+        break;
+    case Cmd::CaseOptions:
+        showPreferences(startcode::CorrectCase);
+        break;
+    case Cmd::ExportData:
+        exportData();
+        break;
+    case Cmd::FormatOptions:
+        m_formats->store(m_settings.formats);
+        if (FormatOptionsSheet::edit(this, m_settings.formats, *m_prompter, *m_chooser,
+                FormatOptionsSheet::exampleFor(*m_workspace, m_currentTab)))
+            m_formats->reloadFromSettings();
+        currentPanel()->view()->setFocus();
         break;
     case Cmd::Play:
         playCurrentFile();

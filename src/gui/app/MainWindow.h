@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Commands.h"
+#include "PreferencesPage.h"
 #include "commands/FileActions.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
@@ -32,14 +33,17 @@ class UndoJournal;
 namespace zr::gui {
 
 class CustomFormatGroup;
+class EditorWrites;
+class FocusSwitch;
 class FolderChooser;
 class ListPanel;
 class LyricsPage;
 class MpegInfoPanel;
 class Prompter;
 class RenamePreviewer;
-class TagFieldsPage;
 class UndoCommand;
+class SaveFileChooser;
+class TagEditorPage;
 class WindowFrontEnd;
 
 // What the program was started with.
@@ -55,6 +59,12 @@ struct StartOptions {
     // (default: a detached process); tests record them instead.
     std::function<bool(const QUrl&)> opener;
     std::function<bool(const ProcessCall&)> starter;
+    // How Export Data asks for its file (null: the save dialog), how the
+    // preferences dialog is run (default: modally) and how a colour is
+    // picked (default: the colour dialog); tests answer them.
+    SaveFileChooser* saveChooser = nullptr;
+    std::function<int(QDialog&)> runDialog;
+    PreferencesContext::ColourPicker pickColour;
 };
 
 // The main window: the two lists above, the editor tabs below left, the
@@ -92,7 +102,7 @@ public:
     QLabel* percentLabel() const { return m_percent; }
     MpegInfoPanel* mpegPanel() const { return m_mpeg; }
     CustomFormatGroup* formatGroup() const { return m_formats; }
-    TagFieldsPage* fieldsPage(ListKind kind) const { return m_fieldPages[std::size_t(kind)]; }
+    TagEditorPage* fieldsPage(ListKind kind) const { return m_fieldPages[std::size_t(kind)]; }
     // The list context menu as it is shown now (built on demand).
     QMenu* buildContextMenu();
 
@@ -103,10 +113,15 @@ public:
     void selectTab(int tab);
     void switchTab(int newTab);
     void switchWindowFocus();
+    // Write Tags on the active tab.
+    void writeTags();
     // Escape: stops a load, otherwise saves and closes.
     void cancel();
     // Writes every setting to the settings file.
     void saveAllSettings();
+    // Opens the preferences at a page (its start code); on OK the changes
+    // are taken and shown at once. True when the user pressed OK.
+    bool showPreferences(int startCode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -133,6 +148,8 @@ private:
     // The preview of a naming command's plan while "bPreviewRename" is on;
     // false when the user cancelled.
     bool previewNames(const QList<PlannedMove>& plan);
+    // Follows the setting "UndoLimitMB" before each batch.
+    void syncUndoJournal();
     // Copy Tags in a direction (kCopyV1ToV2, kCopyV2ToV1), after the copy
     // options when they ask to be shown.
     void copyTags(int direction);
@@ -144,12 +161,13 @@ private:
     void webLookup(LookupKind kind);
     // True when a row of the list is selected; else says so.
     bool hasSelection(const FileList& list);
-    // Shows the copy options; true (and the options taken) on OK.
-    bool editCopyOptions();
+    // Export Data of the list of the current tab.
+    void exportData();
+    // The lists show the settings' colours and columns.
+    void applyListPreferences();
     bool renameInPlace(ListKind kind, int row, const QString& newName);
     void showRow(ListKind kind, int row);
     void showContextMenu(const QPoint& globalPos);
-    bool checkPageFocus(QWidget* w);
     QWidget* pageFirstField() const;
 
     StartOptions m_options;
@@ -159,6 +177,8 @@ private:
 
     std::unique_ptr<Prompter> m_ownPrompter;
     std::unique_ptr<FolderChooser> m_ownChooser;
+    std::unique_ptr<SaveFileChooser> m_ownSaveChooser;
+    SaveFileChooser* m_saveChooser = nullptr;
     Prompter* m_prompter = nullptr;
     FolderChooser* m_chooser = nullptr;
     std::unique_ptr<RenamePreviewer> m_ownPreviewer;
@@ -177,7 +197,9 @@ private:
     QStackedWidget* m_listStack = nullptr;
     std::array<ListPanel*, 2> m_panels {};
     QTabWidget* m_tabs = nullptr;
-    std::array<TagFieldsPage*, 2> m_fieldPages {};
+    std::array<TagEditorPage*, 2> m_fieldPages {};
+    std::unique_ptr<EditorWrites> m_editorWrites;
+    std::unique_ptr<FocusSwitch> m_focusSwitch;
     LyricsPage* m_lyrics = nullptr;
     MpegInfoPanel* m_mpeg = nullptr;
     CustomFormatGroup* m_formats = nullptr;
@@ -185,9 +207,10 @@ private:
     QList<QPair<Cmd, QPushButton*>> m_buttons;
 
     int m_currentTab = 0;
-    QPointer<QWidget> m_rememberedFocus;
     bool m_closeAfterLoad = false;
     bool m_settingsSaved = false;
+    // Stored formats left out at start-up, reported once by start().
+    QString m_droppedFormats;
 };
 
 } // namespace zr::gui

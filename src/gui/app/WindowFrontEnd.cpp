@@ -116,6 +116,14 @@ void WindowFrontEnd::flush()
 void WindowFrontEnd::changed()
 {
     m_dirty = true;
+    if (m_batch && !m_pumping && m_sincePump.elapsed() >= 25) {
+        apply(false);
+        m_pumping = true;
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_pumping = false;
+        m_sincePump.restart();
+        return;
+    }
     if (m_interval == 0 || m_sinceApply.elapsed() >= m_interval)
         apply(!m_pumping);
 }

@@ -67,6 +67,10 @@ public:
     // 0 applies every change at once (tests watch each text).
     void setInterval(int ms) { m_interval = ms; }
     void setPrompter(Prompter& prompter) { m_prompter = &prompter; }
+    // While a batch command runs: between files the window repaints and
+    // runs its timers every few dozen milliseconds, so it never looks hung;
+    // keys and clicks wait until the batch is over.
+    void setBatchRunning(bool on) { m_batch = on; }
 
 signals:
     // After texts were applied to the widgets.
@@ -85,6 +89,7 @@ private:
     bool m_dirty = false;
     bool m_cancel = false;
     bool m_pumping = false;
+    bool m_batch = false;
     int m_interval = 40;
     QElapsedTimer m_sinceApply;
     QElapsedTimer m_sincePump;

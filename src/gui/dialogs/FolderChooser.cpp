@@ -1,8 +1,12 @@
 #include "FolderChooser.h"
 
+#include "FolderPicker.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QCheckBox>
+#include <QGridLayout>
 
 namespace zr::gui {
 
@@ -58,9 +62,42 @@ QString folderOfChoice(const QString& path)
     return {};
 }
 
+bool FolderChooser::pickFolder(QWidget* parent, FolderPick& pick)
+{
+    int filterIndex = pick.filterIndex;
+    const std::optional<QString> folder = chooseFolder(parent, pick.folder, filterIndex);
+    if (!folder)
+        return false;
+    pick.folder = *folder;
+    pick.filterIndex = filterIndex;
+    return true;
+}
+
 std::optional<QString> Mp3FolderChooser::chooseFolder(QWidget* parent, const QString& initialFolder, int& filterIndex)
 {
-    Mp3FileDialog dialog(parent, QStringLiteral("Open"), initialFolder);
+    FolderPick pick;
+    pick.folder = initialFolder;
+    pick.filterIndex = filterIndex;
+    pick.hideRecurse = true;
+    if (!pickFolder(parent, pick))
+        return std::nullopt;
+    filterIndex = pick.filterIndex;
+    return pick.folder;
+}
+
+bool Mp3FolderChooser::pickFolder(QWidget* parent, FolderPick& pick)
+{
+    if (pick.style == FolderPick::Style::WorkingDirectory) {
+        FolderPickerDialog dialog(parent, pick.folder, pick.recurse, pick.hideRecurse);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        pick.folder = dialog.chosenFolder();
+        if (!pick.hideRecurse)
+            pick.recurse = dialog.recurse();
+        return true;
+    }
+    int& filterIndex = pick.filterIndex;
+    Mp3FileDialog dialog(parent, QStringLiteral("Open"), pick.folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -68,12 +105,22 @@ std::optional<QString> Mp3FolderChooser::chooseFolder(QWidget* parent, const QSt
     dialog.setNameFilters(filters());
     const int index = std::clamp(filterIndex, 1, int(filters().size()));
     dialog.selectNameFilter(filters().at(index - 1));
+    // Whether the folders below the chosen one are loaded too.
+    auto* recurse = new QCheckBox(QStringLiteral("Recurse Subdirectories"), &dialog);
+    recurse->setObjectName(QStringLiteral("recurseSubdirectories"));
+    recurse->setChecked(pick.recurse);
+    recurse->setVisible(!pick.hideRecurse);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(recurse, grid->rowCount(), 0, 1, grid->columnCount());
     if (dialog.exec() != QDialog::Accepted || dialog.chosen.isEmpty())
-        return std::nullopt;
+        return false;
     filterIndex = int(filters().indexOf(dialog.selectedNameFilter())) + 1;
     if (filterIndex < 1)
         filterIndex = 1;
-    return dialog.chosen;
+    pick.folder = dialog.chosen;
+    if (!pick.hideRecurse)
+        pick.recurse = recurse->isChecked();
+    return true;
 }
 
 } // namespace zr::gui

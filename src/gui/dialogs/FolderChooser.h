@@ -7,8 +7,20 @@ class QWidget;
 
 namespace zr::gui {
 
-// How the "Directory" command asks for a folder. Tests answer without a
-// window.
+// One question for a folder, with the values the dialog shows and changes.
+struct FolderPick {
+    enum class Style {
+        Mp3Folder,        // "Directory": an MP3 file (or a folder) chooses its folder
+        WorkingDirectory, // "Select Working Directory": the folder being shown
+    };
+    Style style = Style::Mp3Folder;
+    QString folder;        // in: where to start; out: the chosen folder
+    int filterIndex = 1;   // the file-type filter (1-based), in and out
+    bool recurse = false;  // "Recurse Subdirectories", in and out
+    bool hideRecurse = false;
+};
+
+// How the window asks for a folder. Tests answer without a window.
 class FolderChooser {
 public:
     virtual ~FolderChooser() = default;
@@ -16,6 +28,11 @@ public:
     // the file-type filter to start with (1-based) and receives the one
     // last used.
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& initialFolder, int& filterIndex) = 0;
+
+    // Asks as `pick` says; true with `pick` updated when the user chose a
+    // folder, false (and `pick` unchanged) on cancel. By default the plain
+    // folder choice, the recurse flag unchanged.
+    virtual bool pickFolder(QWidget* parent, FolderPick& pick);
 };
 
 // An open-file dialog for MP3 files: choosing any MP3 file chooses its
@@ -24,6 +41,9 @@ public:
 class Mp3FolderChooser : public FolderChooser {
 public:
     std::optional<QString> chooseFolder(QWidget* parent, const QString& initialFolder, int& filterIndex) override;
+    // The MP3 dialog with a "Recurse Subdirectories" box (unless hidden), or
+    // the "Select Working Directory" picker.
+    bool pickFolder(QWidget* parent, FolderPick& pick) override;
 };
 
 // The folder a chosen path stands for: a folder itself, or the folder of a

@@ -14,6 +14,8 @@ FileListView::FileListView(FileList& list, QWidget* parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab leaves the list for the editor below; the arrows move between rows.
+    setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setShowGrid(true);
     setWordWrap(false);

@@ -68,7 +68,12 @@ void ListPanel::initColumns(int listWidth, const settings::ListColumnSettings& s
     const auto columns = m_list.columns();
     for (const ColumnInfo& c : columns)
         header->resizeSection(c.index, c.width.pixels(q));
+    applyColumns(saved);
+}
 
+void ListPanel::applyColumns(const settings::ListColumnSettings& saved)
+{
+    QHeaderView* header = m_view->horizontalHeader();
     QList<int> order = defaultDisplayOrder(m_list.kind());
     if (const auto stored = settings::parseColumnOrder(saved.order, m_list.columnCount()))
         order = *stored;
@@ -78,10 +83,12 @@ void ListPanel::initColumns(int listWidth, const settings::ListColumnSettings& s
     const QList<int> widths = settings::parseColumnWidths(saved.widths, m_list.columnCount());
     for (int i = 0; i < widths.size(); ++i) {
         // A width of 0 hides a column (the show/hide preferences).
-        if (widths[i] == 0)
+        if (widths[i] == 0) {
             header->hideSection(i);
-        else
+        } else {
+            header->showSection(i);
             header->resizeSection(i, widths[i]);
+        }
     }
 }
 
@@ -206,6 +213,7 @@ void ListPanel::onCurrentChanged(const QModelIndex& current)
     const int row = current.isValid() ? current.row() : -1;
     if (row == m_list.currentItem())
         return;
+    emit rowLeaving(m_list.currentItem());
     m_list.setCurrentItem(row);
     DisplayItem(row);
 }
@@ -214,6 +222,7 @@ void ListPanel::onEmptySpaceClicked()
 {
     if (!m_list.notifyEnabled())
         return;
+    emit rowLeaving(m_list.currentItem());
     m_list.setCurrentItem(-1);
     DisplayItem(-1);
 }

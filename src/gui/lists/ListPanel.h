@@ -32,6 +32,9 @@ public:
     // Default widths from the list area's width (Q = width / 4), the
     // default display order, then the saved order and widths.
     void initColumns(int listWidth, const settings::ListColumnSettings& saved);
+    // Applies a saved order (when complete) and saved widths: a width of 0
+    // hides a column, any other shows it at that width.
+    void applyColumns(const settings::ListColumnSettings& saved);
     // The current display order and widths, as the settings keep them.
     settings::ListColumnSettings columnSettings() const;
     void setColours(const settings::ListColours& colours);
@@ -56,6 +59,9 @@ public:
 
 signals:
     void rowShown(int row);
+    // The selection is leaving the shown row (before the next one is
+    // shown): the window writes a changed editor into its file.
+    void rowLeaving(int row);
     void deletePressed();
     void menuRequested(const QPoint& globalPos);
     void doubleClicked();

@@ -1,0 +1,48 @@
+#include "platform/FileIdentity.h"
+
+#include "platform/File.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace zr {
+
+namespace {
+
+FileIdentity fromStat(const struct stat& st)
+{
+    FileIdentity id;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modified = st.st_mtim;
+    return id;
+}
+
+} // namespace
+
+FileIdentity FileIdentity::of(int fd, const QString& pathForErrors)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        throw FileException::fromErrno(pathForErrors, errno);
+    return fromStat(st);
+}
+
+FileIdentity FileIdentity::ofPath(const QString& path)
+{
+    struct stat st;
+    if (::stat(nativePath(path).constData(), &st) != 0)
+        throw FileException::fromErrno(path, errno);
+    return fromStat(st);
+}
+
+FileIdentity FileIdentity::ofPathOrNone(const QString& path)
+{
+    struct stat st;
+    if (::stat(nativePath(path).constData(), &st) != 0)
+        return {};
+    return fromStat(st);
+}
+
+} // namespace zr

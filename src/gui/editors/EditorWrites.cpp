@@ -1,0 +1,92 @@
+#include "EditorWrites.h"
+
+#include "CustomFormatGroup.h"
+#include "TagEditorPage.h"
+#include "commands/WriteTags.h"
+#include "formats/CaseCorrection.h"
+#include "settings/Preferences.h"
+
+#include <QPushButton>
+
+namespace zr::gui {
+
+EditorWrites::EditorWrites(Workspace& workspace, FrontEnd& frontEnd, std::array<TagEditorPage*, 2> pages,
+    CustomFormatGroup& formats, const settings::PreferenceSettings& prefs)
+    : m_workspace(workspace)
+    , m_frontEnd(frontEnd)
+    , m_pages(pages)
+    , m_formats(formats)
+    , m_prefs(prefs)
+{
+    for (TagEditorPage* page : m_pages)
+        page->setCaseCorrection([this](const QString& text) { return CorrectCase(text, m_prefs.caseWords); });
+}
+
+TagEditorPage* EditorWrites::editor(int tab) const
+{
+    return tab == 0 || tab == 1 ? m_pages[std::size_t(tab)] : nullptr;
+}
+
+bool EditorWrites::request(int tab, WriteTagsRequest& request)
+{
+    TagEditorPage* page = editor(tab);
+    if (!page)
+        return false;
+    request.tab = tab;
+    request.preserveTimes = m_prefs.preserveTime;
+    if (!page->takeValues(request, m_frontEnd))
+        return false;
+    CustomFormatGroup::InUse formats;
+    if (!m_formats.formatsInUse(formats))
+        return false;
+    request.useFilenameFormat = formats.useFileFormat;
+    request.useDirectoryFormat = formats.useDirFormat;
+    request.fileFormat = formats.fileFormat;
+    request.dirFormat = formats.dirFormat;
+    return true;
+}
+
+void EditorWrites::written(int tab)
+{
+    if (TagEditorPage* page = editor(tab))
+        page->setFirstCheck();
+}
+
+bool EditorWrites::writeTags(int tab, const std::function<void(const std::function<void()>&)>& runBatch)
+{
+    WriteTagsRequest request;
+    if (!editor(tab) || !m_workspace.readyFlag().isSet() || !this->request(tab, request))
+        return false;
+    runBatch([&] { WriteTags(m_workspace, request); });
+    written(tab);
+    return true;
+}
+
+void EditorWrites::editorButton(int tab, int index)
+{
+    if (TagEditorPage* page = editor(tab); page && index >= 0 && index < TagEditorPage::ButtonCount)
+        page->button(TagEditorPage::Button(index))->click();
+}
+
+bool EditorWrites::leaveRow(ListKind list, int row, int tab)
+{
+    TagEditorPage* page = m_pages[std::size_t(list)];
+    const bool changed = page->changeCheck();
+    if (!m_workspace.list(list).selection().any()) {
+        for (TagEditorPage* p : m_pages)
+            p->forgetChanges();
+        return false;
+    }
+    // The ID3v2.x list also serves the lyrics and picture tabs: there the
+    // field editor is not shown and its changes are not written.
+    const int editorTab = list == ListKind::V1 ? 0 : 1;
+    if (!changed || row < 0 || tab != editorTab || !m_workspace.readyFlag().isSet())
+        return false;
+    WriteTagsRequest request;
+    if (!this->request(tab, request))
+        return false;
+    WriteRowFromEditor(m_workspace, list, row, request);
+    return true;
+}
+
+} // namespace zr::gui
