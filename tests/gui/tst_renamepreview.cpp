@@ -2,6 +2,7 @@
 // files, and the main window's Rename Files going on only past "Rename".
 #include "CustomFormatGroup.h"
 #include "FolderChooser.h"
+#include "FileListView.h"
 #include "ListPanel.h"
 #include "MainWindow.h"
 #include "RenamePreviewDialog.h"
@@ -263,7 +264,8 @@ void RenamePreviewTest::undoOfTheEditMenuPutsTheNamesBack()
     QVERIFY(w.folder.tree() != before);
     QVERIFY(undo->isEnabled());
     QVERIFY(undo->text().startsWith(QStringLiteral("&Undo Renamed")));
-    QTest::keyClick(w.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    // The Edit menu's item, as a click on it runs it.
+    undo->trigger();
     QCOMPARE(w.folder.tree(), before);
     QVERIFY(w.window->workspace().list(ListKind::V1).FindRowByPath(w.folder.music + QStringLiteral("/a.mp3")) >= 0);
     // The undo itself is next in line.
