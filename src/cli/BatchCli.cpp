@@ -3,6 +3,7 @@
 #include "CliSettings.h"
 #include "JsonLines.h"
 #include "PathArguments.h"
+#include "journal/UndoJournal.h"
 #include "platform/File.h"
 
 namespace zr::cli {
@@ -36,6 +37,8 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
     workspace.setRecurse(inv.recurse);
     // Nothing shows the rows after the command: no re-reading of the files.
     workspace.setRefreshesRows(false);
+    const auto undoJournal = journal::UndoJournal::forLimitMB(settings.prefs.undoLimitMB);
+    workspace.setUndoJournal(undoJournal.get());
     auto runGroup = [&]() {
         FileList& list = workspace.list(kind);
         list.SelectAllItems();

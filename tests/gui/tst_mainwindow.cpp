@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "MpegInfoPanel.h"
 #include "LyricsPage.h"
+#include "RenamePreviewDialog.h"
 #include "OptionPages.h"
 #include "PreferencesDialog.h"
 #include "TagEditorPage.h"
@@ -64,11 +65,18 @@ public:
     }
 };
 
+// Renames go on without the preview dialog.
+class AcceptingPreviewer : public RenamePreviewer {
+public:
+    bool confirm(QWidget*, const QList<PlannedMove>&, bool&) override { return true; }
+};
+
 // One window over its own settings file.
 struct Harness {
     TempDir dir;
     RecordingPrompter prompter;
     FixedChooser chooser;
+    AcceptingPreviewer previewer;
     std::unique_ptr<MainWindow> window;
     QString folder;
     QList<QUrl> opened;             // what the window asked the desktop to open
@@ -91,6 +99,7 @@ struct Harness {
         o.settingsFile = settingsFile();
         o.prompter = &prompter;
         o.folderChooser = &chooser;
+        o.renamePreviewer = &previewer;
         o.opener = [this](const QUrl& url) {
             opened << url;
             return true;

@@ -1,10 +1,12 @@
 #include "batch/BatchFrame.h"
 
 #include "batch/Progress.h"
+#include "journal/BatchRecording.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
 #include "workspace/FileLoader.h"
 
+#include <QHash>
 #include <optional>
 
 namespace zr {
@@ -34,6 +36,24 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         m_workspace.frontEnd().showMessage(noItemsSelectedText(), MessageIcon::None);
         return result;
     }
+    // The undo journal reads every file the batch will work on before the
+    // first one changes.
+    std::unique_ptr<journal::BatchRecording> recording;
+    QHash<int, int> entryOfRow;
+    if (journal::UndoJournal* undo = m_workspace.undoJournal()) {
+        QList<journal::BatchRecording::Target> targets;
+        for (int r = row; r >= 0; r = list.selection().next(r)) {
+            entryOfRow.insert(r, int(targets.size()));
+            targets.append({ list.GetItemPath(r), list.fileAt(r).mpeg.headerPosition });
+        }
+        auto outcome = journal::BatchRecording::Outcome::Recording;
+        recording = journal::BatchRecording::start(
+            *undo, command.operationText, !command.namesOnly, targets, m_workspace.frontEnd(), outcome);
+        if (outcome == journal::BatchRecording::Outcome::Declined) {
+            result.declined = true;
+            return result;
+        }
+    }
     while (row >= 0) {
         // The walk goes on from here whatever the operation does to the
         // selection.
@@ -44,6 +64,9 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         file.list = walked;
         file.otherRow = other.rowOfFile(list.fileIndex(row));
         SetRowStatus(walked, row, CErrorStatus());
+        const int entry = recording ? entryOfRow.value(row, -1) : -1;
+        if (entry >= 0)
+            recording->beginFile(entry);
         try {
             runOne(file, command);
             // Both rows of the file share its records: one re-read refreshes
@@ -61,8 +84,12 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             SetRowStatus(walked, row, CErrorStatus(0, int(FileCause::Generic)));
             ++result.failed;
         }
+        if (entry >= 0)
+            recording->endFile(entry, file.path);
         row = next;
     }
+    if (recording)
+        recording->finish();
     return result;
 }
 

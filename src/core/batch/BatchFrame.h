@@ -27,6 +27,8 @@ struct BatchFile {
 struct BatchCommand {
     QString operationText;
     std::function<void(BatchFile& file)> perFile;
+    // The command renames or moves files but never changes their bytes.
+    bool namesOnly = false;
 };
 
 // How a batch command ended.
@@ -36,6 +38,7 @@ struct BatchResult {
     int total = 0;              // rows selected at the start
     int succeeded = 0;
     int failed = 0;
+    bool declined = false;      // the user chose not to run it without undo
 };
 
 // The frame every file-changing command runs in: the ready flag, the walk

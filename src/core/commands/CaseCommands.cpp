@@ -22,6 +22,7 @@ BatchResult CleanFilenames(Workspace& workspace, int tab, const CaseWords& words
                 f.path = newPath;
             }
         },
+        true,
     });
 }
 

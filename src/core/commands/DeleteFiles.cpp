@@ -1,5 +1,6 @@
 #include "commands/DeleteFiles.h"
 
+#include "batch/ChangeRecord.h"
 #include "batch/Progress.h"
 #include "commands/NamingTexts.h"
 #include "platform/File.h"
@@ -16,12 +17,13 @@ namespace zr {
 
 namespace {
 
-// Moves one file to the freedesktop trash. QFile reports failures as text
-// only: the status takes errno as the trash attempt left it, and a file that
-// is gone always reads "No such file or directory".
-CErrorStatus moveToTrash(const QString& path)
+// Moves one file to the freedesktop trash (`trashed`: where it is now). QFile
+// reports failures as text only: the status takes errno as the trash attempt
+// left it, and a file that is gone always reads "No such file or directory".
+CErrorStatus moveToTrash(const QString& path, QString& trashed)
 {
     errno = 0;
+    trashed = path;
     if (hasRawBytes(nameOf(path))) {
         // QFile cannot name a file whose name is not UTF-8: it goes to the
         // trash under a UTF-8 name, and keeps its own name when it cannot.
@@ -31,14 +33,19 @@ CErrorStatus moveToTrash(const QString& path)
         } catch (const FileException& e) {
             return CErrorStatus::fromException(e);
         }
-        const CErrorStatus status = moveToTrash(named);
-        if (!status.isOk() && exists(named))
+        const CErrorStatus status = moveToTrash(named, trashed);
+        if (!status.isOk() && exists(named)) {
+            trashed = path;
             ::rename(nativePath(named).constData(), nativePath(path).constData());
+        }
         return status;
     }
     QFile file(path);
-    if (file.moveToTrash())
+    if (file.moveToTrash()) {
+        trashed = file.fileName();
         return {};
+    }
+    trashed = path;
     const int err = errno;
     if (!exists(path))
         return CErrorStatus::fromException(FileException::fromErrno(path, ENOENT));
@@ -79,11 +86,23 @@ DeleteResult DeleteFiles(Workspace& workspace, ListKind active)
             QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
             const NotifyOff quiet1(workspace.list(ListKind::V1));
             const NotifyOff quiet2(workspace.list(ListKind::V2));
+            QStringList paths;
+            for (int row : rows)
+                paths << list.fileAt(row).path.fullPath;
+            ChangeRecord record(workspace, namingtext::trashOperation(), paths, true);
             QList<int> trashed;
-            for (int row : rows) {
+            if (record.declined()) {
+                result.outcome = DeleteResult::Outcome::Declined;
+                rows.clear();
+            }
+            for (int i = 0; i < rows.size(); ++i) {
+                const int row = rows[i];
                 LoadedFile& file = list.fileAt(row);
                 const QString path = file.path.fullPath;
-                const CErrorStatus status = moveToTrash(path);
+                QString inTrash;
+                record.before(i);
+                const CErrorStatus status = moveToTrash(path, inTrash);
+                record.after(i, inTrash);
                 if (status.isOk()) {
                     trashed << row;
                 } else {
@@ -92,7 +111,7 @@ DeleteResult DeleteFiles(Workspace& workspace, ListKind active)
                 }
             }
             result.trashed = int(trashed.size());
-            reload = !result.failures.isEmpty();
+            reload = !result.failures.isEmpty() || record.declined();
             // Without a folder to reload, the rows of trashed files still go.
             if (!reload || workspace.currentFolder().isEmpty())
                 workspace.removeDeletedRows(active, trashed);

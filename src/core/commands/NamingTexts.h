@@ -25,6 +25,8 @@ inline QString correctedCaseOfTags() { return QStringLiteral("Corrected Case of 
 // "Create Directory" without the directory format box ticked.
 inline QString checkDirectoryFormatBox() { return QStringLiteral("Please specify and check the directory format box"); }
 // The confirmation before files go to the trash.
+// The operation a Delete File batch is journaled as.
+inline QString trashOperation() { return QStringLiteral("Moved to the Trash"); }
 inline QString confirmTrash(int count) { return QStringLiteral("Move %1 file(s) to the trash?").arg(count); }
 // The question for one file names it.
 inline QString confirmTrash(int count, const QString& fileName)

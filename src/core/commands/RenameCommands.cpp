@@ -92,6 +92,7 @@ RenameResult RenameFiles(Workspace& workspace, const RenameRequest& request)
             if (request.useDirFormat)
                 moveRowIntoFolders(workspace, f, request);
         },
+        true,
     };
     static_cast<BatchResult&>(result) = frame.run(listForTab(request.tab), command);
     return result;
@@ -113,6 +114,7 @@ BatchResult CreateDirectories(Workspace& workspace, const RenameRequest& request
             makeWritable(f.path);
             moveRowIntoFolders(workspace, f, request);
         },
+        true,
     });
 }
 

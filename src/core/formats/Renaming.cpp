@@ -3,6 +3,7 @@
 #include "formats/FileMove.h"
 #include "formats/NameBuilder.h"
 #include "formats/Tokens.h"
+#include "platform/ChangeNotes.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
 
@@ -69,8 +70,10 @@ void makeFolder(const QString& folder)
 {
     if (isDirectory(folder))
         return;
-    if (::mkdir(nativePath(folder).constData(), 0777) == 0)
+    if (::mkdir(nativePath(folder).constData(), 0777) == 0) {
+        changenotes::folderCreated(folder);
         return;
+    }
     const int err = errno;
     if (isDirectory(folder))
         return;

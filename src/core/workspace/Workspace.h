@@ -14,6 +14,9 @@
 namespace zr {
 
 struct FolderListing;
+namespace journal {
+class UndoJournal;
+}
 
 // How a load ended.
 struct LoadResult {
@@ -68,6 +71,10 @@ public:
     // alive. 0 pumps from the start.
     void setCountingQuietMs(int ms) { m_countingQuietMs = ms; }
 
+    // The undo journal the batch commands record into (none by default).
+    journal::UndoJournal* undoJournal() const { return m_undoJournal; }
+    void setUndoJournal(journal::UndoJournal* journal) { m_undoJournal = journal; }
+
     FileTable& files() { return m_files; }
     const FileTable& files() const { return m_files; }
     FileList& list(ListKind kind) { return kind == ListKind::V1 ? m_v1 : m_v2; }
@@ -118,6 +125,7 @@ private:
     int m_loaderThreads = -1;
     bool m_refreshRows = true;
     int m_countingQuietMs = 150;
+    journal::UndoJournal* m_undoJournal = nullptr;
     FileTable m_files;
     FileList m_v1;
     FileList m_v2;

@@ -15,6 +15,8 @@
 #include "MpegInfoPanel.h"
 #include "PictureFileChooser.h"
 #include "PicturePage.h"
+#include "RenamePreviewDialog.h"
+#include "UndoCommand.h"
 #include "PageTable.h"
 #include "PreferencesDialog.h"
 #include "SmallControls.h"
@@ -24,6 +26,8 @@
 #include "commands/CopyTags.h"
 #include "batch/Progress.h"
 #include "commands/DeleteFiles.h"
+#include "commands/NamingPlans.h"
+#include "journal/UndoJournal.h"
 #include "commands/RemoveTags.h"
 #include "commands/RenameCommands.h"
 #include "platform/TextCodec.h"
@@ -184,6 +188,12 @@ MainWindow::MainWindow(const StartOptions& options)
         m_ownChooser = std::make_unique<Mp3FolderChooser>();
         m_chooser = m_ownChooser.get();
     }
+    if (options.renamePreviewer) {
+        m_previewer = options.renamePreviewer;
+    } else {
+        m_ownPreviewer = std::make_unique<DialogRenamePreviewer>();
+        m_previewer = m_ownPreviewer.get();
+    }
     if (options.saveChooser) {
         m_saveChooser = options.saveChooser;
     } else {
@@ -233,6 +243,8 @@ void MainWindow::buildWidgets()
 
     m_frontEnd = new WindowFrontEnd({ this, m_statusGroup, m_progress, m_percent }, *m_prompter, this);
     m_workspace = std::make_unique<Workspace>(*m_frontEnd);
+    m_undoJournal = journal::UndoJournal::forLimitMB(m_settings.prefs.undoLimitMB);
+    m_workspace->setUndoJournal(m_undoJournal.get());
 
     // The list area: grows wider and taller with the window.
     auto* listArea = new QGroupBox(central);
@@ -396,6 +408,19 @@ void MainWindow::buildMenus()
         b->setToolTip(commandTip(cmd, b->isEnabled()));
         b->setStatusTip(b->toolTip());
     }
+
+    // Undo heads the Edit menu.
+    m_undo = new UndoCommand(m_undoJournal.get(), *m_frontEnd, this);
+    m_undo->beforeUndo = [this] { return m_workspace->readyFlag().isSet(); };
+    m_undo->afterUndo = [this] {
+        if (!m_workspace->currentFolder().isEmpty())
+            refreshList();
+    };
+    QMenu* edit = menus[std::size_t(Menu::Edit)];
+    QAction* first = edit->actions().value(0);
+    edit->insertAction(first, m_undo->action());
+    edit->insertSeparator(first);
+    addAction(m_undo->action());
 
     // Escape: stops a load, otherwise saves and closes.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -605,6 +630,7 @@ void MainWindow::runBatch(const std::function<void()>& command)
 {
     if (!m_workspace->readyFlag().isSet())
         return;
+    syncUndoJournal();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_frontEnd->setBatchRunning(true);
     command();
@@ -612,6 +638,7 @@ void MainWindow::runBatch(const std::function<void()>& command)
     QApplication::restoreOverrideCursor();
     m_frontEnd->flush();
     afterRowsChanged();
+    m_undo->refresh();
 }
 
 void MainWindow::afterRowsChanged()
@@ -751,6 +778,31 @@ bool MainWindow::renameRequest(RenameRequest& request)
     return true;
 }
 
+void MainWindow::syncUndoJournal()
+{
+    // "UndoLimitMB" may have changed in the preferences; 0 turns undo off.
+    const int limit = m_settings.prefs.undoLimitMB;
+    if (limit <= 0)
+        m_undoJournal.reset();
+    else if (!m_undoJournal)
+        m_undoJournal = journal::UndoJournal::forLimitMB(limit);
+    else
+        m_undoJournal->setLimitBytes(std::int64_t(limit) << 20);
+    m_workspace->setUndoJournal(m_undoJournal.get());
+    if (m_undo)
+        m_undo->setJournal(m_undoJournal.get());
+}
+
+bool MainWindow::previewNames(const QList<PlannedMove>& plan)
+{
+    if (!m_settings.prefs.previewRename || plan.isEmpty())
+        return true;
+    bool keepShowing = true;
+    const bool go = m_previewer->confirm(this, plan, keepShowing);
+    m_settings.prefs.previewRename = keepShowing;
+    return go;
+}
+
 void MainWindow::writeTags()
 {
     const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
@@ -767,6 +819,8 @@ void MainWindow::renameFiles()
 {
     RenameRequest request;
     if (!renameRequest(request))
+        return;
+    if (m_workspace->readyFlag().isSet() && !previewNames(PlanRenameFiles(*m_workspace, request)))
         return;
     RenameResult result;
     runBatch([&] { result = RenameFiles(*m_workspace, request); });
@@ -992,11 +1046,13 @@ void MainWindow::runCommand(Cmd cmd)
         break;
     case Cmd::CreateDirectory: {
         RenameRequest request;
-        if (renameRequest(request))
+        if (renameRequest(request) && previewNames(PlanCreateDirectories(*m_workspace, request)))
             runBatch([&] { CreateDirectories(*m_workspace, request); });
         break;
     }
     case Cmd::CleanFilenames:
+        if (!previewNames(PlanCleanFilenames(*m_workspace, m_currentTab, m_settings.prefs.caseWords)))
+            break;
         runBatch([&] { CleanFilenames(*m_workspace, m_currentTab, m_settings.prefs.caseWords); });
         break;
     case Cmd::CorrectCaseOfTags:

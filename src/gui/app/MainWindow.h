@@ -23,7 +23,11 @@ class QStackedWidget;
 class QTabWidget;
 
 namespace zr {
+struct PlannedMove;
 struct RenameRequest;
+namespace journal {
+class UndoJournal;
+}
 }
 
 namespace zr::gui {
@@ -38,6 +42,8 @@ class MpegInfoPanel;
 class PictureFileChooser;
 class PicturePage;
 class Prompter;
+class RenamePreviewer;
+class UndoCommand;
 class SaveFileChooser;
 class TagEditorPage;
 class WindowFrontEnd;
@@ -51,6 +57,7 @@ struct StartOptions {
     Prompter* prompter = nullptr;
     FolderChooser* folderChooser = nullptr;
     PictureFileChooser* pictureChooser = nullptr;
+    RenamePreviewer* renamePreviewer = nullptr;
     // How files, folders and web addresses are opened (default: the
     // desktop's open action) and how the enqueue command is started
     // (default: a detached process); tests record them instead.
@@ -90,6 +97,8 @@ public:
     ListPanel* listPanel(ListKind kind) const { return m_panels[std::size_t(kind)]; }
     ListPanel* currentPanel() const { return listPanel(listForTab(m_currentTab)); }
     QAction* action(Cmd cmd) const { return m_actions[std::size_t(cmd)]; }
+    // "&Undo <operation>" of the Edit menu.
+    UndoCommand* undoCommand() const { return m_undo; }
     QPushButton* button(Cmd cmd) const;
     QTabWidget* tabs() const { return m_tabs; }
     QGroupBox* statusGroup() const { return m_statusGroup; }
@@ -145,6 +154,11 @@ private:
     // parse; its messages were shown).
     bool renameRequest(RenameRequest& request);
     void renameFiles();
+    // The preview of a naming command's plan while "bPreviewRename" is on;
+    // false when the user cancelled.
+    bool previewNames(const QList<PlannedMove>& plan);
+    // Follows the setting "UndoLimitMB" before each batch.
+    void syncUndoJournal();
     // Copy Tags in a direction (kCopyV1ToV2, kCopyV2ToV1), after the copy
     // options when they ask to be shown.
     void copyTags(int direction);
@@ -177,6 +191,10 @@ private:
     Prompter* m_prompter = nullptr;
     FolderChooser* m_chooser = nullptr;
     std::unique_ptr<PictureFileChooser> m_ownPictureChooser;
+    std::unique_ptr<RenamePreviewer> m_ownPreviewer;
+    RenamePreviewer* m_previewer = nullptr;
+    std::unique_ptr<journal::UndoJournal> m_undoJournal;
+    UndoCommand* m_undo = nullptr;
 
     QGroupBox* m_statusGroup = nullptr;
     QProgressBar* m_progress = nullptr;

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Times `zurerudiz-cli write --v2 --artist X -r` over a generated library of
+# 5,000 files with the undo journal on (UndoLimitMB 512, the default) and off
+# (UndoLimitMB 0), then `zurerudiz-cli undo` of the journaled batch. Each
+# write runs on a fresh copy of the library (the copy is not timed; it also
+# warms the cache); the runs alternate and the best of each is printed, with
+# the ratio on/off. The undo is checked: the copy is byte for byte the
+# library again.
+#
+#   bench/write_journal.sh [BUILD_DIR]
+# Environment: FILES (default 5000), RUNS (default 5), WORK (a folder for the
+# libraries; default a temporary folder that is removed afterwards).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+files=${FILES:-5000}
+runs=${RUNS:-5}
+cli=$build/src/cli/zurerudiz-cli
+make=$build/bench/make_library
+for tool in "$cli" "$make"; do
+  [ -x "$tool" ] || { echo "missing $tool (build first)" >&2; exit 2; }
+done
+if [ -z "${WORK:-}" ]; then
+  WORK=$(mktemp -d)
+  trap 'rm -rf "$WORK"' EXIT
+fi
+mkdir -p "$WORK"
+on=$WORK/on.ini
+off=$WORK/off.ini
+printf '[Preferences]\nUndoLimitMB=512\n' > "$on"
+printf '[Preferences]\nUndoLimitMB=0\n' > "$off"
+export XDG_STATE_HOME=$WORK/state
+
+lib=$WORK/lib$files
+[ -d "$lib" ] || "$make" "$lib" "$files"
+copy=$WORK/copy
+
+fresh_copy() {
+  rm -rf "$copy"
+  cp -a "$lib" "$copy"
+  find "$copy" -type f -exec cat {} + > /dev/null
+}
+
+# Wall time in microseconds of one command.
+timed() {
+  local start end
+  start=$(date +%s%N)
+  "$@" > /dev/null
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000 ))
+}
+
+best_on=""
+best_off=""
+best_undo=""
+for _ in $(seq "$runs"); do
+  fresh_copy
+  t=$(timed "$cli" --settings "$off" write --v2 --artist X -r "$copy")
+  if [ -z "$best_off" ] || [ "$t" -lt "$best_off" ]; then best_off=$t; fi
+  fresh_copy
+  t=$(timed "$cli" --settings "$on" write --v2 --artist X -r "$copy")
+  if [ -z "$best_on" ] || [ "$t" -lt "$best_on" ]; then best_on=$t; fi
+  t=$(timed "$cli" --settings "$on" undo)
+  if [ -z "$best_undo" ] || [ "$t" -lt "$best_undo" ]; then best_undo=$t; fi
+  diff -r "$lib" "$copy" > /dev/null || { echo "undo did not restore the library" >&2; exit 1; }
+done
+journal=$(du -sk "$XDG_STATE_HOME/orvane-zurerudiz/undo" | cut -f1)
+awk -v on="$best_on" -v off="$best_off" -v undo="$best_undo" -v n="$files" -v kb="$journal" 'BEGIN {
+  printf "write of %d files, journal off: %.3f s\n", n, off / 1e6
+  printf "write of %d files, journal on:  %.3f s (%.2fx)\n", n, on / 1e6, on / off
+  printf "undo of that batch:             %.3f s\n", undo / 1e6
+  printf "journal folder after the runs:  %d KiB\n", kb
+}'

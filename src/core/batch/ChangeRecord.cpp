@@ -1,0 +1,38 @@
+#include "batch/ChangeRecord.h"
+
+#include "journal/BatchRecording.h"
+
+namespace zr {
+
+ChangeRecord::ChangeRecord(Workspace& workspace, const QString& operation, const QStringList& paths, bool namesOnly)
+{
+    journal::UndoJournal* undo = workspace.undoJournal();
+    if (!undo || paths.isEmpty())
+        return;
+    QList<journal::BatchRecording::Target> targets;
+    for (const QString& p : paths)
+        targets.append({ p, -1 });
+    auto outcome = journal::BatchRecording::Outcome::Recording;
+    m_recording = journal::BatchRecording::start(*undo, operation, !namesOnly, targets, workspace.frontEnd(), outcome);
+    m_declined = outcome == journal::BatchRecording::Outcome::Declined;
+}
+
+ChangeRecord::~ChangeRecord()
+{
+    if (m_recording)
+        m_recording->finish();
+}
+
+void ChangeRecord::before(int index)
+{
+    if (m_recording)
+        m_recording->beginFile(index);
+}
+
+void ChangeRecord::after(int index, const QString& pathNow)
+{
+    if (m_recording)
+        m_recording->endFile(index, pathNow);
+}
+
+} // namespace zr

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "workspace/Workspace.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace zr {
+
+namespace journal {
+class BatchRecording;
+}
+
+// For a command that changes files outside the batch frame (Delete File):
+// what the frame does around each file, so that the change can be undone.
+// Does nothing when the workspace keeps no undo journal.
+class ChangeRecord {
+public:
+    // Reads the files before anything changes. When the journal cannot take
+    // them the front end asks whether to go on without undo; declined()
+    // tells the answer No.
+    ChangeRecord(Workspace& workspace, const QString& operation, const QStringList& paths, bool namesOnly);
+    ~ChangeRecord();
+    ChangeRecord(const ChangeRecord&) = delete;
+    ChangeRecord& operator=(const ChangeRecord&) = delete;
+
+    bool declined() const { return m_declined; }
+    // Around the work on paths[index]; `pathNow` is where the file is after it.
+    void before(int index);
+    void after(int index, const QString& pathNow);
+
+private:
+    std::unique_ptr<journal::BatchRecording> m_recording;
+    bool m_declined = false;
+};
+
+} // namespace zr

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "frontend/FrontEnd.h"
+#include "journal/UndoJournal.h"
+#include "platform/ChangeNotes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace zr::journal {
+
+// The journal's part in one batch. Before the first file changes it reads
+// the before-image of every file the batch will work on and writes them to
+// the journal in one flushed write; as each file finishes it records what
+// the file now is. Whoever runs the batch (the batch frame, an undo) calls
+// it; the commands themselves know nothing of it.
+class BatchRecording {
+public:
+    struct Target {
+        QString path;
+        std::int64_t framePosition = -1; // first audio frame as loaded (-1: unknown)
+    };
+    enum class Outcome {
+        Recording,   // the journal holds the batch
+        WithoutUndo, // the user chose to run it without undo
+        Declined,    // the user chose not to run it
+    };
+
+    // Starts recording. When the batch is too large for the journal, or the
+    // journal cannot be written, the front end asks whether to run without
+    // undo. Returns null unless the outcome is Recording.
+    static std::unique_ptr<BatchRecording> start(UndoJournal& journal, const QString& operation, bool content,
+        const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome);
+
+    ~BatchRecording();
+
+    // Around each file's work: the index in `targets`.
+    void beginFile(int index);
+    // `pathNow`: where the file is after the work (moved or not).
+    void endFile(int index, const QString& pathNow);
+    void finish();
+
+    const QString& journalFile() const { return m_file; }
+
+    // The questions asked when the journal cannot hold a batch.
+    static QString tooLargeText(std::int64_t bytes, std::int64_t limit);
+    static QString cannotWriteText(const QString& reason);
+
+private:
+    BatchRecording() = default;
+
+    struct Known {
+        FileImage image; // without its bytes
+        QStringList createdFolders;
+    };
+    std::unique_ptr<BatchWriter> m_writer;
+    std::vector<Known> m_known;
+    QString m_file;
+    int m_current = -1;
+    changenotes::FolderSink m_sink;
+    changenotes::FolderSink* m_previousSink = nullptr;
+};
+
+} // namespace zr::journal

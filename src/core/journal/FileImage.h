@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace zr::journal {
+
+// What a file was before a batch changed it: the bytes a command may change
+// (the leading ID3v2 tag region, with any bytes between it and the first
+// audio frame, and the tail tags: ID3v1, Lyrics3, APE, MusicMatch) and a few
+// bytes at both ends of the audio between them, which no command changes.
+// Restoring the file is these head and tail bytes around the audio as it is.
+struct FileImage {
+    QString path;
+    bool present = false;     // the file could be read when it was captured
+    bool content = true;      // head and tail bytes are kept (false: names only)
+    std::int64_t size = 0;
+    std::int64_t mtimeSec = 0, mtimeNsec = 0;
+    std::int64_t atimeSec = 0, atimeNsec = 0;
+    std::int64_t ctimeSec = 0, ctimeNsec = 0; // status change: any write, rename or chmod moves it
+    std::uint32_t mode = 0;
+    std::int64_t headLength = 0; // bytes [0, headLength)
+    std::int64_t tailLength = 0; // bytes [size - tailLength, size)
+    std::int64_t junk = 0;       // bytes of the head after the ID3v2 tag
+    QByteArray head, tail;       // the bytes (content images only)
+    QByteArray audioStart, audioEnd; // samples of the audio's first and last bytes
+
+    std::int64_t audioLength() const { return size - headLength - tailLength; }
+    std::int64_t journalBytes() const { return headLength + tailLength + audioStart.size() + audioEnd.size() + 256; }
+};
+
+// What a file is after the batch finished with it: where it is, its size,
+// modification time and status-change time (which no program can set: any
+// later write, chmod or rename of the file moves it, so an equal one proves
+// that neither its tag bytes nor anything else changed). At undo time also
+// the lengths of its head and tail (the audio between them being the one
+// captured before).
+struct FileState {
+    QString path;
+    std::int64_t size = 0;
+    std::int64_t mtimeSec = 0, mtimeNsec = 0;
+    std::int64_t ctimeSec = 0, ctimeNsec = 0;
+    std::uint32_t mode = 0;
+    std::int64_t headLength = 0, tailLength = 0;
+    bool located = false;   // the head and tail were told from the audio
+    QByteArray digest;      // SHA-1 of the head and tail bytes (when located)
+    QStringList createdFolders; // folders made for the file, outermost first
+};
+
+// Reads the before-image of a file. `framePosition` is where the first audio
+// frame was found when the file was loaded (-1: unknown); bytes between the
+// ID3v2 tag and that frame belong to the head. Without `content` only the
+// status is read. Raises FileException when the file cannot be read.
+FileImage captureImage(const QString& path, bool content, std::int64_t framePosition = -1);
+
+// Reads what a file is now, telling its head and tail from the audio by the
+// samples of `before` (a content image). Raises FileException.
+FileState captureState(const QString& path, const FileImage& before);
+
+// The status of a file only (one system call). Raises FileException.
+FileState statState(const QString& path);
+
+// Whether the file at `path` is still exactly `state`: size and modification
+// time, and either the status-change time or (a later batch renamed it, say,
+// and was undone) the digest of its head and tail; the reason in words when
+// it is not.
+bool stillSame(const QString& path, const FileImage& before, const FileState& state, QString* reason);
+
+// Whether the file at `path` is still `before` (size, head and tail bytes).
+bool equalsImage(const QString& path, const FileImage& before);
+
+// Puts the head and tail of `before` back around the audio of the file at
+// `path`, whose head and tail are as `now` tells: in place when the lengths
+// are the same, otherwise through a new file renamed over it. Then the mode
+// and times of `before`. Raises FileException with the file as it was.
+void restoreImage(const QString& path, const FileImage& before, const FileState& now);
+
+// Puts back the mode and times of `before` only.
+void restoreStatus(const QString& path, const FileImage& before);
+
+} // namespace zr::journal

@@ -1,0 +1,197 @@
+#include "journal/Undo.h"
+
+#include "batch/Progress.h"
+#include "formats/FileMove.h"
+#include "journal/BatchRecording.h"
+#include "platform/FileException.h"
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <algorithm>
+#include <unistd.h>
+
+namespace zr::journal {
+
+namespace {
+
+struct Planned {
+    int index = -1;
+    QString location; // where the file is now
+    FileState now;    // what it is now
+};
+
+// A file that comes back from the freedesktop trash leaves its entry there
+// (files/NAME and info/NAME.trashinfo): the entry goes with it.
+void forgetTrashEntry(const QString& trashed)
+{
+    const QString folder = folderOf(trashed);
+    if (nameOf(folder) != QStringLiteral("files"))
+        return;
+    const QString info = folderOf(folder) + QStringLiteral("/info/") + nameOf(trashed) + QStringLiteral(".trashinfo");
+    if (exists(info))
+        ::unlink(nativePath(info).constData());
+}
+
+} // namespace
+
+QString undoOperationText(const QString& operation)
+{
+    return QStringLiteral("Undo of ") + operation;
+}
+
+UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& frontEnd)
+{
+    UndoResult result;
+    Batch batch;
+    if (!journal.load(number, batch, result.error))
+        return result;
+    result.operation = batch.operation;
+    if (batch.undone()) {
+        result.error = QStringLiteral("batch %1 (%2) is undone already").arg(number).arg(batch.operation);
+        return result;
+    }
+
+    auto skip = [&](const QString& path, const QString& to, const QString& reason) {
+        result.files.append({ path, to, UndoFile::Outcome::Skipped, reason });
+        ++result.skipped;
+    };
+
+    // Check every file first; the newest change goes back first.
+    QList<Planned> plan;
+    QList<int> nothingToDo;
+    for (int i = int(batch.entries.size()) - 1; i >= 0; --i) {
+        const Entry& e = batch.entries[i];
+        const FileImage& before = e.before;
+        if (!before.present || e.state == EntryState::Unchanged || e.state == EntryState::Restored)
+            continue;
+        Planned p;
+        p.index = i;
+        if (e.state == EntryState::Changed) {
+            p.location = e.after.path;
+            QString reason;
+            if (!stillSame(p.location, before, e.after, &reason)) {
+                skip(p.location, before.path, reason);
+                continue;
+            }
+            p.now = e.after;
+            if (before.content) {
+                try {
+                    p.now = captureState(p.location, before);
+                } catch (const FileException& ex) {
+                    skip(p.location, before.path, QString::fromUtf8(ex.what()));
+                    continue;
+                }
+                if (!p.now.located) {
+                    skip(p.location, before.path, QStringLiteral("its tags could not be told from its audio"));
+                    continue;
+                }
+            }
+        } else {
+            // The program ended while the batch ran: the file is where it
+            // was, either as it was or as the command made it.
+            p.location = before.path;
+            if (!exists(p.location)) {
+                skip(p.location, before.path,
+                    QStringLiteral("the file is no longer there (the batch ended before it finished this file)"));
+                continue;
+            }
+            if (equalsImage(p.location, before)) {
+                nothingToDo << i;
+                continue;
+            }
+            if (!before.content) {
+                skip(p.location, before.path, QStringLiteral("the batch ended before it recorded where the file went"));
+                continue;
+            }
+            try {
+                p.now = captureState(p.location, before);
+            } catch (const FileException& ex) {
+                skip(p.location, before.path, QString::fromUtf8(ex.what()));
+                continue;
+            }
+            if (!p.now.located) {
+                skip(p.location, before.path, QStringLiteral("its tags could not be told from its audio"));
+                continue;
+            }
+        }
+        if (p.location != before.path && exists(before.path)) {
+            skip(p.location, before.path, QStringLiteral("another file now has its old name"));
+            continue;
+        }
+        plan.append(p);
+    }
+
+    result.ran = true;
+    if (dryRun) {
+        for (const Planned& p : plan)
+            result.files.append({ p.location, batch.entries[p.index].before.path, UndoFile::Outcome::WouldRestore, {} });
+        return result;
+    }
+
+    // The undo is a batch of its own.
+    const QString operation = undoOperationText(batch.operation);
+    std::unique_ptr<BatchRecording> recording;
+    if (!plan.isEmpty()) {
+        QList<BatchRecording::Target> targets;
+        bool content = false;
+        for (const Planned& p : plan) {
+            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1 });
+            content = content || batch.entries[p.index].before.content;
+        }
+        auto outcome = BatchRecording::Outcome::Recording;
+        recording = BatchRecording::start(journal, operation, content, targets, frontEnd, outcome);
+        if (outcome == BatchRecording::Outcome::Declined) {
+            result.ran = false;
+            result.error = QStringLiteral("nothing was undone");
+            return result;
+        }
+    }
+
+    Progress progress(frontEnd);
+    progress.StartProgress(int(plan.size()), operation);
+    QList<int> restored = nothingToDo;
+    QStringList createdFolders;
+    for (int k = 0; k < plan.size(); ++k) {
+        const Planned& p = plan[k];
+        const Entry& e = batch.entries[p.index];
+        const FileImage& before = e.before;
+        QString where = p.location;
+        if (recording)
+            recording->beginFile(k);
+        try {
+            if (before.content)
+                restoreImage(where, before, p.now);
+            if (where != before.path) {
+                const QString folder = folderOf(before.path);
+                if (!isDirectory(folder))
+                    QDir().mkpath(folder);
+                moveFileNoReplace(where, before.path);
+                forgetTrashEntry(where);
+                where = before.path;
+            }
+            restoreStatus(where, before);
+            result.files.append({ p.location, before.path, UndoFile::Outcome::Restored, {} });
+            ++result.restored;
+            restored << p.index;
+            createdFolders += e.after.createdFolders;
+            progress.StepProgress();
+        } catch (const FileException& ex) {
+            result.files.append({ p.location, before.path, UndoFile::Outcome::Failed, QString::fromUtf8(ex.what()) });
+            ++result.failed;
+        }
+        if (recording)
+            recording->endFile(k, where);
+    }
+    // The folders the batch made, deepest first, where they are empty now.
+    std::sort(createdFolders.begin(), createdFolders.end(),
+        [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    createdFolders.removeDuplicates();
+    for (const QString& folder : createdFolders)
+        ::rmdir(nativePath(folder).constData());
+    if (recording)
+        recording->finish();
+    journal.markRestored(batch.file, restored);
+    return result;
+}
+
+} // namespace zr::journal

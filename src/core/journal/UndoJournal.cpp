@@ -1,0 +1,555 @@
+#include "journal/UndoJournal.h"
+
+#include "platform/File.h"
+#include "platform/FileException.h"
+#include "platform/FileSystem.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace zr::journal {
+
+namespace {
+
+// "ZRUNDO", then the format's version. A journal of another version is
+// listed as such and never read.
+const QByteArray kMagic("ZRUNDO\0\1", 8);
+
+enum RecordType : quint32 {
+    RecHeader = 1,
+    RecImage = 2,
+    RecSeal = 3,
+    RecChanged = 4,
+    RecUnchanged = 5,
+    RecEnd = 6,
+    RecRestored = 7,
+};
+
+constexpr qsizetype kFlushAt = 4 << 20;
+constexpr qint64 kMaxRecord = qint64(1) << 31;
+
+void putU32(QByteArray& out, quint32 v)
+{
+    const char b[4] = { char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff) };
+    out.append(b, 4);
+}
+
+quint32 getU32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
+}
+
+QByteArray record(quint32 type, const QByteArray& payload)
+{
+    QByteArray out;
+    out.reserve(payload.size() + 12);
+    putU32(out, type);
+    putU32(out, quint32(payload.size()));
+    out += payload;
+    const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size())));
+    putU32(out, crc);
+    return out;
+}
+
+QDataStream& operator<<(QDataStream& s, const FileImage& i)
+{
+    s << i.path << i.present << i.content << qint64(i.size) << qint64(i.mtimeSec) << qint64(i.mtimeNsec)
+      << qint64(i.atimeSec) << qint64(i.atimeNsec) << qint64(i.ctimeSec) << qint64(i.ctimeNsec) << quint32(i.mode) << qint64(i.headLength) << qint64(i.tailLength)
+      << qint64(i.junk) << i.head << i.tail << i.audioStart << i.audioEnd;
+    return s;
+}
+
+QDataStream& operator>>(QDataStream& s, FileImage& i)
+{
+    qint64 size, ms, mn, as, an, cs, cn, hl, tl, junk;
+    quint32 mode;
+    s >> i.path >> i.present >> i.content >> size >> ms >> mn >> as >> an >> cs >> cn >> mode >> hl >> tl >> junk >> i.head >> i.tail
+        >> i.audioStart >> i.audioEnd;
+    i.size = size, i.mtimeSec = ms, i.mtimeNsec = mn, i.atimeSec = as, i.atimeNsec = an, i.mode = mode;
+    i.ctimeSec = cs, i.ctimeNsec = cn;
+    i.headLength = hl, i.tailLength = tl, i.junk = junk;
+    return s;
+}
+
+QDataStream& operator<<(QDataStream& s, const FileState& f)
+{
+    s << f.path << qint64(f.size) << qint64(f.mtimeSec) << qint64(f.mtimeNsec) << qint64(f.ctimeSec)
+      << qint64(f.ctimeNsec) << quint32(f.mode) << qint64(f.headLength) << qint64(f.tailLength) << f.digest
+      << f.createdFolders;
+    return s;
+}
+
+QDataStream& operator>>(QDataStream& s, FileState& f)
+{
+    qint64 size, ms, mn, cs, cn, hl, tl;
+    quint32 mode;
+    s >> f.path >> size >> ms >> mn >> cs >> cn >> mode >> hl >> tl >> f.digest >> f.createdFolders;
+    f.headLength = hl, f.tailLength = tl, f.located = !f.digest.isEmpty();
+    f.size = size, f.mtimeSec = ms, f.mtimeNsec = mn, f.ctimeSec = cs, f.ctimeNsec = cn, f.mode = mode;
+    return s;
+}
+
+template <typename... T>
+QByteArray pack(const T&... values)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    (s << ... << values);
+    return out;
+}
+
+// Reads a payload; false when it does not hold what its type says.
+template <typename... T>
+bool unpack(const QByteArray& payload, T&... values)
+{
+    QDataStream s(payload);
+    s.setVersion(QDataStream::Qt_6_0);
+    (s >> ... >> values);
+    return s.status() == QDataStream::Ok && s.atEnd();
+}
+
+void writeAll(int fd, const QByteArray& bytes, const QString& path)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileException::fromErrno(path, errno);
+        }
+        if (n == 0)
+            throw FileException::fromErrno(path, ENOSPC);
+        p += n;
+        left -= n;
+    }
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The folder's lock, held while a batch file is allocated, the journal
+// pruned or a batch marked as undone.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+    {
+        m_fd = ::open(nativePath(folder + QStringLiteral("/lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0) {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Whether a batch file is being written by a running program.
+bool inUse(const QString& path)
+{
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
+}
+
+int sequenceOf(const QString& file)
+{
+    return nameOf(file).section(QLatin1Char('.'), 0, 0).toInt();
+}
+
+// Reads a journal file. `images`: keep the images (false: only count them).
+// A record cut short at the end is what a crash while appending leaves: it
+// and everything after it are ignored. Any other flaw makes the whole file
+// unusable.
+bool readBatch(const QString& path, bool images, Batch& batch, QString& error, std::int64_t* bytes = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (bytes)
+        *bytes = file.size();
+    batch = Batch();
+    batch.file = path;
+    batch.sequence = sequenceOf(path);
+    if (file.read(kMagic.size()) != kMagic) {
+        error = QStringLiteral("not an undo journal of this version");
+        return false;
+    }
+    bool header = false, sealed = false;
+    const qint64 size = file.size();
+    while (!file.atEnd()) {
+        const qint64 at = file.pos();
+        const QByteArray head = file.read(8);
+        if (head.size() < 8)
+            break; // cut short
+        const quint32 type = getU32(head.constData());
+        const qint64 length = getU32(head.constData() + 4);
+        if (length > kMaxRecord || at + 12 + length > size)
+            break; // cut short
+        const bool last = at + 12 + length == size;
+        QByteArray payload;
+        if (type == RecImage && !images && sealed == false && header) {
+            // Listing: the image's bytes are not needed.
+            file.seek(at + 8 + length + 4);
+            Entry e;
+            batch.entries.append(e);
+            continue;
+        }
+        payload = file.read(length);
+        const QByteArray crcBytes = file.read(4);
+        QByteArray whole = head + payload;
+        const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(whole.constData()), uInt(whole.size())));
+        if (crcBytes.size() < 4 || getU32(crcBytes.constData()) != crc) {
+            if (last && sealed)
+                break; // the last record, torn by a crash
+            error = QStringLiteral("the journal is damaged");
+            return false;
+        }
+        bool ok = true;
+        if (!header) {
+            qint64 startedMs = 0;
+            ok = type == RecHeader && unpack(payload, batch.operation, startedMs);
+            batch.started = QDateTime::fromMSecsSinceEpoch(startedMs);
+            header = ok;
+        } else if (type == RecImage) {
+            Entry e;
+            ok = !sealed && unpack(payload, e.before);
+            batch.entries.append(e);
+        } else if (type == RecSeal) {
+            quint32 count = 0;
+            ok = unpack(payload, count) && count == quint32(batch.entries.size());
+            sealed = ok;
+        } else if (type == RecChanged || type == RecUnchanged) {
+            quint32 index = 0;
+            FileState state;
+            ok = sealed && (type == RecChanged ? unpack(payload, index, state) : unpack(payload, index))
+                && index < quint32(batch.entries.size());
+            if (ok) {
+                Entry& e = batch.entries[qsizetype(index)];
+                if (type == RecChanged) {
+                    e.state = EntryState::Changed;
+                    e.after = state;
+                } else {
+                    e.state = EntryState::Unchanged;
+                }
+            }
+        } else if (type == RecEnd) {
+            ok = sealed;
+            batch.finished = ok;
+        } else if (type == RecRestored) {
+            QList<quint32> indices;
+            ok = sealed && unpack(payload, indices);
+            for (quint32 i : indices) {
+                if (i >= quint32(batch.entries.size()))
+                    ok = false;
+                else
+                    batch.entries[qsizetype(i)].state = EntryState::Restored;
+            }
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            error = QStringLiteral("the journal is damaged");
+            return false;
+        }
+    }
+    if (!header || !sealed) {
+        error = QStringLiteral("the batch never started");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int Batch::pendingFiles() const
+{
+    int n = 0;
+    for (const Entry& e : entries)
+        if (e.state == EntryState::Pending || e.state == EntryState::Changed)
+            ++n;
+    return n;
+}
+
+UndoJournal::UndoJournal(QString folder, std::int64_t limitBytes)
+    : m_folder(std::move(folder))
+    , m_limit(limitBytes)
+{
+}
+
+UndoJournal::~UndoJournal() = default;
+
+QString UndoJournal::defaultFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !state.startsWith(QLatin1Char('/')))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/orvane-zurerudiz/undo");
+}
+
+std::unique_ptr<UndoJournal> UndoJournal::forLimitMB(int limitMB)
+{
+    if (limitMB <= 0)
+        return nullptr;
+    return std::make_unique<UndoJournal>(defaultFolder(), std::int64_t(limitMB) << 20);
+}
+
+QStringList UndoJournal::batchFiles() const
+{
+    static const QRegularExpression name(QStringLiteral("^[0-9]{8}\\.journal$"));
+    QStringList out;
+    const QStringList names = QDir(m_folder).entryList(QDir::Files, QDir::Name);
+    for (const QString& n : names)
+        if (name.match(n).hasMatch())
+            out << m_folder + QLatin1Char('/') + n;
+    return out;
+}
+
+QList<BatchSummary> UndoJournal::list() const
+{
+    QList<BatchSummary> out;
+    const QStringList files = batchFiles();
+    int number = 0;
+    for (auto it = files.crbegin(); it != files.crend(); ++it) {
+        Batch batch;
+        QString error;
+        BatchSummary s;
+        s.file = *it;
+        if (inUse(*it))
+            continue; // being written right now
+        // The images are checked when a batch is undone, not to list it.
+        if (!readBatch(*it, false, batch, error, &s.bytes)) {
+            if (error == QStringLiteral("the batch never started"))
+                continue;
+            s.problem = error;
+        } else {
+            s.operation = batch.operation;
+            s.started = batch.started;
+            s.finished = batch.finished;
+            for (const Entry& e : batch.entries)
+                if (e.state != EntryState::Unchanged)
+                    ++s.files;
+            s.undone = batch.undone();
+        }
+        s.number = ++number;
+        out.append(s);
+    }
+    return out;
+}
+
+bool UndoJournal::load(int number, Batch& batch, QString& error) const
+{
+    const QList<BatchSummary> all = list();
+    for (const BatchSummary& s : all) {
+        if (s.number != number)
+            continue;
+        if (!s.problem.isEmpty()) {
+            error = s.problem;
+            return false;
+        }
+        return readBatch(s.file, true, batch, error);
+    }
+    error = all.isEmpty() ? QStringLiteral("there is nothing to undo") : QStringLiteral("there is no batch %1").arg(number);
+    return false;
+}
+
+std::unique_ptr<BatchWriter> UndoJournal::begin(const QString& operation, QString& error)
+{
+    if (!QDir().mkpath(m_folder)) {
+        error = QStringLiteral("cannot create the folder %1").arg(m_folder);
+        return nullptr;
+    }
+    ::chmod(nativePath(m_folder).constData(), 0700);
+    const FolderLock lock(m_folder);
+    const QStringList files = batchFiles();
+    int sequence = files.isEmpty() ? 1 : sequenceOf(files.last()) + 1;
+    for (int attempt = 0; attempt < 100; ++attempt, ++sequence) {
+        const QString path = m_folder + QStringLiteral("/%1.journal").arg(sequence, 8, 10, QLatin1Char('0'));
+        const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            error = QString::fromUtf8(FileException::fromErrno(path, errno).what());
+            return nullptr;
+        }
+        ::flock(fd, LOCK_EX);
+        std::unique_ptr<BatchWriter> writer(new BatchWriter(*this, path, fd, operation));
+        return writer;
+    }
+    error = QStringLiteral("cannot create a journal file in %1").arg(m_folder);
+    return nullptr;
+}
+
+void UndoJournal::markRestored(const QString& file, const QList<int>& indices)
+{
+    if (indices.isEmpty())
+        return;
+    const FolderLock lock(m_folder);
+    const int fd = ::open(nativePath(file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    QList<quint32> list;
+    for (int i : indices)
+        list << quint32(i);
+    try {
+        writeAll(fd, record(RecRestored, pack(list)), file);
+        ::fdatasync(fd);
+    } catch (const FileException&) {
+    }
+    ::close(fd);
+}
+
+void UndoJournal::prune(const QString& keep)
+{
+    const FolderLock lock(m_folder);
+    QStringList files = batchFiles();
+    QList<std::int64_t> sizes;
+    std::int64_t total = 0;
+    for (const QString& f : files) {
+        const std::int64_t s = QFileInfo(f).size();
+        sizes << s;
+        total += s;
+    }
+    int count = int(files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        const QString& f = files[i];
+        if (f == keep || inUse(f))
+            continue;
+        Batch b;
+        QString error;
+        const bool neverStarted = !readBatch(f, false, b, error) && error == QStringLiteral("the batch never started");
+        if (neverStarted || count > kKeptBatches || total > m_limit) {
+            if (::unlink(nativePath(f).constData()) == 0) {
+                --count;
+                total -= sizes[i];
+            }
+        }
+    }
+}
+
+BatchWriter::BatchWriter(UndoJournal& journal, QString path, int fd, QString operation)
+    : m_journal(journal)
+    , m_path(std::move(path))
+    , m_fd(fd)
+{
+    m_pending = kMagic + record(RecHeader, pack(operation, QDateTime::currentMSecsSinceEpoch()));
+    m_bytes = m_pending.size();
+}
+
+BatchWriter::~BatchWriter()
+{
+    if (!m_done) {
+        try {
+            finish();
+        } catch (...) {
+        }
+    }
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void BatchWriter::append(quint32 type, const QByteArray& payload)
+{
+    writeAll(m_fd, record(type, payload), m_path);
+}
+
+bool BatchWriter::add(const FileImage& image)
+{
+    const QByteArray rec = record(RecImage, pack(image));
+    m_bytes += rec.size();
+    if (m_bytes > m_journal.limitBytes()) {
+        discard();
+        return false;
+    }
+    m_pending += rec;
+    if (m_pending.size() >= kFlushAt) {
+        writeAll(m_fd, m_pending, m_path);
+        m_pending.clear();
+    }
+    ++m_count;
+    return true;
+}
+
+void BatchWriter::seal()
+{
+    m_pending += record(RecSeal, pack(quint32(m_count)));
+    writeAll(m_fd, m_pending, m_path);
+    m_pending.clear();
+    if (::fdatasync(m_fd) != 0)
+        throw FileException::fromErrno(m_path, errno);
+    syncFolder(m_journal.folder());
+    m_sealed = true;
+}
+
+void BatchWriter::changed(int index, const FileState& state)
+{
+    append(RecChanged, pack(quint32(index), state));
+}
+
+void BatchWriter::unchanged(int index)
+{
+    append(RecUnchanged, pack(quint32(index)));
+}
+
+void BatchWriter::finish()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (!m_sealed) {
+        discard();
+        return;
+    }
+    try {
+        append(RecEnd, {});
+        ::fdatasync(m_fd);
+    } catch (const FileException&) {
+    }
+    ::close(m_fd);
+    m_fd = -1;
+    m_journal.prune(m_path);
+}
+
+void BatchWriter::discard()
+{
+    m_done = true;
+    ::unlink(nativePath(m_path).constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_pending.clear();
+}
+
+} // namespace zr::journal

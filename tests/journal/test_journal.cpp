@@ -1,0 +1,157 @@
+// The journal's files: pruning by count and size, the question before a
+// batch too large for it, damaged and foreign journal files, the lock.
+#include "commands/test_cmdnames_fixtures.h"
+
+#include "commands/WriteTags.h"
+#include "journal/Undo.h"
+#include "journal/UndoJournal.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace zr::test {
+namespace {
+
+using namespace cmdnames;
+using journal::UndoJournal;
+
+WriteTagsRequest titleWrite(const QString& title)
+{
+    WriteTagsRequest r;
+    r.v1.fields = FieldSet::none();
+    r.v1.fields.set(TagField::Title, true);
+    r.v1.title = title;
+    return r;
+}
+
+struct Small : Library {
+    TempDir state;
+    UndoJournal journal { state.path(), 512ll << 20 };
+    Small(int files = 3)
+    {
+        for (int i = 0; i < files; ++i)
+            add(QStringLiteral("%1.mp3").arg(i), tagged("A", "T", "B"));
+        ws.setUndoJournal(&journal);
+        loadAndSelect(ListKind::V1);
+    }
+    QStringList journalFiles() const
+    {
+        return QDir(state.path()).entryList({ QStringLiteral("*.journal") }, QDir::Files, QDir::Name);
+    }
+};
+
+TEST(Journal, KeepsTheLastTenBatches)
+{
+    Small lib;
+    for (int i = 0; i < 13; ++i)
+        ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("Take %1").arg(i))).failed, 0);
+    const QStringList files = lib.journalFiles();
+    ASSERT_EQ(files.size(), UndoJournal::kKeptBatches);
+    EXPECT_EQ(files.first(), QStringLiteral("00000004.journal"));
+    EXPECT_EQ(files.last(), QStringLiteral("00000013.journal"));
+    const QList<journal::BatchSummary> list = lib.journal.list();
+    EXPECT_EQ(list.first().number, 1);
+    EXPECT_EQ(list.first().files, 3);
+}
+
+TEST(Journal, StaysUnderItsSizeDroppingTheOldestFirst)
+{
+    Small lib;
+    ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("One"))).failed, 0);
+    const std::int64_t one = QFileInfo(lib.state.path() + QStringLiteral("/00000001.journal")).size();
+    lib.journal.setLimitBytes(one * 5 / 2); // room for two batches
+    for (const char* t : { "Two", "Three", "Four" })
+        ASSERT_EQ(WriteTags(lib.ws, titleWrite(QString::fromLatin1(t))).failed, 0);
+    EXPECT_EQ(lib.journalFiles(), (QStringList { QStringLiteral("00000003.journal"), QStringLiteral("00000004.journal") }));
+}
+
+TEST(Journal, ABatchTooLargeAsksBeforeItRunsWithoutUndo)
+{
+    Small lib;
+    lib.journal.setLimitBytes(1000);
+    const QByteArray before = readAll(lib.path(QStringLiteral("0.mp3")));
+    lib.fe.promptAnswer = false;
+    const BatchResult declined = WriteTags(lib.ws, titleWrite(QStringLiteral("No")));
+    EXPECT_TRUE(declined.declined);
+    EXPECT_EQ(declined.succeeded, 0);
+    ASSERT_EQ(lib.fe.prompts.size(), 1);
+    EXPECT_TRUE(lib.fe.prompts[0].contains(QStringLiteral("Run it without undo?")));
+    EXPECT_EQ(readAll(lib.path(QStringLiteral("0.mp3"))), before);
+    EXPECT_TRUE(lib.journalFiles().isEmpty());
+
+    lib.fe.promptAnswer = true;
+    const BatchResult ran = WriteTags(lib.ws, titleWrite(QStringLiteral("Yes")));
+    EXPECT_EQ(ran.succeeded, 3);
+    EXPECT_NE(readAll(lib.path(QStringLiteral("0.mp3"))), before);
+    EXPECT_TRUE(lib.journalFiles().isEmpty());
+}
+
+// A damaged journal is named and never used; one cut short in its last
+// record (a crash while appending) is used up to that record.
+TEST(Journal, DamagedOrForeignFilesAreReportedAndIgnored)
+{
+    struct Case {
+        const char* name;
+        std::function<QByteArray(QByteArray)> spoil;
+        bool usable;
+        bool listedAsDamaged; // images are checked when a batch is undone
+    };
+    const Case cases[] = {
+        { "a flipped byte in an image", [](QByteArray b) { b[200] = char(b[200] ^ 0x20); return b; }, false, false },
+        { "a flipped byte at the end", [](QByteArray b) { b[b.size() - 30] = char(b[b.size() - 30] ^ 1); return b; }, false, true },
+        { "another version", [](QByteArray b) { b[7] = 9; return b; }, false, true },
+        { "the last record cut short", [](QByteArray b) { return b.left(b.size() - 3); }, true, false },
+        { "garbage", [](QByteArray) { return QByteArray("not a journal at all"); }, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Small lib;
+        ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("X"))).failed, 0);
+        const QString file = lib.state.path() + QStringLiteral("/00000001.journal");
+        writeAll(file, c.spoil(readAll(file)));
+        const QList<journal::BatchSummary> list = lib.journal.list();
+        ASSERT_EQ(list.size(), 1);
+        EXPECT_EQ(!list[0].problem.isEmpty(), c.listedAsDamaged) << list[0].problem.toStdString();
+        const journal::UndoResult r = journal::UndoBatch(lib.journal, 1, false, lib.fe);
+        EXPECT_EQ(r.ran, c.usable) << r.error.toStdString();
+        if (c.usable) {
+            EXPECT_EQ(r.restored, 3);
+        } else {
+            EXPECT_FALSE(r.error.isEmpty());
+            EXPECT_EQ(readAll(lib.path(QStringLiteral("0.mp3"))).right(128).mid(3, 1), QByteArray("X"));
+        }
+    }
+}
+
+TEST(Journal, NothingToUndoIsSaid)
+{
+    TempDir state;
+    UndoJournal journal(state.path(), 1 << 20);
+    RecordingFrontEnd fe;
+    const journal::UndoResult r = journal::UndoBatch(journal, 1, false, fe);
+    EXPECT_FALSE(r.ran);
+    EXPECT_EQ(r.error, QStringLiteral("there is nothing to undo"));
+}
+
+// Two programs appending batches at once: every batch gets its own file and
+// both journals read back whole.
+TEST(Journal, TwoWritersNeverShareAFile)
+{
+    Small lib;
+    UndoJournal second(lib.state.path(), 512ll << 20);
+    QString error;
+    auto w1 = lib.journal.begin(QStringLiteral("one"), error);
+    auto w2 = second.begin(QStringLiteral("two"), error);
+    ASSERT_TRUE(w1 && w2);
+    EXPECT_NE(w1->file(), w2->file());
+    // A batch being written is not offered for undo.
+    w1->seal();
+    w2->seal();
+    EXPECT_TRUE(lib.journal.list().isEmpty());
+    w1->finish();
+    w2->finish();
+    EXPECT_EQ(lib.journal.list().size(), 2);
+}
+
+} // namespace
+} // namespace zr::test

@@ -1,0 +1,372 @@
+// The undo journal: what a batch records before it changes files, and the
+// undo that puts them back byte for byte.
+#include "commands/test_cmdnames_fixtures.h"
+
+#include "batch/BatchFrame.h"
+#include "commands/CopyTags.h"
+#include "commands/DeleteFiles.h"
+#include "commands/RemoveTags.h"
+#include "commands/RenameCommands.h"
+#include "commands/WriteTags.h"
+#include "journal/Undo.h"
+#include "journal/UndoJournal.h"
+#include "platform/FaultInjection.h"
+#include "tags/TagFile.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zr::test {
+namespace {
+
+using namespace cmdnames;
+using journal::UndoJournal;
+
+// Every file below a folder: bytes, modification time and mode.
+struct FileSnapshot {
+    QByteArray bytes;
+    std::int64_t mtimeNs = 0;
+    unsigned mode = 0;
+    bool operator==(const FileSnapshot&) const = default;
+};
+using TreeSnapshot = QMap<QString, FileSnapshot>;
+
+TreeSnapshot snapshot(const Library& lib)
+{
+    TreeSnapshot out;
+    for (const QString& rel : lib.tree()) {
+        if (rel.endsWith(QLatin1Char('/'))) {
+            out.insert(rel, {});
+            continue;
+        }
+        struct stat st;
+        const QString path = lib.path(rel);
+        ::stat(nativePath(path).constData(), &st);
+        out.insert(rel, { readAll(path), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, unsigned(st.st_mode) });
+    }
+    return out;
+}
+
+void expectSameTree(const TreeSnapshot& expected, const TreeSnapshot& actual)
+{
+    EXPECT_EQ(expected.keys(), actual.keys());
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (!actual.contains(it.key()))
+            continue;
+        const FileSnapshot& a = actual[it.key()];
+        EXPECT_TRUE(it.value().bytes == a.bytes) << "bytes of " << it.key().toStdString();
+        EXPECT_EQ(it.value().mtimeNs, a.mtimeNs) << "time of " << it.key().toStdString();
+        EXPECT_EQ(it.value().mode, a.mode) << "mode of " << it.key().toStdString();
+    }
+}
+
+// A library whose batches are journaled into a folder of the test's own.
+struct Journaled : Library {
+    TempDir state;
+    UndoJournal journal { state.path(), 512ll << 20 };
+    Journaled() { ws.setUndoJournal(&journal); }
+
+    journal::UndoResult undo(int number = 1, bool dryRun = false)
+    {
+        return journal::UndoBatch(journal, number, dryRun, fe);
+    }
+};
+
+// Files of every shape the commands meet: tags with and without room,
+// bytes between the tag and the audio, appended tags, no tags at all.
+void addVariedFiles(Library& lib)
+{
+    lib.add(QStringLiteral("a.mp3"), tagged("Alpha", "One", "Album"));
+    Tags tight = tagged("Beta", "Two", "Album");
+    tight.v2Padding = 0;
+    lib.add(QStringLiteral("b.mp3"), tight);
+    Tags bare;
+    bare.hasV1 = false;
+    lib.add(QStringLiteral("c.mp3"), bare);
+    Mp3Spec junk;
+    junk.leading = id3v2EmptyTag(64);
+    junk.junk = QByteArray(333, '\x55');
+    junk.frames = 5;
+    junk.appended = QByteArray("APETAGEX", 8) + QByteArray(24, '\0');
+    junk.id3v1 = id3v1Titled("Junk");
+    lib.dir.write(QStringLiteral("sub/d.mp3"), mp3File(junk));
+    Mp3Spec v1only;
+    v1only.frames = 3;
+    v1only.id3v1 = id3v1Titled("Only v1");
+    lib.dir.write(QStringLiteral("sub/e.mp3"), mp3File(v1only));
+}
+
+WriteTagsRequest longTitleWrite(int tab)
+{
+    WriteTagsRequest r;
+    r.tab = tab;
+    r.v1.fields = FieldSet::none();
+    r.v1.fields.set(TagField::Title, true);
+    r.v1.title = QStringLiteral("Written");
+    r.v2.fields = FieldSet::none();
+    r.v2.fields.set(TagField::Title, true);
+    r.v2.fields.set(TagField::Comment, true);
+    // Longer than any padding: every ID3v2 tag is rewritten into a new file.
+    r.v2.title = QString(600, QLatin1Char('T'));
+    r.v2.comment = QStringLiteral("Kommentar \u00e9\u4e2d");
+    return r;
+}
+
+// Each batch command, then undo: every file is as it was, byte for byte,
+// with its time and mode.
+struct CommandCase {
+    const char* name;
+    ListKind list;
+    std::function<BatchResult(Workspace&)> run;
+};
+
+TEST(Undo, EveryKindOfBatchIsUndoneByteForByte)
+{
+    const CommandCase cases[] = {
+        { "write v1", ListKind::V1, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(0)); } },
+        { "write v2 (rewrites)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(1)); } },
+        { "remove v1", ListKind::V1, [](Workspace& ws) { return RemoveTags(ws, 0, false); } },
+        { "remove leading bytes", ListKind::V2, [](Workspace& ws) { return RemoveTags(ws, 1, false); } },
+        { "remove non-id3", ListKind::V2, [](Workspace& ws) { return RemoveNonId3Tags(ws, 1, false); } },
+        { "copy v1 to v2", ListKind::V1, [](Workspace& ws) { return CopyTags(ws, 0, 1, FieldSet(), false); } },
+        { "synchronize", ListKind::V2, [](Workspace& ws) { return SynchronizeTags(ws, 1, false); } },
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journaled lib;
+        addVariedFiles(lib);
+        // Odd times and a read-only file: the undo puts them back too.
+        ::chmod(nativePath(lib.path(QStringLiteral("a.mp3"))).constData(), 0444);
+        const timespec old[2] = { { 1000000000, 123456789 }, { 1100000000, 987654321 } };
+        ::utimensat(AT_FDCWD, nativePath(lib.path(QStringLiteral("b.mp3"))).constData(), old, 0);
+        lib.loadAndSelect(c.list);
+        const TreeSnapshot before = snapshot(lib);
+
+        const BatchResult ran = c.run(lib.ws);
+        ASSERT_TRUE(ran.ran);
+        // (A file the command refuses, such as the damaged APE footer, stays
+        // as it was; the undo must still bring back the others.)
+        ASSERT_NE(snapshot(lib), before) << "the command changed nothing";
+
+        const journal::UndoResult undone = lib.undo();
+        ASSERT_TRUE(undone.ran) << undone.error.toStdString();
+        EXPECT_EQ(undone.skipped, 0);
+        EXPECT_EQ(undone.failed, 0);
+        expectSameTree(before, snapshot(lib));
+    }
+}
+
+TEST(Undo, OfAnUndoBringsTheBatchBack)
+{
+    Journaled lib;
+    addVariedFiles(lib);
+    lib.loadAndSelect(ListKind::V2);
+    ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(1)).failed, 0);
+    const TreeSnapshot written = snapshot(lib);
+    ASSERT_TRUE(lib.undo().ran);
+    const QList<journal::BatchSummary> list = lib.journal.list();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].operation, QStringLiteral("Undo of Mass Tagged"));
+    EXPECT_TRUE(list[1].undone);
+    // The first batch is undone: undoing it again is refused.
+    EXPECT_FALSE(lib.undo(2).ran);
+    const journal::UndoResult redo = lib.undo(1);
+    ASSERT_TRUE(redo.ran) << redo.error.toStdString();
+    EXPECT_EQ(redo.failed + redo.skipped, 0);
+    expectSameTree(written, snapshot(lib));
+}
+
+TEST(Undo, LeavesAFileChangedAfterTheBatchAloneAndSaysWhy)
+{
+    Journaled lib;
+    addVariedFiles(lib);
+    lib.loadAndSelect(ListKind::V1);
+    const TreeSnapshot before = snapshot(lib);
+    ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(0)).failed, 0);
+
+    // Someone else writes a.mp3 (same size, new bytes) and touches e.mp3.
+    const QString a = lib.path(QStringLiteral("a.mp3"));
+    QByteArray bytes = readAll(a);
+    bytes[bytes.size() - 100] = 'X';
+    writeAll(a, bytes);
+    const QString e = lib.path(QStringLiteral("sub/e.mp3"));
+    const TreeSnapshot mid = snapshot(lib);
+    const timespec later[2] = { { 0, UTIME_OMIT }, { 2000000000, 5 } };
+    ::utimensat(AT_FDCWD, nativePath(e).constData(), later, 0);
+
+    const journal::UndoResult r = lib.undo();
+    ASSERT_TRUE(r.ran);
+    EXPECT_EQ(r.skipped, 2);
+    EXPECT_EQ(r.restored, 3);
+    QMap<QString, QString> reasons;
+    for (const journal::UndoFile& f : r.files)
+        if (f.outcome == journal::UndoFile::Outcome::Skipped)
+            reasons.insert(f.path, f.reason);
+    EXPECT_TRUE(reasons.value(a).contains(QStringLiteral("changed after the batch"))) << reasons.value(a).toStdString();
+    EXPECT_TRUE(reasons.value(e).contains(QStringLiteral("modification time"))) << reasons.value(e).toStdString();
+    EXPECT_EQ(readAll(a), mid[QStringLiteral("a.mp3")].bytes);
+    EXPECT_EQ(readAll(lib.path(QStringLiteral("b.mp3"))), before[QStringLiteral("b.mp3")].bytes);
+    EXPECT_EQ(readAll(lib.path(QStringLiteral("sub/d.mp3"))), before[QStringLiteral("sub/d.mp3")].bytes);
+}
+
+TEST(Undo, RenameIntoNewFoldersGoesBackAndRemovesTheFolders)
+{
+    Journaled lib;
+    lib.add(QStringLiteral("in/x.mp3"), tagged("Artist", "Song", "Disc"));
+    lib.add(QStringLiteral("in/y.mp3"), tagged("Artist", "Other", "Disc"));
+    lib.add(QStringLiteral("in/z.mp3"), tagged("Known", "Third", "Kept"));
+    QDir().mkpath(lib.path(QStringLiteral("in/Known")));
+    lib.loadAndSelect(ListKind::V1);
+    const TreeSnapshot before = snapshot(lib);
+
+    RenameRequest request;
+    request.useFileFormat = true;
+    request.fileFormat = fileFormat(QStringLiteral("<Title>"));
+    request.useDirFormat = true;
+    request.dirFormat = dirFormat(QStringLiteral("<Current Folder>/<Artist>/<Album>"));
+    const RenameResult ran = RenameFiles(lib.ws, request);
+    ASSERT_EQ(ran.failed, 0);
+    EXPECT_TRUE(QFile::exists(lib.path(QStringLiteral("in/Artist/Disc/Song.mp3"))));
+    EXPECT_TRUE(QFile::exists(lib.path(QStringLiteral("in/Known/Kept/Third.mp3"))));
+
+    const journal::UndoResult r = lib.undo();
+    ASSERT_TRUE(r.ran);
+    EXPECT_EQ(r.restored, 3);
+    // in/Known was there before: it stays; the folders the batch made go.
+    expectSameTree(before, snapshot(lib));
+}
+
+TEST(Undo, RenameBackNeverReplacesAFile)
+{
+    Journaled lib;
+    lib.add(QStringLiteral("x.mp3"), tagged("Artist", "Song"));
+    lib.loadAndSelect(ListKind::V1);
+    RenameRequest request;
+    request.useFileFormat = true;
+    request.fileFormat = fileFormat(QStringLiteral("<Title>"));
+    ASSERT_EQ(RenameFiles(lib.ws, request).failed, 0);
+    writeAll(lib.path(QStringLiteral("x.mp3")), "newcomer");
+    const journal::UndoResult r = lib.undo();
+    EXPECT_EQ(r.skipped, 1);
+    EXPECT_EQ(readAll(lib.path(QStringLiteral("x.mp3"))), QByteArray("newcomer"));
+    EXPECT_TRUE(QFile::exists(lib.path(QStringLiteral("Song.mp3"))));
+}
+
+// Files moved to the trash come back to their places; the trash forgets them.
+TEST(Undo, DeletedFilesComeBackFromTheTrash)
+{
+    TempDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.file(QStringLiteral("data"))));
+    {
+        Journaled lib;
+        addVariedFiles(lib);
+        lib.loadAndSelect(ListKind::V1);
+        const TreeSnapshot before = snapshot(lib);
+        const DeleteResult deleted = DeleteFiles(lib.ws, ListKind::V1);
+        ASSERT_EQ(deleted.trashed, 5);
+        EXPECT_FALSE(QFile::exists(lib.path(QStringLiteral("a.mp3"))));
+        const journal::UndoResult r = lib.undo();
+        ASSERT_TRUE(r.ran) << r.error.toStdString();
+        EXPECT_EQ(r.restored, 5);
+        expectSameTree(before, snapshot(lib));
+        EXPECT_TRUE(QDir(home.file(QStringLiteral("data/Trash/files"))).isEmpty());
+        EXPECT_TRUE(QDir(home.file(QStringLiteral("data/Trash/info"))).isEmpty());
+    }
+    qputenv("HOME", oldHome);
+    if (oldData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
+}
+
+TEST(Undo, DryRunChangesNothing)
+{
+    Journaled lib;
+    addVariedFiles(lib);
+    lib.loadAndSelect(ListKind::V1);
+    ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(0)).failed, 0);
+    const TreeSnapshot written = snapshot(lib);
+    const journal::UndoResult r = lib.undo(1, true);
+    ASSERT_TRUE(r.ran);
+    EXPECT_EQ(r.files.size(), 5);
+    for (const journal::UndoFile& f : r.files)
+        EXPECT_EQ(f.outcome, journal::UndoFile::Outcome::WouldRestore);
+    expectSameTree(written, snapshot(lib));
+    EXPECT_EQ(lib.journal.list().size(), 1);
+}
+
+// The program dies in the middle of a batch: the third file is written, its
+// end never recorded, the rest never reached. The journal alone brings every
+// file back.
+TEST(Undo, ABatchKilledInTheMiddleIsUndoneFromItsJournal)
+{
+    Journaled lib;
+    for (int i = 0; i < 6; ++i) {
+        Tags t = tagged("Artist", "Song", "Album");
+        t.v2Padding = i % 2 ? 0 : 200;
+        lib.add(QStringLiteral("f%1.mp3").arg(i), t);
+    }
+    lib.loadAndSelect(ListKind::V2);
+    const TreeSnapshot before = snapshot(lib);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int done = 0;
+        BatchFrame frame(lib.ws);
+        frame.run(ListKind::V2, { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
+                                     TagFile file(f.path, TagFile::Access::Write);
+                                     file.v2().setTitle(QString(300, QLatin1Char(0x4e)));
+                                     file.ensureV1();
+                                     file.v1().setTitle(QStringLiteral("Killed"));
+                                     file.commit();
+                                     if (++done == 3)
+                                         ::_exit(0); // changed, its end never recorded
+                                 } });
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NE(snapshot(lib), before);
+
+    const QList<journal::BatchSummary> list = lib.journal.list();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_FALSE(list[0].finished);
+    const journal::UndoResult r = lib.undo();
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.restored, 3);
+    EXPECT_EQ(r.skipped + r.failed, 0);
+    expectSameTree(before, snapshot(lib));
+}
+
+TEST(Undo, OnAFullDiskRestoresWhatItCanAndNamesTheRest)
+{
+    Journaled lib;
+    addVariedFiles(lib);
+    lib.loadAndSelect(ListKind::V2);
+    ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(1)).failed, 0);
+    // The second file written by the undo meets a full disk.
+    faults::arm(faults::Op::Write, 2);
+    const journal::UndoResult r = lib.undo();
+    faults::disarm();
+    ASSERT_TRUE(r.ran);
+    EXPECT_GE(r.failed, 1);
+    EXPECT_EQ(r.restored + r.failed, 5);
+    for (const journal::UndoFile& f : r.files) {
+        if (f.outcome == journal::UndoFile::Outcome::Failed) {
+            EXPECT_TRUE(f.reason.contains(QStringLiteral("No space left"))) << f.reason.toStdString();
+        }
+    }
+    // A second undo finishes the job: the restored files are not touched again.
+    const journal::UndoResult again = lib.undo(2);
+    EXPECT_EQ(again.restored, r.failed) << again.error.toStdString();
+}
+
+} // namespace
+} // namespace zr::test
