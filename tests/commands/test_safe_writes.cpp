@@ -105,8 +105,9 @@ TEST(SafeWrites, OnlyRegularFilesAreChanged)
             } catch (const FileException& e) {
                 EXPECT_EQ(e.cause(), FileCause::NotRegularFile);
             }
-            if (path.endsWith(QLatin1String(".mp3")))
+            if (path.endsWith(QLatin1String(".mp3"))) {
                 EXPECT_THROW(zaroda3viv::WriteTitle(path, QStringLiteral("x")), FileException);
+            }
             EXPECT_THROW(makeWritable(path), FileException);
             EXPECT_THROW(ReplacementFile { path }, FileException);
         }
@@ -242,8 +243,9 @@ TEST(SafeWrites, ARewriteKeepsTheInodesMetadataAndLinks)
     const QString path = dir.write("a.mp3", tagged());
     ASSERT_EQ(::chmod(native(path).constData(), 0640), 0);
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(native(path).constData(), 1234, 5678), 0);
+    }
     const QByteArray value("a value kept by another program");
     const bool xattrs = ::setxattr(native(path).constData(), "user.zr.test", value.constData(), std::size_t(value.size()), 0) == 0;
     // An ACL granting user 1234 read access (version 2, then tag, permission, id).

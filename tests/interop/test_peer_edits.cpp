@@ -329,9 +329,10 @@ TEST_F(PeerEdits, Id3v1Point0CommentIsNeverTurnedIntoATrack)
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QByteArray block = fileBytes(path).right(128);
         EXPECT_EQ(block.mid(97, 30).toLower(), QByteArray("a comment of thirty characters"));
-        if (QByteArray(command) == "sync")
+        if (QByteArray(command) == "sync") {
             EXPECT_EQ(check(path, "t = ID3(p, load_v1=False)\nprint(t.getall('COMM')[0].text[0], 'TRCK' in t)\n"),
                 QStringList({ "A comment of thirty characters False" }));
+        }
     }
 }
 
@@ -498,8 +499,9 @@ TEST_F(PeerEdits, TheWrittenVersionFollowsTheSettingOrTheOption)
         EXPECT_EQ(after.value(0), c.version);
         // mutagen reads every tag as 2.4: what it reads is the same whatever
         // the version written, but for 2.3's joined values and lost frames.
-        if (QByteArray(c.version) == "4")
+        if (QByteArray(c.version) == "4") {
             EXPECT_EQ(without(after.mid(1), { "TALB" }), without(before.mid(1), { "TALB" }));
+        }
         QFile::remove(path);
     }
     const CliResult bad = cli(home, { "--id3v2-version", "5", "--v2", "write", "--album", "A", dir.file("x.mp3") });

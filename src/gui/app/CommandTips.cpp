@@ -25,6 +25,7 @@ QString commandTip(Cmd cmd)
     case ShowTabV1: return QStringLiteral("Show the ID3v1.1 list and editor");
     case ShowTabV2: return QStringLiteral("Show the ID3v2.x list and editor");
     case ShowTabLyrics: return QStringLiteral("Show the lyrics editor");
+    case ShowTabPicture: return QStringLiteral("Show the picture page: the cover and other pictures of the current file");
     case SwitchFocus: return QStringLiteral("Move the keyboard focus between the list and the editor");
     case Refresh: return QStringLiteral("Read the loaded folder again");
     case CopyV1ToV2: return QStringLiteral("Copy the ID3v1.1 fields of the selected files into their ID3v2.x tags");

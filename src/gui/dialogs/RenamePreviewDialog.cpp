@@ -131,6 +131,7 @@ RenamePreviewDialog::RenamePreviewDialog(QList<PlannedMove> plan, QWidget* paren
     layout->addWidget(m_summary);
 
     m_view = new QTreeView(this);
+    m_view->setAccessibleName(QStringLiteral("Old and new names"));
     m_view->setRootIsDecorated(false);
     m_view->setUniformRowHeights(true); // rows are laid out lazily
     m_view->setAlternatingRowColors(true);

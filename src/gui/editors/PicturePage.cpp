@@ -74,6 +74,7 @@ PicturePage::PicturePage(const Services& services, const QString& pictureFolder,
 
     m_description->setObjectName(QStringLiteral("pictureDescription"));
     m_info->setObjectName(QStringLiteral("pictureInfo"));
+    m_info->setAccessibleName(QStringLiteral("Picture details"));
     m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_info->setWordWrap(true);
 
