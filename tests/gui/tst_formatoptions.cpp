@@ -1,6 +1,7 @@
 // "Custom Format Options": the three pages driven through their controls,
 // the folder picker, and the sheet and the "Directory" recursion choice in
 // the main window.
+#include "GuiDoubles.h"
 #include "CustomFormatGroup.h"
 #include "DirectoryFormatPage.h"
 #include "FileRenamePage.h"
@@ -33,20 +34,11 @@
 
 using namespace zr;
 using namespace zr::gui;
+using namespace zr::gui::doubles;
 using namespace zr::test;
 
 namespace {
 
-class RecordingPrompter : public Prompter {
-public:
-    QStringList messages;
-    void showMessage(QWidget*, const QString& text, MessageIcon) override { messages << text; }
-    bool prompt(QWidget*, const QString& text, PromptButtons) override
-    {
-        messages << text;
-        return true;
-    }
-};
 
 // Answers every folder question with the next answer (none: cancel) and
 // records what it was asked.

@@ -2,6 +2,7 @@
 // them to several files, loading a picture and attaching it, removing one
 // picture type, the Picture tab by Ctrl+4, and pictures that are refused.
 // What the window writes is read back by the core and by mutagen.
+#include "GuiDoubles.h"
 #include "FileListModel.h"
 #include "FileListView.h"
 #include "FolderChooser.h"
@@ -44,6 +45,7 @@
 
 using namespace zr;
 using namespace zr::gui;
+using namespace zr::gui::doubles;
 using namespace zr::test;
 
 namespace {
@@ -52,21 +54,7 @@ namespace {
 constexpr int kLyricsColumn = 22;
 constexpr int kPictureColumn = 23;
 
-class RecordingPrompter : public Prompter {
-public:
-    QStringList messages;
-    void showMessage(QWidget*, const QString& text, MessageIcon) override { messages << text; }
-    bool prompt(QWidget*, const QString& text, PromptButtons) override
-    {
-        messages << text;
-        return true;
-    }
-};
 
-class NoFolder : public FolderChooser {
-public:
-    std::optional<QString> chooseFolder(QWidget*, const QString&, int&) override { return std::nullopt; }
-};
 
 class FixedPictureChooser : public PictureFileChooser {
 public:
@@ -158,7 +146,7 @@ print(json.dumps({
 struct Harness {
     TempDir dir;
     RecordingPrompter prompter;
-    NoFolder folderChooser;
+    NoFolderChooser folderChooser;
     FixedPictureChooser pictures;
     QList<QUrl> opened;
     std::unique_ptr<MainWindow> window;

@@ -1,5 +1,6 @@
 // The main window over a generated folder: rows, cells, sorting, colours,
 // status line and progress, tabs, keys, commands, settings and Escape.
+#include "GuiDoubles.h"
 #include "CustomFormatGroup.h"
 #include "FileListModel.h"
 #include "FileListView.h"
@@ -38,21 +39,11 @@
 
 using namespace zr;
 using namespace zr::gui;
+using namespace zr::gui::doubles;
 using namespace zr::test;
 
 namespace {
 
-class RecordingPrompter : public Prompter {
-public:
-    QStringList messages;
-    bool answer = true;
-    void showMessage(QWidget*, const QString& text, MessageIcon) override { messages << text; }
-    bool prompt(QWidget*, const QString& text, PromptButtons) override
-    {
-        messages << text;
-        return answer;
-    }
-};
 
 class FixedChooser : public FolderChooser {
 public:

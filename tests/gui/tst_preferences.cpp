@@ -1,6 +1,7 @@
 // The preferences dialog and Export Data: start codes, OK and Cancel on the
 // window's colours and columns, the column moves, the copy prompt, bad
 // settings, help, and an export compared with the command line.
+#include "GuiDoubles.h"
 #include "CaptionBar.h"
 #include "ColumnMoves.h"
 #include "ColumnPages.h"
@@ -38,25 +39,12 @@
 
 using namespace zr;
 using namespace zr::gui;
+using namespace zr::gui::doubles;
 using namespace zr::test;
 
 namespace {
 
-class RecordingPrompter : public Prompter {
-public:
-    QStringList messages;
-    void showMessage(QWidget*, const QString& text, MessageIcon) override { messages << text; }
-    bool prompt(QWidget*, const QString& text, PromptButtons) override
-    {
-        messages << text;
-        return true;
-    }
-};
 
-class NoFolderChooser : public FolderChooser {
-public:
-    std::optional<QString> chooseFolder(QWidget*, const QString&, int&) override { return std::nullopt; }
-};
 
 class FixedSaveChooser : public SaveFileChooser {
 public:

@@ -1,5 +1,6 @@
 // The preview before names change: its rows and marks, a plan of 100,000
 // files, and the main window's Rename Files going on only past "Rename".
+#include "GuiDoubles.h"
 #include "CustomFormatGroup.h"
 #include "FolderChooser.h"
 #include "FileListView.h"
@@ -28,6 +29,7 @@
 
 using namespace zr;
 using namespace zr::gui;
+using namespace zr::gui::doubles;
 using namespace zr::test;
 
 namespace {
@@ -64,21 +66,7 @@ struct Folder {
     }
 };
 
-class RecordingPrompter : public Prompter {
-public:
-    QStringList messages;
-    void showMessage(QWidget*, const QString& text, MessageIcon) override { messages << text; }
-    bool prompt(QWidget*, const QString& text, PromptButtons) override
-    {
-        messages << text;
-        return true;
-    }
-};
 
-class NoChooser : public FolderChooser {
-public:
-    std::optional<QString> chooseFolder(QWidget*, const QString&, int&) override { return {}; }
-};
 
 // Opens the real dialog and presses one of its buttons as a user would.
 class ClickingPreviewer : public RenamePreviewer {
@@ -105,7 +93,7 @@ struct Window {
     TempDir state;
     Folder folder;
     RecordingPrompter prompter;
-    NoChooser chooser;
+    NoFolderChooser chooser;
     ClickingPreviewer previewer;
     std::unique_ptr<MainWindow> window;
     Window()

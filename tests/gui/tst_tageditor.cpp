@@ -2,6 +2,7 @@
 // ID3v1.1 limits, the write into every selected file, the write when the
 // selection leaves a changed editor, the custom-format hold, and files that
 // went bad since the load.
+#include "GuiDoubles.h"
 #include "CustomFormatGroup.h"
 #include "FileListView.h"
 #include "FolderChooser.h"
@@ -35,26 +36,13 @@
 
 using namespace zr;
 using namespace zr::gui;
+using namespace zr::gui::doubles;
 using namespace zr::test;
 using Field = zr::settings::TagField;
 
 namespace {
 
-class RecordingPrompter : public Prompter {
-public:
-    QStringList messages;
-    void showMessage(QWidget*, const QString& text, MessageIcon) override { messages << text; }
-    bool prompt(QWidget*, const QString& text, PromptButtons) override
-    {
-        messages << text;
-        return true;
-    }
-};
 
-class NoChooser : public FolderChooser {
-public:
-    std::optional<QString> chooseFolder(QWidget*, const QString&, int&) override { return std::nullopt; }
-};
 
 const QString kNorthern = QStringLiteral("Aurora Lane - Northern Lights.mp3");
 const QString kGlass = QStringLiteral("Aurora Lane - Glass Harbour.mp3");
@@ -67,7 +55,7 @@ const QString kAfterglow = QStringLiteral("Neon Orchard - Afterglow.mp3");
 struct Harness {
     TempDir dir;
     RecordingPrompter prompter;
-    NoChooser chooser;
+    NoFolderChooser chooser;
     std::unique_ptr<MainWindow> window;
     QString folder;
 

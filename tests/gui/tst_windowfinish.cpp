@@ -3,6 +3,7 @@
 // command, failures of outside programs told, a stopped load that leaves
 // no percentage behind, a delete question that names the file, and rows
 // that stay readable under a dark palette.
+#include "GuiDoubles.h"
 #include "CommandTips.h"
 #include "FileListModel.h"
 #include "FolderChooser.h"
@@ -30,25 +31,23 @@
 
 using namespace zr;
 using namespace zr::gui;
+using namespace zr::gui::doubles;
 using namespace zr::test;
 
 namespace {
 
-class RecordingPrompter : public Prompter {
-public:
-    QStringList messages;
-    bool answer = false;
-    void showMessage(QWidget*, const QString& text, MessageIcon) override { messages << text; }
-    bool prompt(QWidget*, const QString& text, PromptButtons) override
-    {
-        messages << text;
-        return answer;
-    }
-};
+
+// Questions are declined here, so nothing is deleted or overwritten.
+RecordingPrompter quietPrompter()
+{
+    RecordingPrompter p;
+    p.answer = false;
+    return p;
+}
 
 struct Window {
     TempDir dir;
-    RecordingPrompter prompter;
+    RecordingPrompter prompter = quietPrompter();
     bool opens = true;
     QList<QUrl> opened;
     std::unique_ptr<MainWindow> window;
