@@ -113,7 +113,7 @@ private slots:
     void stoppedLoadClearsThePercentage();
     void failuresOfOutsideProgramsAreTold();
     void deleteQuestionNamesTheFile();
-    void everyCommandHasATipAndADisabledOneSaysWhy();
+    void everyCommandIsEnabledWithATip();
     void defaultRowColoursFollowTheBackground();
 };
 
@@ -293,23 +293,21 @@ void WindowFinishTest::deleteQuestionNamesTheFile()
     QVERIFY(QFile::exists(two));
 }
 
-void WindowFinishTest::everyCommandHasATipAndADisabledOneSaysWhy()
+void WindowFinishTest::everyCommandIsEnabledWithATip()
 {
     Window h;
     for (const CommandDef& def : commandTable()) {
         QAction* a = h.w().action(def.cmd);
         QVERIFY2(!a->statusTip().isEmpty(), def.menuText);
         QVERIFY2(a->toolTip() == a->statusTip(), def.menuText);
-        if (!a->isEnabled())
-            QVERIFY2(a->statusTip().contains(QStringLiteral("not available")), def.menuText);
+        QVERIFY2(a->isEnabled(), def.menuText);
     }
     for (const CommandDef& def : commandTable()) {
         QPushButton* b = h.w().button(def.cmd);
         if (!b)
             continue;
         QVERIFY2(!b->toolTip().isEmpty() || !b->statusTip().isEmpty(), qPrintable(b->text()));
-        if (!b->isEnabled())
-            QVERIFY2(b->toolTip().contains(QStringLiteral("not available")), qPrintable(b->text()));
+        QVERIFY2(b->isEnabled(), qPrintable(b->text()));
     }
 }
 

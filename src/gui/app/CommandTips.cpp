@@ -54,12 +54,4 @@ QString commandTip(Cmd cmd)
     return {};
 }
 
-QString commandTip(Cmd cmd, bool enabled)
-{
-    const QString tip = commandTip(cmd);
-    if (enabled)
-        return tip;
-    return tip + QStringLiteral(" (not available: this version does not carry out this command yet)");
-}
-
 } // namespace zr::gui

@@ -7,9 +7,7 @@
 namespace zr::gui {
 
 // The status tip of a command (shown in the status bar while the menu item
-// is highlighted, and as the tool tip of its button): what it does, and
-// when it is disabled, why.
+// is highlighted, and as the tool tip of its button): what it does.
 QString commandTip(Cmd cmd);
-QString commandTip(Cmd cmd, bool enabled);
 
 } // namespace zr::gui

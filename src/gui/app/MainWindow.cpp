@@ -99,60 +99,6 @@ constexpr ButtonDef kButtons[] = {
     { "Exit", Cmd::Exit, true },
 };
 
-// The commands this version carries out; the others stay disabled until
-// their parts are built.
-bool isBuilt(Cmd cmd)
-{
-    switch (cmd) {
-    case Cmd::OpenDirectory:
-    case Cmd::WriteTags:
-    case Cmd::EditorCase:
-    case Cmd::EditorEmpty:
-    case Cmd::EditorAllFields:
-    case Cmd::EditorNoFields:
-    case Cmd::EditorInvertFields:
-    case Cmd::Exit:
-    case Cmd::SelectAllFiles:
-    case Cmd::InvertSelection:
-    case Cmd::ShowTabV1:
-    case Cmd::ShowTabV2:
-    case Cmd::ShowTabLyrics:
-    case Cmd::ShowTabPicture:
-    case Cmd::SwitchFocus:
-    case Cmd::Refresh:
-    case Cmd::UseFileFormat:
-    case Cmd::UseDirFormat:
-    case Cmd::FormatOptions:
-    case Cmd::HomePage:
-    case Cmd::About:
-    case Cmd::RenameFiles:
-    case Cmd::DeleteFile:
-    case Cmd::CleanFilenames:
-    case Cmd::CorrectCaseOfTags:
-    case Cmd::CreateDirectory:
-    case Cmd::RemoveTags:
-    case Cmd::RemoveNonId3:
-    case Cmd::CleanV1Tags:
-    case Cmd::CopyV1ToV2:
-    case Cmd::CopyV2ToV1:
-    case Cmd::Synchronize:
-    case Cmd::CopyOptions:
-    case Cmd::ExportData:
-    case Cmd::ExportOptions:
-    case Cmd::CaseOptions:
-    case Cmd::Preferences:
-    case Cmd::Play:
-    case Cmd::Enqueue:
-    case Cmd::OpenLocation:
-    case Cmd::LookupArtist:
-    case Cmd::LookupAlbum:
-    case Cmd::LookupTitle:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // What the user hears when the desktop found no program for a file,
 // folder or web address.
 QString openFailedText(const QString& what, const QString& target)
@@ -393,8 +339,7 @@ void MainWindow::buildMenus()
         auto* action = new QAction(QString::fromLatin1(def.menuText), this);
         action->setShortcuts(def.keys);
         action->setShortcutContext(Qt::WindowShortcut);
-        action->setEnabled(isBuilt(def.cmd));
-        action->setStatusTip(commandTip(def.cmd, action->isEnabled()));
+        action->setStatusTip(commandTip(def.cmd));
         action->setToolTip(action->statusTip());
         const Cmd cmd = def.cmd;
         connect(action, &QAction::triggered, this, [this, cmd] { runCommand(cmd); });
@@ -404,8 +349,7 @@ void MainWindow::buildMenus()
         m_actions[std::size_t(def.cmd)] = action;
     }
     for (const auto& [cmd, b] : m_buttons) {
-        b->setEnabled(isBuilt(cmd));
-        b->setToolTip(commandTip(cmd, b->isEnabled()));
+        b->setToolTip(commandTip(cmd));
         b->setStatusTip(b->toolTip());
     }
 
