@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZR_FUZZ_CHECK(rec.noTag == (block.hasTag() ? 0 : 1));
     // Fields never grow past their bytes (a multi-byte code page only shrinks them).
     ZR_FUZZ_CHECK(rec.title.size() <= 30 && rec.artist.size() <= 30 && rec.album.size() <= 30);
-    ZR_FUZZ_CHECK(rec.year.size() <= 4 && rec.comment.size() <= 28);
+    // An ID3v1.0 block (no track) has 30 bytes of comment, an ID3v1.1 block 28.
+    ZR_FUZZ_CHECK(rec.year.size() <= 4 && rec.comment.size() <= 30);
+    ZR_FUZZ_CHECK(block.bytes()[125] != 0 || rec.comment.size() <= 28);
     ZR_FUZZ_CHECK(!rec.genre.isEmpty());
 
     // Cleaning keeps the marker, the track and the genre, and cleaning again
@@ -28,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Id3v1Block cleaned = block;
     cleaned.clean();
     ZR_FUZZ_CHECK(cleaned.hasTag() == block.hasTag());
-    ZR_FUZZ_CHECK(cleaned.bytes()[126] == block.bytes()[126] && cleaned.bytes()[127] == block.bytes()[127]);
+    // (In an ID3v1.0 block byte 126 is comment text, which cleaning may zero.)
+    ZR_FUZZ_CHECK(block.bytes()[125] != 0 || cleaned.bytes()[126] == block.bytes()[126]);
+    ZR_FUZZ_CHECK(cleaned.bytes()[127] == block.bytes()[127]);
     Id3v1Block twice = cleaned;
     twice.clean();
     structID3v11 once, again;
@@ -54,7 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         structID3v11 after;
         copy.toRecord(after);
         ZR_FUZZ_CHECK(after.title == before.title && after.artist == before.artist && after.album == before.album);
-        ZR_FUZZ_CHECK(after.year == before.year && after.comment == before.comment);
+        ZR_FUZZ_CHECK(after.year == before.year);
+        // A fresh block is ID3v1.1: an ID3v1.0 comment keeps its first 28 bytes.
+        if (cleaned.bytes()[125] == 0)
+            ZR_FUZZ_CHECK(after.comment == before.comment);
+        else
+            ZR_FUZZ_CHECK(before.comment.startsWith(after.comment));
     }
     return 0;
 }

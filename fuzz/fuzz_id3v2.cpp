@@ -29,10 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int type : { 0, 3 })
         (void)tag.picture(type);
 
-    // The frames as we would write them read back as the same frames.
+    // The frames as we would write them read back as the same frames. A
+    // frame kept as stored (one that cannot be decoded) is written back as
+    // it was, so it may bring back its own problem, but never a new one.
     if (!tag.frames().isEmpty()) {
         const Id3v2TagImage again = id3v2::parse(id3v2::renderTag(tag.frames(), 0));
-        ZR_FUZZ_CHECK(again.problems.isEmpty());
+        for (const QString& problem : again.problems)
+            ZR_FUZZ_CHECK(tag.problems().contains(problem));
         ZR_FUZZ_CHECK(again.frames == tag.frames());
     }
     return 0;
