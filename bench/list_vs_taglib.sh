@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # Times `zurerudiz-cli list -r` over a generated library of 5,000 files
-# against a TagLib-based reader of the same files (warm cache, best of
-# several runs), then measures the peak resident memory of `list -r` over
-# 100,000 files.
+# against a TagLib-based reader of the same files (bench/taglib_list) and
+# against the floor (bench/floor_read: open, fstat, read the first 8 KiB and
+# the last 4 KiB of every file, nothing else). Warm cache; the runs of the
+# three alternate, so that all meet the same load of the machine, and the
+# best run of each counts. Then (BIG > 0) the memory the loaded lists hold
+# over BIG files (bench/load_memory: a Workspace loaded as the window loads
+# it, resident memory after minus before, per file).
 #
 #   bench/list_vs_taglib.sh [BUILD_DIR]
 # Environment: FILES (default 5000), BIG (default 100000, 0 to skip),
-# RUNS (default 5), WORK (a folder for the libraries; default a temporary
+# RUNS (default 7), WORK (a folder for the libraries; default a temporary
 # folder that is removed afterwards).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 files=${FILES:-5000}
 big=${BIG:-100000}
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 cli=$build/src/cli/zurerudiz-cli
 make=$build/bench/make_library
 peer=$build/bench/taglib_list
-for tool in "$cli" "$make" "$peer"; do
+floor=$build/bench/floor_read
+memory=$build/bench/load_memory
+for tool in "$cli" "$make" "$peer" "$floor" "$memory"; do
   [ -x "$tool" ] || { echo "missing $tool (build first; taglib_list needs libtag1-dev)" >&2; exit 2; }
 done
 if [ -z "${WORK:-}" ]; then
@@ -25,39 +31,48 @@ if [ -z "${WORK:-}" ]; then
   trap 'rm -rf "$WORK"' EXIT
 fi
 
-# Best wall time in seconds of RUNS runs of a command, output discarded.
-best_time() {
-  local best=""
-  for _ in $(seq "$runs"); do
-    local start end t
-    start=$(date +%s%N)
-    "$@" > /dev/null
-    end=$(date +%s%N)
-    t=$(( (end - start) / 1000 ))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  awk -v us="$best" 'BEGIN { printf "%.3f", us / 1e6 }'
+# Wall time in microseconds of one run, output discarded.
+timed() {
+  local start end
+  start=$(date +%s%N)
+  "$@" > /dev/null
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000 ))
 }
+seconds() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }
 
 lib=$WORK/lib$files
 [ -d "$lib" ] || "$make" "$lib" "$files"
 # Warm the cache.
 "$cli" list -r "$lib" > /dev/null || true
 "$peer" "$lib" > /dev/null
+"$floor" "$lib" > /dev/null
 
-ours=$(best_time "$cli" list -r "$lib")
-theirs=$(best_time "$peer" "$lib")
+best_ours=""
+best_theirs=""
+best_floor=""
+for _ in $(seq "$runs"); do
+  t=$(timed "$cli" list -r "$lib")
+  if [ -z "$best_ours" ] || [ "$t" -lt "$best_ours" ]; then best_ours=$t; fi
+  t=$(timed "$peer" "$lib")
+  if [ -z "$best_theirs" ] || [ "$t" -lt "$best_theirs" ]; then best_theirs=$t; fi
+  t=$(timed "$floor" "$lib")
+  if [ -z "$best_floor" ] || [ "$t" -lt "$best_floor" ]; then best_floor=$t; fi
+done
 rows=$("$cli" list -r "$lib" | wc -l)
-echo "files: $files (rows printed: $((rows - 1)))"
-echo "zurerudiz-cli list -r: ${ours} s"
-echo "taglib_list:           ${theirs} s"
-awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "ratio: %.2f (target below 0.50)\n", a / b }'
+echo "files: $files (rows printed: $((rows - 1))), best of $runs alternating runs, warm cache"
+echo "zurerudiz-cli list -r: $(seconds "$best_ours") s"
+echo "taglib_list:           $(seconds "$best_theirs") s"
+echo "floor (open, fstat, read both ends): $(seconds "$best_floor") s"
+awk -v a="$best_ours" -v b="$best_theirs" -v f="$best_floor" \
+  'BEGIN { printf "ratio to TagLib: %.2f (target at most 0.33); to the floor: %.2f\n", a / b, a / f }'
 
 if [ "$big" -gt 0 ]; then
   biglib=$WORK/lib$big
   [ -d "$biglib" ] || "$make" "$biglib" "$big"
-  "$cli" list -r "$biglib" > /dev/null || true
-  peak=$( { /usr/bin/time -v "$cli" list -r "$biglib" > /dev/null; } 2>&1 | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
-  wall=$(best_time "$cli" list -r "$biglib")
-  awk -v kb="$peak" -v n="$big" -v s="$wall" 'BEGIN { printf "list -r over %d files: peak resident %.1f MiB (target below 300), %.2f s\n", n, kb / 1024, s }'
+  "$memory" "$biglib" > /dev/null
+  line=$("$memory" "$biglib")
+  echo "loaded list over $big files: $line"
+  echo "$line" | awk '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] } }
+    END { printf "memory per file: %d bytes held, %d bytes at the peak (target at most 600)\n", v["held_per_file"], v["peak_per_file"] }'
 fi
