@@ -26,7 +26,7 @@ Workspace& bigWorkspace()
                                   .arg(album)
                                   .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
                                   .arg((i * 7919) % 100000);
-            f.path.fileName = f.path.fullPath.mid(f.path.fullPath.lastIndexOf(QLatin1Char('/')) + 1);
+            f.path.fileName = f.path.fullPath.toQString().mid(f.path.fullPath.toQString().lastIndexOf(QLatin1Char('/')) + 1);
             f.v1.title = QStringLiteral("Song number %1").arg((i * 7919) % 100000);
             f.v1.artist = QStringLiteral("Artist %1").arg(album / 8);
             f.v1.album = QStringLiteral("Album %1").arg(album);

@@ -141,9 +141,10 @@ TEST(BuildName, LongNamesAreCutBeforeTheExtension)
     // character.
     r.title = QString(200, QChar(0x00e9));
     EXPECT_EQ(BuildName(fmt("<Title>"), r, {}, NameKind::FileName), QString(119, QChar(0x00e9)) + QStringLiteral(".mp3"));
-    r.title = QString();
+    QString notes;
     for (int i = 0; i < 100; ++i)
-        r.title += QString::fromUtf8("\xf0\x9f\x8e\xb5"); // four bytes, a surrogate pair
+        notes += QString::fromUtf8("\xf0\x9f\x8e\xb5"); // four bytes, a surrogate pair
+    r.title = notes;
     const QString cut = BuildName(fmt("<Title>"), r, {}, NameKind::FileName);
     EXPECT_EQ(cut.size(), 59 * 2 + 4);
     EXPECT_EQ(cut.toUtf8().size(), 59 * 4 + 4);

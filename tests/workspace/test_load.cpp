@@ -263,7 +263,7 @@ TEST(Load, LinkedFilesAndFoldersAreFollowedOnce)
     // linked file counts; the pipe would block a reader and is left out.
     EXPECT_EQ(listing.files.size(), 2u);
     int linked = 0;
-    for (const QString& f : listing.files)
+    for (const QString f : listing.files)
         linked += f.endsWith(QLatin1String("/link.mp3")) ? 1 : 0;
     EXPECT_EQ(linked, 1);
 }

@@ -75,7 +75,7 @@ DeleteResult DeleteFiles(Workspace& workspace, ListKind active)
             fe.showMessage(noItemsSelectedText(), MessageIcon::None);
             return result;
         }
-        const QString name = rows.size() == 1 ? list.fileAt(rows.first()).path.fileName : QString();
+        const QString name = rows.size() == 1 ? list.fileAt(rows.first()).path.fileName.toQString() : QString();
         if (!fe.prompt(namingtext::confirmTrash(result.selected, name), PromptButtons::YesNo)) {
             result.outcome = DeleteResult::Outcome::Declined;
             reload = true;

@@ -79,7 +79,7 @@ void copyV2ToV1(TagFile& file, const structID3v2x& s, const FieldSet& fields)
     if (fields.has(TagField::Comment))
         block.setComment(s.comment);
     if (fields.has(TagField::Track))
-        block.setTrack(text::leadingInt(s.track));
+        block.setTrack(text::leadingInt(s.track.toQString()));
     if (fields.has(TagField::Genre))
         block.setGenre(GenreIndex(s.genre));
 }
@@ -95,8 +95,8 @@ void synchronizeTags(TagFile& file, const structID3v11& v1, const structID3v2x& 
         block.setGenre(kGenreNone);
     Id3v2Tag& tag = file.v2();
     struct Pair {
-        const QString& one;
-        const QString& two;
+        const RowText& one;
+        const RowText& two;
         void (Id3v1Block::*toV1)(const QString&);
         void (Id3v2Tag::*toV2)(const QString&);
     };
@@ -127,8 +127,8 @@ void synchronizeTags(TagFile& file, const structID3v11& v1, const structID3v2x& 
     else if (v1.genre != other && (v2.genre == other || v2.genre.isEmpty()))
         tag.setGenre(v1.genre);
 
-    const int n1 = text::leadingInt(v1.track);
-    const int n2 = text::leadingInt(v2.track);
+    const int n1 = text::leadingInt(v1.track.toQString());
+    const int n2 = text::leadingInt(v2.track.toQString());
     if (n1 != 0 && n2 == 0)
         tag.setTrack(v1.track);
     else if (n1 == 0 && n2 != 0)

@@ -13,7 +13,7 @@ void CorrectCaseOfTags(const structID3v11& record, const CaseCorrector& correcto
 void CorrectCaseOfTags(const structID3v2x& record, const CaseCorrector& corrector, TagFieldWriter& writer)
 {
     using Setter = void (TagFieldWriter::*)(const QString&);
-    const std::pair<const QString*, Setter> fields[] = {
+    const std::pair<const RowText*, Setter> fields[] = {
         { &record.title, &TagFieldWriter::setTitle },
         { &record.artist, &TagFieldWriter::setArtist },
         { &record.album, &TagFieldWriter::setAlbum },
@@ -23,7 +23,7 @@ void CorrectCaseOfTags(const structID3v2x& record, const CaseCorrector& correcto
         { &record.track, &TagFieldWriter::setTrack },
     };
     for (const auto& [value, setter] : fields) {
-        const QString corrected = corrector.correct(*value);
+        const QString corrected = corrector.correct(value->toQString());
         if (!corrected.isEmpty())
             (writer.*setter)(corrected);
     }

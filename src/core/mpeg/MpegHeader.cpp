@@ -6,7 +6,9 @@
 #include "platform/Strings.h"
 #include "tags/Records.h"
 
+#include <algorithm>
 #include <climits>
+#include <limits>
 #include <exception>
 
 namespace zr {
@@ -126,10 +128,11 @@ void CMpgHeader::BuildTexts(structszMpgHeader& out) const
     if (!HasAudio())
         return;
     out.headerPosition = m_headerPosition;
-    out.lengthSeconds = LengthSeconds();
+    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    out.lengthSeconds = std::int32_t(std::clamp<std::int64_t>(LengthSeconds(), -most - 1, most));
     out.versionBits = std::uint8_t(m_header.versionBits());
     out.layerBits = std::uint8_t(m_header.layerBits());
-    out.bitrate = Bitrate();
+    out.bitrate = std::int32_t(std::clamp<std::int64_t>(Bitrate(), -most - 1, most));
     out.vbr = m_vbr;
     out.frames = FrameCount();
     out.sampleRate = SampleRate();

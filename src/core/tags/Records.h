@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/ErrorStatus.h"
+#include "tags/RowText.h"
 
 #include <QString>
 #include <cstdint>
@@ -9,8 +10,8 @@ namespace zr {
 
 // The file's name and full path.
 struct structFilePathData {
-    QString fileName; // name with extension, without the folder
-    QString fullPath; // folder, separator and file name
+    RowText fileName; // name with extension, without the folder
+    RowText fullPath; // folder, separator and file name
 };
 
 // The MPEG facts of a file and the thirteen display texts built from them.
@@ -38,9 +39,9 @@ struct structszMpgHeader {
 
     std::int64_t fileSize = 0;       // text 0
     std::int64_t headerPosition = -1; // text 1; -1: no audio found ("Invalid" texts)
-    std::int64_t lengthSeconds = 0;  // text 2
-    std::int64_t bitrate = 0;        // text 4 (kbps)
     std::int64_t frames = 0;         // text 5
+    std::int32_t lengthSeconds = 0;  // text 2 (68 years fit; longer shows 68 years)
+    std::int32_t bitrate = 0;        // text 4 (kbps)
     std::int32_t sampleRate = 0;     // text 6 (Hz)
     std::uint8_t versionBits = 0;    // text 3: 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
     std::uint8_t layerBits = 0;      // text 3: 3 Layer I, 2 Layer II, 1 Layer III
@@ -62,13 +63,13 @@ QString withThousandsSeparators(std::int64_t value);
 
 // The ID3v1.1 row of a file.
 struct structID3v11 {
-    QString title;
-    QString artist;
-    QString album;
-    QString year;
-    QString comment;
-    QString track;  // "0" to "255"
-    QString genre;  // a genre name, or "Other"
+    RowText title;
+    RowText artist;
+    RowText album;
+    RowText year;
+    RowText comment;
+    RowText track;  // "0" to "255"
+    RowText genre;  // a genre name, or "Other"
     int noTag = 1;  // 1: no ID3v1 tag (or it could not be read)
 
     structszMpgHeader* mpeg = nullptr;
@@ -81,13 +82,13 @@ struct structID3v11 {
 
 // The ID3v2.x row of a file.
 struct structID3v2x {
-    QString title;
-    QString artist;
-    QString album;
-    QString year;
-    QString comment;
-    QString track;  // TRCK as stored
-    QString genre;  // TCON as stored
+    RowText title;
+    RowText artist;
+    RowText album;
+    RowText year;
+    RowText comment;
+    RowText track;  // TRCK as stored
+    RowText genre;  // TCON as stored
     int noLyrics = 1;
     int noPicture = 1;
     int noTag = 1;

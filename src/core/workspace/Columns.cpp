@@ -8,10 +8,10 @@ namespace zr {
 
 namespace {
 
-template <QString structID3v11::*V1, QString structID3v2x::*V2>
+template <RowText structID3v11::*V1, RowText structID3v2x::*V2>
 QString tagText(const LoadedFile& f, ListKind list)
 {
-    return list == ListKind::V1 ? f.v1.*V1 : f.v2.*V2;
+    return (list == ListKind::V1 ? f.v1.*V1 : f.v2.*V2).toQString();
 }
 
 // Names keep their bytes that are not UTF-8 (so that the file opens again);

@@ -22,8 +22,14 @@ CErrorStatus otherFailure()
 
 void loadFileRecords(const QString& fullPath, LoadedFile& out)
 {
+    loadFileRecords(RowText(fullPath), out);
+}
+
+void loadFileRecords(const RowText& pathText, LoadedFile& out)
+{
+    const QString fullPath = pathText.toQString();
     out.status = CErrorStatus();
-    out.path.fullPath = fullPath;
+    out.path.fullPath = pathText;
     out.path.fileName = nameOf(fullPath);
     out.mpeg = structszMpgHeader();
 
@@ -77,9 +83,19 @@ void loadFileRecords(const QString& fullPath, LoadedFile& out)
     }
 }
 
+void shareTexts(LoadedFile& f, RowTextPool& pool)
+{
+    for (RowText* t : { &f.v1.artist, &f.v1.album, &f.v1.year, &f.v1.comment, &f.v1.track, &f.v1.genre, &f.v2.artist,
+             &f.v2.album, &f.v2.year, &f.v2.comment, &f.v2.track, &f.v2.genre })
+        pool.share(*t);
+    // Titles seldom repeat between files, but mostly within one.
+    if (!f.v2.title.sharesWith(f.v1.title) && f.v2.title == f.v1.title)
+        f.v2.title = f.v1.title;
+}
+
 void refreshFileRecords(LoadedFile& f)
 {
-    const QString& path = f.path.fullPath;
+    const QString path = f.path.fullPath;
     TagFile file(path, TagFile::Access::Read);
     structID3v11 v1;
     if (text::hasMp3Extension(path))
@@ -110,6 +126,8 @@ void refreshFileRecords(LoadedFile& f)
     copyTexts(f.v2, v2);
     f.v2.noLyrics = v2.noLyrics;
     f.v2.noPicture = v2.noPicture;
+    RowTextPool withinFile;
+    shareTexts(f, withinFile);
     applyMpegRefresh(f.mpeg, mpeg);
 }
 

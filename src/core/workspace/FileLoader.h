@@ -24,6 +24,14 @@ struct LoadedFile {
 // file once and reads it in a few large reads. Thread-safe (id3lib calls are
 // serialised inside).
 void loadFileRecords(const QString& fullPath, LoadedFile& out);
+// The same, the record's path sharing the given text.
+void loadFileRecords(const RowText& fullPath, LoadedFile& out);
+
+// Lets the texts of a file share memory: the texts of the two rows that
+// repeat over many files (artist, album, year, comment, track, genre) with
+// equal texts met before (`pool`), the title of the ID3v2.x row with the
+// ID3v1.1 row's when they are equal. Only the memory changes.
+void shareTexts(LoadedFile& file, RowTextPool& pool);
 
 // Re-reads both rows of a loaded file after an operation changed it: the
 // seven texts and flags of each tag, and the new file size and header

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tags/RowText.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -10,7 +12,7 @@ namespace zr {
 // What the counting pass of a load found.
 struct FolderListing {
     bool opened = false;           // the folder itself could be listed
-    std::vector<QString> files;    // MP3 files, full paths, in load order
+    std::vector<RowText> files;    // MP3 files, full paths, in load order
     QStringList unreadableFolders; // subfolders that could not be listed
     bool cancelled = false;        // keepGoing said stop; `files` is incomplete
 };

@@ -7,7 +7,7 @@
 
 namespace zr {
 
-void readFileForLoad(const QString& path, LoadedFile& out) noexcept
+void readFileForLoad(const RowText& path, LoadedFile& out) noexcept
 {
     CErrorStatus failure;
     try {
@@ -21,7 +21,7 @@ void readFileForLoad(const QString& path, LoadedFile& out) noexcept
     }
     try {
         out.path.fullPath = path;
-        out.path.fileName = nameOf(path);
+        out.path.fileName = nameOf(path.toQString());
     } catch (...) {
     }
     out.v1.setDefault();
@@ -30,7 +30,7 @@ void readFileForLoad(const QString& path, LoadedFile& out) noexcept
     out.status = failure;
 }
 
-ReadAhead::ReadAhead(const std::vector<QString>& paths, std::span<LoadedFile> records, int workers, int window)
+ReadAhead::ReadAhead(const std::vector<RowText>& paths, std::span<LoadedFile> records, int workers, int window)
     : m_paths(paths)
     , m_slots(records)
     , m_count(int(std::min(paths.size(), records.size())))

@@ -23,7 +23,7 @@ namespace zr {
 // With 0 workers, take() reads the file itself.
 class ReadAhead {
 public:
-    ReadAhead(const std::vector<QString>& paths, std::span<LoadedFile> records, int workers, int window = 256);
+    ReadAhead(const std::vector<RowText>& paths, std::span<LoadedFile> records, int workers, int window = 256);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -42,7 +42,7 @@ private:
     void work();
     void read(int index);
 
-    const std::vector<QString>& m_paths;
+    const std::vector<RowText>& m_paths;
     std::span<LoadedFile> m_slots;
     const int m_count;
     const int m_window;
@@ -55,6 +55,6 @@ private:
 
 // Reads one file for the load. Never throws: a failure that escapes the
 // per-file reader leaves default records and an error status.
-void readFileForLoad(const QString& path, LoadedFile& out) noexcept;
+void readFileForLoad(const RowText& path, LoadedFile& out) noexcept;
 
 } // namespace zr

@@ -5,7 +5,7 @@
 #include "workspace/ReadAhead.h"
 
 #include <QElapsedTimer>
-#include <QSet>
+#include <unordered_set>
 
 namespace zr {
 
@@ -75,18 +75,16 @@ LoadResult Workspace::openFolders(const QStringList& folders)
     m_currentFolder = chosen.first();
     return runLoad(true, [&](const auto& keepGoing) {
         FolderListing all;
-        QSet<QString> seen;
+        std::unordered_set<RowText, RowTextHash> seen;
         for (const QString& folder : chosen) {
             FolderListing one = listMp3Files(folder, recurse, keepGoing);
             if (!one.opened)
                 all.unreadableFolders << folder;
             all.opened = all.opened || one.opened;
             all.unreadableFolders << one.unreadableFolders;
-            for (QString& file : one.files)
-                if (!seen.contains(file)) {
-                    seen.insert(file);
+            for (RowText& file : one.files)
+                if (seen.insert(file).second)
                     all.files.push_back(std::move(file));
-                }
             if (one.cancelled) {
                 all.cancelled = true;
                 break;
@@ -162,12 +160,14 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
     if (listing.opened && counted > 0 && !cancelled) {
         const int workers = m_loaderThreads >= 0 ? m_loaderThreads : ReadAhead::defaultWorkers();
         ReadAhead reader(listing.files, records, workers);
+        RowTextPool pool;
         for (int i = 0; i < counted; ++i) {
             if (m_frontEnd.pumpAndCheckCancel()) {
                 cancelled = true;
                 break;
             }
             reader.take(i);
+            shareTexts(records[std::size_t(i)], pool);
             read = i + 1;
             progress.StepProgress();
         }
