@@ -238,6 +238,20 @@ void FileList::showAllFiles()
     endChange();
 }
 
+void FileList::showAllFilesInOrder(const std::vector<std::uint32_t>& order, int column, bool ascending)
+{
+    if (order.size() != std::size_t(m_files.size()))
+        throw std::invalid_argument("row order does not cover the files");
+    beginChange();
+    m_rows = order;
+    m_selection.reset(rowCount());
+    m_current = -1;
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    rebuildRowOf();
+    endChange();
+}
+
 void FileList::removeFiles(const std::vector<bool>& removed)
 {
     beginChange();

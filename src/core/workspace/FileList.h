@@ -105,6 +105,9 @@ public:
     void clearRows();
     // One row per file of the table, in load order.
     void showAllFiles();
+    // One row per file of the table, row i showing file order[i] (a
+    // permutation of the file indices), sorted by `column`.
+    void showAllFilesInOrder(const std::vector<std::uint32_t>& order, int column, bool ascending);
     // Drops the rows of the files flagged in `removed` (indexed by file).
     void removeFiles(const std::vector<bool>& removed);
     // Takes the row order of another list over the same files.

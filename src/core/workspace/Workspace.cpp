@@ -4,12 +4,34 @@
 #include "workspace/FolderScan.h"
 #include "workspace/ReadAhead.h"
 
+#include "workspace/RowSorter.h"
+
 #include <QElapsedTimer>
+#include <chrono>
+#include <future>
 #include <unordered_set>
 
 namespace zr {
 
 namespace {
+
+// From this many files on, the steps of a load that take long in one
+// piece (making room for the records, sorting by name) run on another
+// thread while the calling thread keeps the front end answering.
+constexpr std::size_t kInBackgroundFrom = 20000;
+
+// Runs `work` on another thread and pumps the front end until it is done
+// (a cancel request changes nothing: the step is short and must finish).
+// Nothing touches the lists or the records meanwhile: they are empty and
+// the ready flag is taken.
+template <typename Work>
+auto pumpingWhile(FrontEnd& frontEnd, Work&& work)
+{
+    auto running = std::async(std::launch::async, std::forward<Work>(work));
+    while (running.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        frontEnd.pumpAndCheckCancel();
+    return running.get();
+}
 
 // Sets a flag for a scope.
 class FlagScope {
@@ -154,7 +176,11 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
     Progress progress(m_frontEnd);
     progress.StartProgress(counted, QStringLiteral("Reading"));
     bool cancelled = listing.cancelled;
-    const std::span<LoadedFile> records = m_files.allocate(cancelled ? 0 : counted);
+    // Room for 100,000 records takes a while to clear.
+    const int slotCount = cancelled ? 0 : counted;
+    auto allocate = [&] { return m_files.allocate(slotCount); };
+    const std::span<LoadedFile> records
+        = std::size_t(slotCount) < kInBackgroundFrom ? allocate() : pumpingWhile(m_frontEnd, allocate);
 
     int read = 0;
     if (listing.opened && counted > 0 && !cancelled) {
@@ -189,9 +215,14 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
 
 void Workspace::showFilesSortedByName()
 {
-    m_v1.showAllFiles();
-    m_v1.setSortColumn(col::FileName, true);
-    m_v1.SortItems();
+    // A sort of 100,000 names takes longer than a window may stand still.
+    std::vector<std::uint32_t> rows(std::size_t(m_files.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = std::uint32_t(i);
+    auto sortByName = [&] { return sortedRowOrder(m_files, ListKind::V1, rows, col::FileName, true); };
+    const std::vector<std::uint32_t> order
+        = rows.size() < kInBackgroundFrom ? sortByName() : pumpingWhile(m_frontEnd, sortByName);
+    m_v1.showAllFilesInOrder(order, col::FileName, true);
     // The file name is the same in both lists: the second list takes the
     // first one's order instead of sorting again.
     m_v2.setSortColumn(col::FileName, true);

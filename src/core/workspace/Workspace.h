@@ -66,7 +66,8 @@ public:
     void setRefreshesRows(bool on) { m_refreshRows = on; }
 
     // The counting pass pumps the front end (and stops on a cancel request)
-    // only once it has run this long, then every few dozen milliseconds:
+    // only once it has run this long (50 ms by default), then every few
+    // dozen milliseconds:
     // small folders are counted without a pump, huge trees keep the window
     // alive. 0 pumps from the start.
     void setCountingQuietMs(int ms) { m_countingQuietMs = ms; }
@@ -124,7 +125,7 @@ private:
     bool m_loading = false;
     int m_loaderThreads = -1;
     bool m_refreshRows = true;
-    int m_countingQuietMs = 150;
+    int m_countingQuietMs = 50;
     journal::UndoJournal* m_undoJournal = nullptr;
     FileTable m_files;
     FileList m_v1;
