@@ -162,6 +162,7 @@ File::File(const QString& path, Mode mode)
         }
         m_sizeAtOpen = st.st_size;
         m_modeAtOpen = std::uint32_t(st.st_mode);
+        m_identityAtOpen = FileIdentity::fromStat(st);
         // Regular files ignore O_NONBLOCK; devices get blocking reads back.
         if (!S_ISREG(st.st_mode)) {
             const int fl = ::fcntl(m_fd, F_GETFL);
@@ -204,6 +205,7 @@ File::File(File&& other) noexcept
     : m_fd(other.m_fd)
     , m_sizeAtOpen(other.m_sizeAtOpen)
     , m_modeAtOpen(other.m_modeAtOpen)
+    , m_identityAtOpen(other.m_identityAtOpen)
     , m_path(std::move(other.m_path))
 {
     other.m_fd = -1;
@@ -217,6 +219,7 @@ File& File::operator=(File&& other) noexcept
         m_fd = other.m_fd;
         m_sizeAtOpen = other.m_sizeAtOpen;
         m_modeAtOpen = other.m_modeAtOpen;
+        m_identityAtOpen = other.m_identityAtOpen;
         m_path = std::move(other.m_path);
         other.m_fd = -1;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileException.h"
+#include "platform/FileIdentity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,6 +43,10 @@ public:
     std::int64_t size() const;
     // The length when the file was opened (no system call).
     std::int64_t sizeAtOpen() const { return m_sizeAtOpen; }
+    // Device, inode, size and modification time when the file was opened
+    // for reading (no system call); what FileIdentity::of would have given
+    // then.
+    const FileIdentity& identityAtOpen() const { return m_identityAtOpen; }
 
     // makeWritable on the open file: where the owner may not write it, the
     // owner is granted write permission (judged by the mode read when the
@@ -82,6 +87,7 @@ private:
     int m_fd = -1;
     std::int64_t m_sizeAtOpen = 0;
     std::uint32_t m_modeAtOpen = 0;
+    FileIdentity m_identityAtOpen;
     QString m_path;
 };
 

@@ -7,9 +7,7 @@
 
 namespace zr {
 
-namespace {
-
-FileIdentity fromStat(const struct stat& st)
+FileIdentity FileIdentity::fromStat(const struct stat& st)
 {
     FileIdentity id;
     id.device = st.st_dev;
@@ -18,8 +16,6 @@ FileIdentity fromStat(const struct stat& st)
     id.modified = st.st_mtim;
     return id;
 }
-
-} // namespace
 
 FileIdentity FileIdentity::of(int fd, const QString& pathForErrors)
 {

@@ -73,7 +73,7 @@ TagFile::TagFile(const QString& path, Access access)
 {
     m_file = access == Access::Write ? openForWriting(path, m_grantedFrom) : File(path, File::Mode::Read);
     m_size = m_file.sizeAtOpen();
-    m_identity = FileIdentity::of(m_file.handle(), m_path);
+    m_identity = m_file.identityAtOpen(); // the status read by the open
 
     QByteArray head(qsizetype(std::min(m_size, kHeadRead)), Qt::Uninitialized);
     head.resize(qsizetype(m_file.readUpTo(0, head.data(), std::size_t(head.size()))));
