@@ -4,7 +4,10 @@
 # against the floor (bench/floor_read: open, fstat, read the first 8 KiB and
 # the last 4 KiB of every file, nothing else). Warm cache; the runs of the
 # three alternate, so that all meet the same load of the machine, and the
-# best run of each counts. Then (BIG > 0) the memory the loaded lists hold
+# best run of each counts. When the window's benchmark is built
+# (bench/gui_load_freeze), the window's load of the same folder runs in the
+# same rotation (its own load time, without starting the program). Then
+# (BIG > 0) the memory the loaded lists hold
 # over BIG files (bench/load_memory: a Workspace loaded as the window loads
 # it, resident memory after minus before, per file).
 #
@@ -51,7 +54,15 @@ lib=$WORK/lib$files
 best_ours=""
 best_theirs=""
 best_floor=""
+best_window=""
+window=$build/bench/gui_load_freeze
+[ -x "$window" ] || window=""
 for _ in $(seq "$runs"); do
+  if [ -n "$window" ]; then
+    ms=$(QT_QPA_PLATFORM=offscreen "$window" "$lib" 2> /dev/null | sed -nE 's/.* load ([0-9]+) ms.*/\1/p')
+    t=$((ms * 1000))
+    if [ -z "$best_window" ] || [ "$t" -lt "$best_window" ]; then best_window=$t; fi
+  fi
   t=$(timed "$cli" list -r "$lib")
   if [ -z "$best_ours" ] || [ "$t" -lt "$best_ours" ]; then best_ours=$t; fi
   t=$(timed "$peer" "$lib")
@@ -64,6 +75,10 @@ echo "files: $files (rows printed: $((rows - 1))), best of $runs alternating run
 echo "zurerudiz-cli list -r: $(seconds "$best_ours") s"
 echo "taglib_list:           $(seconds "$best_theirs") s"
 echo "floor (open, fstat, read both ends): $(seconds "$best_floor") s"
+if [ -n "$best_window" ]; then
+  echo "the window's load:     $(seconds "$best_window") s"
+  awk -v a="$best_window" -v b="$best_theirs" 'BEGIN { printf "window ratio to TagLib: %.2f (target at most 0.33)\n", a / b }'
+fi
 awk -v a="$best_ours" -v b="$best_theirs" -v f="$best_floor" \
   'BEGIN { printf "ratio to TagLib: %.2f (target at most 0.33); to the floor: %.2f\n", a / b, a / f }'
 
