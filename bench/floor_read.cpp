@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@
 namespace {
 
 unsigned long g_files = 0;
+bool g_byInode = false;
 unsigned long g_sum = 0;
 
 bool isMp3(const char* name)
@@ -56,14 +58,21 @@ void walk(const std::string& folder)
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
-    std::vector<std::pair<std::string, unsigned char>> entries;
+    struct Entry {
+        std::string name;
+        unsigned char type;
+        ino_t inode;
+    };
+    std::vector<Entry> entries;
     while (const dirent* e = ::readdir(dir)) {
         if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0)))
             continue;
-        entries.emplace_back(e->d_name, e->d_type);
+        entries.push_back({ e->d_name, e->d_type, e->d_ino });
     }
     ::closedir(dir);
-    for (const auto& [name, type] : entries) {
+    if (g_byInode)
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.inode < b.inode; });
+    for (const auto& [name, type, inode] : entries) {
         const std::string child = folder + '/' + name;
         if (type == DT_DIR)
             walk(child);
@@ -76,7 +85,14 @@ void walk(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
+    int first = 1;
+    // --by-inode: the files of each folder in inode order instead of the
+    // listing's order (on a cold cache, closer to their order on disk).
+    if (argc > 1 && std::strcmp(argv[1], "--by-inode") == 0) {
+        g_byInode = true;
+        first = 2;
+    }
+    for (int i = first; i < argc; ++i)
         walk(argv[i]);
     std::printf("%lu files, checksum %lu\n", g_files, g_sum);
     return 0;
