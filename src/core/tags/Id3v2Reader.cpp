@@ -7,7 +7,7 @@ namespace zr {
 void ReadID3v2(const QString& path, structID3v2x& out)
 {
     TagFile file(path, TagFile::Access::Read);
-    file.v2().readRow(out, file.tail().lyrics3HasLyrics);
+    file.readV2Row(out);
 }
 
 } // namespace zr

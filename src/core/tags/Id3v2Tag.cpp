@@ -224,6 +224,53 @@ void Id3v2Tag::readRow(structID3v2x& out, bool lyricsElsewhere) const
     out.noTag = hadTag() ? 0 : 1;
 }
 
+bool Id3v2Tag::hasPlainHeader(const QByteArray& region)
+{
+    const auto* h = reinterpret_cast<const unsigned char*>(region.constData());
+    const std::int64_t total = id3v2::tagSizeFromHeader(h, region.size());
+    return total > 0 && h[3] == 3 && h[5] == 0 && total <= region.size();
+}
+
+bool Id3v2Tag::readPlainRow(const QByteArray& region, structID3v2x& out, bool lyricsElsewhere)
+{
+    if (!hasPlainHeader(region))
+        return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(region.constData()) + id3v2::kHeaderSize;
+    const qsizetype n = qsizetype(id3v2::syncsafe(b - id3v2::kHeaderSize + 6));
+    // The frames the row reads (readRow looks at no other id).
+    static const char* const kRowIds[] = { "TIT2", "TPE1", "TPE2", "TPE3", "TCOM", "TALB", "TYER", "TRCK", "TCON", "COMM",
+        "USLT", "APIC" };
+    Id3v2Tag tag;
+    tag.m_image.majorVersion = 3;
+    tag.m_image.regionSize = id3v2::kHeaderSize + n;
+    qsizetype pos = 0;
+    while (pos + 10 <= n) {
+        if (b[pos] == 0)
+            break; // padding
+        const char* id = reinterpret_cast<const char*>(b + pos);
+        if (!id3v2::isFrameId(id, 4))
+            return false;
+        const std::uint32_t size = (std::uint32_t(b[pos + 4]) << 24) | (std::uint32_t(b[pos + 5]) << 16)
+            | (std::uint32_t(b[pos + 6]) << 8) | b[pos + 7];
+        if (size == 0 || qsizetype(size) > n - pos - 10 || b[pos + 9] != 0)
+            return false;
+        for (const char* wanted : kRowIds) {
+            if (memcmp(id, wanted, 4) == 0) {
+                Id3v2Frame frame;
+                frame.id = QByteArray::fromRawData(id, 4);
+                frame.flags = std::uint16_t(b[pos + 8] << 8) & 0xE000;
+                frame.data = QByteArray::fromRawData(id + 10, qsizetype(size));
+                tag.m_image.frames.append(frame);
+                break;
+            }
+        }
+        pos += 10 + qsizetype(size);
+    }
+    // The frames point into `region`, which outlives this call.
+    tag.readRow(out, lyricsElsewhere);
+    return true;
+}
+
 bool Id3v2Tag::hasLyrics() const
 {
     return m_image.contains("USLT");

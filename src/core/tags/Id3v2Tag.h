@@ -40,6 +40,19 @@ public:
     // tells whether a Lyrics3 tag holds lyrics.
     void readRow(structID3v2x& out, bool lyricsElsewhere) const;
 
+    // Whether a region's header is that of a plain ID3v2.3 tag: version 3,
+    // no header flags (no unsynchronisation, no extended header), and the
+    // whole tag in the region. Only such tags can take readPlainRow.
+    static bool hasPlainHeader(const QByteArray& region);
+    // The row of a plain ID3v2.3 tag straight from its bytes, without the
+    // frame list: only the frames the row shows are looked at, and none is
+    // copied. Gives exactly what fromRegion(region).readRow(...) gives, or
+    // returns false (and leaves `out` alone) when the tag is anything but
+    // plain: a frame with format flags (compressed, encrypted, grouped), an
+    // empty frame, a frame past the end or bytes that are not a frame, so
+    // whenever the full reading would report a problem.
+    static bool readPlainRow(const QByteArray& region, structID3v2x& out, bool lyricsElsewhere);
+
     QString lyrics() const; // the first unsynchronised lyrics, empty when none
     bool hasLyrics() const;
 

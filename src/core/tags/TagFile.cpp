@@ -79,6 +79,7 @@ TagFile::TagFile(const QString& path, Access access)
     head.resize(qsizetype(m_file.readUpTo(0, head.data(), std::size_t(head.size()))));
     const std::int64_t declared = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(head.constData()), head.size());
     m_declaredLeadingSize = declared;
+    bool hadTag = false;
     if (declared > 0) {
         const std::int64_t available = std::min(declared, m_size);
         if (available > head.size()) {
@@ -88,9 +89,17 @@ TagFile::TagFile(const QString& path, Access access)
         } else {
             m_leadingBytes = head.left(qsizetype(available));
         }
-        m_v2 = Id3v2Tag::fromRegion(m_leadingBytes);
-        m_leadingPastEnd = m_v2.hadTag() && declared > m_size;
-        m_leadingSize = std::min(m_v2.regionSize(), std::int64_t(m_leadingBytes.size()));
+        if (access == Access::Read && Id3v2Tag::hasPlainHeader(m_leadingBytes)) {
+            // A 2.3 tag's region is what its header declares.
+            m_v2Deferred = true;
+            hadTag = true;
+            m_leadingSize = declared;
+        } else {
+            m_v2 = Id3v2Tag::fromRegion(m_leadingBytes);
+            hadTag = m_v2.hadTag();
+            m_leadingSize = std::min(m_v2.regionSize(), std::int64_t(m_leadingBytes.size()));
+        }
+        m_leadingPastEnd = hadTag && declared > m_size;
         m_leadingBytes.truncate(qsizetype(m_leadingSize));
     }
 
@@ -106,7 +115,7 @@ TagFile::TagFile(const QString& path, Access access)
     RangeReader reader = [&file](std::int64_t offset, std::int64_t size) { return file.readAt(offset, std::size_t(size)); };
     m_tail = scanTailTags(m_size, m_leadingSize, tail, reader);
     // A tag that reaches into the ID3v1 block claims bytes that are not its own.
-    if (m_v2.hadTag() && m_tail.hasId3v1 && m_leadingSize > m_tail.id3v1Offset)
+    if (hadTag && m_tail.hasId3v1 && m_leadingSize > m_tail.id3v1Offset)
         m_leadingPastEnd = true;
     // (The tail may be short of 128 bytes when the file shrank while we read.)
     if (m_size >= Id3v1Block::kSize && tail.size() >= Id3v1Block::kSize) {
@@ -114,6 +123,14 @@ TagFile::TagFile(const QString& path, Access access)
         memcpy(bytes.data(), tail.constData() + tail.size() - Id3v1Block::kSize, Id3v1Block::kSize);
         m_v1Original = Id3v1Block(bytes);
     }
+}
+
+bool TagFile::readV2Row(structID3v2x& out) const
+{
+    if (m_v2Deferred && Id3v2Tag::readPlainRow(m_leadingBytes, out, m_tail.lyrics3HasLyrics))
+        return false;
+    v2().readRow(out, m_tail.lyrics3HasLyrics);
+    return !m_v2.problems().isEmpty();
 }
 
 Id3v1Block& TagFile::v1()

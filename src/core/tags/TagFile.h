@@ -52,8 +52,21 @@ public:
     void stripV1();
 
     // --- ID3v2 -----------------------------------------------------------
-    Id3v2Tag& v2() { return m_v2; }
-    const Id3v2Tag& v2() const { return m_v2; }
+    Id3v2Tag& v2()
+    {
+        parseV2();
+        return m_v2;
+    }
+    const Id3v2Tag& v2() const
+    {
+        parseV2();
+        return m_v2;
+    }
+    // The ID3v2.x row (Id3v2Tag::readRow, with the Lyrics3 lyrics of the
+    // tail); returns whether the tag has problems (a damaged tag). A plain
+    // ID3v2.3 tag opened to read is read straight from its bytes, without
+    // building its frame list (Id3v2Tag::readPlainRow).
+    bool readV2Row(structID3v2x& out) const;
     // Bytes of the leading tag in the file (0 without one).
     std::int64_t leadingTagSize() const { return m_leadingSize; }
     // The size the leading tag's header declares, whatever its version and
@@ -96,6 +109,14 @@ private:
     // for none); without one the file is copied from its start.
     void commitRewrite(const std::optional<QByteArray>& region);
     void checkUnchanged() const;
+    // Builds the frame list of a tag whose parsing was put off.
+    void parseV2() const
+    {
+        if (m_v2Deferred) {
+            m_v2 = Id3v2Tag::fromRegion(m_leadingBytes);
+            m_v2Deferred = false;
+        }
+    }
     QByteArray leadingRegion() const;
 
     QString m_path;
@@ -110,7 +131,10 @@ private:
     QByteArray m_head;         // the first bytes of the file
     bool m_leadingPastEnd = false; // the tag's header claims more than the file holds for it
     QByteArray m_leadingBytes; // the whole leading tag as read
-    Id3v2Tag m_v2;
+    // A plain 2.3 tag opened to read is parsed only when its frames are
+    // asked for (the row alone does not need them).
+    mutable Id3v2Tag m_v2;
+    mutable bool m_v2Deferred = false;
     TailTags m_tail;
     std::optional<Id3v1Block> m_v1;
     Id3v1Block m_v1Original;

@@ -71,8 +71,7 @@ void loadFileRecords(const RowText& pathText, LoadedFile& out)
     }
 
     try {
-        file->v2().readRow(out.v2, file->tail().lyrics3HasLyrics);
-        if (!file->v2().problems().isEmpty())
+        if (file->readV2Row(out.v2))
             out.status = CErrorStatus(0, int(FileCause::DamagedTag));
     } catch (const FileException& e) {
         out.v2.setEmpty();
@@ -103,7 +102,7 @@ void refreshFileRecords(LoadedFile& f)
     else
         v1.setDefault();
     structID3v2x v2;
-    file.v2().readRow(v2, file.tail().lyrics3HasLyrics);
+    file.readV2Row(v2);
     structszMpgHeader mpeg;
     mpeg.fileSize = file.size();
     if (text::hasMp3Extension(path)) {
