@@ -3,12 +3,14 @@
 #include "frontend/FrontEnd.h"
 #include "journal/UndoJournal.h"
 #include "platform/ChangeNotes.h"
+#include "tags/SessionHandoff.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zr::journal {
@@ -56,6 +58,8 @@ private:
     struct Known {
         FileImage image; // without its bytes
         QStringList createdFolders;
+        handoff::Before read; // what the pre-pass read, for the file's session
+        std::optional<handoff::After> written; // what the session wrote last
     };
     std::unique_ptr<BatchWriter> m_writer;
     std::vector<Known> m_known;
@@ -63,6 +67,8 @@ private:
     int m_current = -1;
     changenotes::FolderSink m_sink;
     changenotes::FolderSink* m_previousSink = nullptr;
+    handoff::Slot m_slot;
+    handoff::Slot* m_previousSlot = nullptr;
 };
 
 } // namespace zr::journal

@@ -113,9 +113,12 @@ public:
     // Writes and flushes everything added: from here the batch may change
     // files. Raises FileException.
     void seal();
-    // The batch's end for entry `index`.
-    void changed(int index, const FileState& state);
+    // The batch's end for entry `index`. Kept with the next ones and written
+    // in one go (every 64 KiB, at the end of the batch), unless `now`.
+    void changed(int index, const FileState& state, bool now = false);
     void unchanged(int index);
+    // Writes what is kept.
+    void flush();
     // The batch is over: flushed, unlocked, the journal pruned.
     void finish();
     // Drops the journal (the batch does not run).
@@ -135,6 +138,7 @@ private:
     std::int64_t m_bytes = 0;
     int m_count = 0;
     bool m_sealed = false;
+    bool m_broken = false; // a write failed: nothing more is appended
     bool m_done = false;
 };
 

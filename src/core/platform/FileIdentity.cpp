@@ -7,9 +7,7 @@
 
 namespace zr {
 
-namespace {
-
-FileIdentity fromStat(const struct stat& st)
+FileIdentity FileIdentity::fromStatus(const struct stat& st)
 {
     FileIdentity id;
     id.device = st.st_dev;
@@ -17,6 +15,13 @@ FileIdentity fromStat(const struct stat& st)
     id.size = st.st_size;
     id.modified = st.st_mtim;
     return id;
+}
+
+namespace {
+
+FileIdentity fromStat(const struct stat& st)
+{
+    return FileIdentity::fromStatus(st);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <sys/types.h>
 
+struct stat;
+
 namespace zr {
 
 // "Is this still the file we read?": the device and inode a path leads to,
@@ -18,6 +20,7 @@ struct FileIdentity {
     std::int64_t size = -1;
     timespec modified {};
 
+    static FileIdentity fromStatus(const struct stat& st);
     // The identity of an open file (fstat). Raises FileException.
     static FileIdentity of(int fd, const QString& pathForErrors = {});
     // The identity of the file a path leads to (following links). Raises
