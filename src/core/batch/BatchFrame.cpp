@@ -85,7 +85,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             ++result.failed;
         }
         if (entry >= 0)
-            recording->endFile(entry, file.path);
+            recording->endFile(entry, file.path, !m_preserveTimes);
         row = next;
     }
     if (recording)

@@ -160,7 +160,7 @@ void BatchRecording::beginFile(int index)
     m_previousSlot = handoff::setSlot(&m_slot);
 }
 
-void BatchRecording::endFile(int index, const QString& pathNow)
+void BatchRecording::endFile(int index, const QString& pathNow, bool onlySessions)
 {
     if (m_current == index && index >= 0 && index < int(m_known.size())) {
         changenotes::setFolderSink(m_previousSink);
@@ -182,10 +182,23 @@ void BatchRecording::endFile(int index, const QString& pathNow)
     FileState state;
     state.path = pathNow;
     try {
-        state = statState(pathNow);
+        // The session's last write in place is what the batch left, when
+        // nothing else touched the file: its status after that write (size,
+        // modification and status-change time) is recorded. Should another
+        // program change the file in the meantime, an undo finds it differs
+        // and leaves it alone.
+        if (written && onlySessions && written->path == pathNow && before.content) {
+            state.size = written->status.identity.size;
+            state.mtimeSec = written->status.identity.modified.tv_sec;
+            state.mtimeNsec = written->status.identity.modified.tv_nsec;
+            state.ctimeSec = written->status.statusChanged.tv_sec;
+            state.ctimeNsec = written->status.statusChanged.tv_nsec;
+            state.mode = written->status.mode;
+        } else {
+            state = statState(pathNow);
+        }
         // What the session wrote, when nothing touched the file since: the
-        // same inode, size and times (status change included) as after its
-        // last write.
+        // same size and times (status change included) as after its last write.
         const bool sameAsWritten = written && written->path == pathNow && state.size == written->status.identity.size
             && state.mtimeSec == written->status.identity.modified.tv_sec
             && state.mtimeNsec == written->status.identity.modified.tv_nsec

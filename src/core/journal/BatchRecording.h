@@ -43,7 +43,11 @@ public:
     // Around each file's work: the index in `targets`.
     void beginFile(int index);
     // `pathNow`: where the file is after the work (moved or not).
-    void endFile(int index, const QString& pathNow);
+    // `onlySessions`: nothing but tag sessions touched the file during the
+    // work (no times put back, no chmod): when the last of them wrote in
+    // place, what it wrote is the file's end state, taken without looking
+    // at the file again.
+    void endFile(int index, const QString& pathNow, bool onlySessions = false);
     void finish();
 
     const QString& journalFile() const { return m_file; }

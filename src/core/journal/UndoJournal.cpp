@@ -36,7 +36,7 @@ enum RecordType : quint32 {
     RecRestored = 7,
 };
 
-constexpr qsizetype kFlushAt = 4 << 20;
+constexpr qsizetype kFlushAt = 256 << 10;
 // The ends of files, once the batch runs.
 constexpr qsizetype kEndsFlushAt = 64 << 10;
 constexpr qint64 kMaxRecord = qint64(1) << 31;
@@ -409,6 +409,25 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
     return true;
 }
 
+// Whether a journal file's last record is the end of its batch (written only
+// after the batch started).
+bool endsWithEnd(const QString& path)
+{
+    static const QByteArray end = record(RecEnd, {});
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool yes = false;
+    if (::fstat(fd, &st) == 0 && st.st_size >= kMagic.size() + end.size()) {
+        char last[12];
+        yes = ::pread(fd, last, sizeof last, st.st_size - off_t(sizeof last)) == ssize_t(sizeof last)
+            && QByteArray::fromRawData(last, sizeof last) == end;
+    }
+    ::close(fd);
+    return yes;
+}
+
 } // namespace
 
 int Batch::pendingFiles() const
@@ -564,10 +583,13 @@ void UndoJournal::prune(const QString& keep)
         const QString& f = files[i];
         if (f == keep || inUse(f))
             continue;
-        Batch b;
-        QString error;
-        const bool neverStarted
-            = !readBatch(f, false, b, error, nullptr, true) && error == QStringLiteral("the batch never started");
+        // A batch that ended normally ends with its end record: it started.
+        bool neverStarted = false;
+        if (!endsWithEnd(f)) {
+            Batch b;
+            QString error;
+            neverStarted = !readBatch(f, false, b, error, nullptr, true) && error == QStringLiteral("the batch never started");
+        }
         if (neverStarted || count > kKeptBatches || total > m_limit) {
             if (::unlink(nativePath(f).constData()) == 0) {
                 --count;
