@@ -115,6 +115,17 @@ WriteTagsRequest longTitleWrite(int tab)
     return r;
 }
 
+// A title that fits the tag's padding: the ID3v2 tags are written in place.
+WriteTagsRequest shortTitleWrite()
+{
+    WriteTagsRequest r;
+    r.tab = 1;
+    r.v2.fields = FieldSet::none();
+    r.v2.fields.set(TagField::Title, true);
+    r.v2.title = QStringLiteral("Short \u00e9");
+    return r;
+}
+
 // Each batch command, then undo: every file is as it was, byte for byte,
 // with its time and mode.
 struct CommandCase {
@@ -128,6 +139,7 @@ TEST(Undo, EveryKindOfBatchIsUndoneByteForByte)
     const CommandCase cases[] = {
         { "write v1", ListKind::V1, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(0)); } },
         { "write v2 (rewrites)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(1)); } },
+        { "write v2 (in place)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, shortTitleWrite()); } },
         { "remove v1", ListKind::V1, [](Workspace& ws) { return RemoveTags(ws, 0, false); } },
         { "remove leading bytes", ListKind::V2, [](Workspace& ws) { return RemoveTags(ws, 1, false); } },
         { "remove non-id3", ListKind::V2, [](Workspace& ws) { return RemoveNonId3Tags(ws, 1, false); } },
@@ -157,6 +169,75 @@ TEST(Undo, EveryKindOfBatchIsUndoneByteForByte)
         EXPECT_EQ(undone.failed, 0);
         expectSameTree(before, snapshot(lib));
     }
+}
+
+// The batch reads every file for the journal before the first one changes,
+// and the file's session works from that reading. A file another program
+// writes in between (here even putting its modification time back) is not
+// overwritten: the journal's image of it is no longer what a write would
+// replace.
+TEST(Undo, AFileChangedAfterTheJournalReadItIsNotOverwritten)
+{
+    Journaled lib;
+    for (int i = 0; i < 3; ++i)
+        lib.add(QStringLiteral("f%1.mp3").arg(i), tagged("Artist", "Song", "Album"));
+    lib.loadAndSelect(ListKind::V2);
+    const TreeSnapshot before = snapshot(lib);
+    const QString victim = lib.path(QStringLiteral("f1.mp3"));
+    QByteArray theirs;
+    BatchFrame frame(lib.ws);
+    const BatchResult r = frame.run(ListKind::V2, { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
+        if (f.path == victim) {
+            struct stat st;
+            ASSERT_EQ(::stat(nativePath(victim).constData(), &st), 0);
+            theirs = readAll(victim);
+            theirs[30] = theirs[30] == 'x' ? 'y' : 'x'; // inside the title text
+            writeAll(victim, theirs);
+            const timespec times[2] = { st.st_atim, st.st_mtim };
+            ::utimensat(AT_FDCWD, nativePath(victim).constData(), times, 0);
+        }
+        TagFile file(f.path, TagFile::Access::Write);
+        file.v2().setTitle(QStringLiteral("Ours"));
+        file.commit();
+    } });
+    EXPECT_EQ(r.succeeded, 2);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(readAll(victim), theirs);
+    const int row = lib.row(ListKind::V2, QStringLiteral("f1.mp3"));
+    EXPECT_EQ(lib.list(ListKind::V2).fileAt(row).status.cause, int(FileCause::ChangedWhileWritten));
+    // The others are written, and their undo is byte for byte.
+    EXPECT_NE(readAll(lib.path(QStringLiteral("f0.mp3"))), before[QStringLiteral("f0.mp3")].bytes);
+    lib.undo();
+    EXPECT_EQ(readAll(lib.path(QStringLiteral("f0.mp3"))), before[QStringLiteral("f0.mp3")].bytes);
+    EXPECT_EQ(readAll(lib.path(QStringLiteral("f2.mp3"))), before[QStringLiteral("f2.mp3")].bytes);
+}
+
+// The rename of one row in place and the write when the selection leaves a
+// changed editor are batches of the journal like any other.
+TEST(Undo, TheRowRenamedInPlaceAndTheEditorWriteAreUndone)
+{
+    Journaled lib;
+    addVariedFiles(lib);
+    lib.loadAndSelect(ListKind::V2);
+    const TreeSnapshot before = snapshot(lib);
+
+    ASSERT_TRUE(WriteRowFromEditor(lib.ws, ListKind::V2, lib.row(ListKind::V2, QStringLiteral("sub/d.mp3")), longTitleWrite(1)));
+    ASSERT_TRUE(RenameRowInPlace(lib.ws, ListKind::V2, lib.row(ListKind::V2, QStringLiteral("a.mp3")), QStringLiteral("moved.mp3")));
+    ASSERT_NE(snapshot(lib), before);
+    QList<journal::BatchSummary> list = lib.journal.list();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].operation, QStringLiteral("Renamed File"));
+    EXPECT_EQ(list[1].operation, QStringLiteral("Edited Tags"));
+
+    for (int i = 0; i < 2; ++i) {
+        // The newest batch first, then the one before it (1 after the first
+        // undo is that undo itself: the one before is 3).
+        const journal::UndoResult r = lib.undo(i == 0 ? 1 : 3);
+        ASSERT_TRUE(r.ran) << r.error.toStdString();
+        EXPECT_EQ(r.restored, 1);
+        EXPECT_EQ(r.skipped + r.failed, 0);
+    }
+    expectSameTree(before, snapshot(lib));
 }
 
 TEST(Undo, OfAnUndoBringsTheBatchBack)
