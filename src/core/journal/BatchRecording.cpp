@@ -74,6 +74,10 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     const int maxOpen = content ? openFileRoom(int(targets.size())) : 0;
     int openFiles = 0;
     for (const Target& t : targets) {
+        // The window stays responsive while the files are read (the front
+        // end handles events every few dozen milliseconds).
+        if (targets.size() > 1)
+            frontEnd.pumpAndCheckCancel();
         FileImage image;
         image.path = t.path;
         image.content = content;

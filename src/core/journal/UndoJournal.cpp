@@ -368,6 +368,15 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             sealed = ok;
             if (sealed && untilSeal)
                 return true;
+        } else if (type == RecChanged && !images) {
+            // Listing: which file, not what it became.
+            const auto* u = reinterpret_cast<const unsigned char*>(payload.constData());
+            const quint32 index = payload.size() < 4
+                ? quint32(-1)
+                : (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+            ok = sealed && index < quint32(batch.entries.size());
+            if (ok)
+                batch.entries[qsizetype(index)].state = EntryState::Changed;
         } else if (type == RecChanged || type == RecUnchanged) {
             quint32 index = 0;
             FileState state;
