@@ -134,10 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // A tag that claims more bytes than the file has cannot tell where the
-    // audio starts: writing it would overwrite the audio. (A tag of a version
-    // we do not read is not replaced: ours goes in front of it.)
+    // audio starts: writing it would overwrite the audio, so a change is
+    // refused and a "write" that changed nothing (a year that is not a year)
+    // leaves every byte. (A tag of a version we do not read is not replaced:
+    // ours goes in front of it.)
     const std::int64_t declared = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(original.constData()), original.size());
-    ZR_FUZZ_CHECK(!(beforeHadTag && declared > original.size() && (fields || addPicture)));
+    if (beforeHadTag && declared > original.size())
+        ZR_FUZZ_CHECK(after == original);
 
     TagFile reread(path, TagFile::Access::Read);
     const Id3v2Tag& tag = reread.v2();

@@ -106,3 +106,18 @@ TEST(Findings, RoundTripTagIntoId3v1IsNotWritten)
     }
     EXPECT_EQ(zaroda3viv::ReadID3v1(path).title, QStringLiteral("V1"));
 }
+
+// A year that is not a year is refused and the old one stays: on a tag that
+// claims more bytes than the file holds, that "write" must leave every byte
+// (it is not a change, so it is not refused either).
+TEST(Findings, RoundTripRefusedYearOnTagPastEndLeavesTheFile)
+{
+    const QByteArray original = roundTripFile(finding("roundtrip-refused-year-tag-past-end.bin"));
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("a.mp3"), original);
+    TagFile file(path, TagFile::Access::Write);
+    file.v2().setYear(QStringLiteral("Title"));
+    EXPECT_FALSE(file.v2().isModified());
+    file.commit();
+    EXPECT_EQ(readAll(path), original);
+}

@@ -2,6 +2,7 @@
 #include "support/Mp3Fixtures.h"
 #include "support/TempDir.h"
 #include "tags/Id3v2Reader.h"
+#include "tags/Id3v2Tag.h"
 #include "tags/TagFile.h"
 #include "workspace/FileLoader.h"
 
@@ -168,6 +169,32 @@ TEST(Id3v2Read, CompressedFramesAreReadAndBrokenOnesLeftOut)
     EXPECT_EQ(f.v2.year, "1999");
     EXPECT_EQ(f.status.cause, int(FileCause::DamagedTag));
     EXPECT_TRUE(f.status.GetStatusText().startsWith("ERROR: "));
+}
+
+TEST(Id3v2Read, Version24CompressedFramesReadLikeTheirVersion23Copy)
+{
+    // A 2.4 compressed frame: data length indicator (syncsafe), then zlib
+    // data. Writers disagree on what the indicator counts, so it is the most
+    // the data may inflate to, as in 2.3; a frame read once reads the same
+    // after it is written back.
+    const QByteArray zlib = compressedBody23(textBody(QStringLiteral("Packed title"))).mid(4);
+    auto body24 = [&](std::uint32_t declared) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((declared >> (7 * (3 - i))) & 0x7F);
+        return b + zlib;
+    };
+    const qsizetype exact = textBody(QStringLiteral("Packed title")).size();
+    for (std::uint32_t declared : { std::uint32_t(exact), std::uint32_t(393229) }) {
+        const QByteArray region = id3v2Tag(tagWith(4, { { "TIT2", body24(declared), 0x0009 } }));
+        const Id3v2Tag tag = Id3v2Tag::fromRegion(region);
+        structID3v2x row;
+        tag.readRow(row, false);
+        EXPECT_EQ(row.title, "Packed title") << declared;
+        EXPECT_TRUE(tag.problems().isEmpty()) << declared;
+        const Id3v2TagImage again = id3v2::parse(id3v2::renderTag(tag.frames(), 0));
+        EXPECT_EQ(again.frames, tag.frames()) << declared;
+    }
 }
 
 TEST(Id3v2Read, MalformedTagsGiveAStatusAndNoCrash)

@@ -514,10 +514,11 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
             }
             if (compressed) {
                 const QByteArray stored = payload;
-                const bool inflated = inflateWithin(payload, declared ? declared : kMaxInflatedSize, id, payload, r, inflatedTotal);
-                if (!inflated || (declared && payload.size() != qsizetype(declared))) {
-                    if (inflated)
-                        r.problems << QStringLiteral("compressed frame %1 is damaged; it is kept as it is").arg(QString::fromLatin1(id));
+                // As in 2.3, the declared size is the most the data may
+                // inflate to: a frame whose data inflates to fewer bytes is
+                // read (as other readers do), and it reads the same once it
+                // is written back in 2.3 layout.
+                if (!inflateWithin(payload, declared ? declared : kMaxInflatedSize, id, payload, r, inflatedTotal)) {
                     // Kept as stored, in 2.3 layout (decompressed size first),
                     // so that a write of other fields does not lose it.
                     QByteArray size(4, '\0');
