@@ -22,6 +22,10 @@ QString mib(std::int64_t bytes)
 // hard one for the batch's files, leaving room for everything else.
 int openFileRoom(int wanted)
 {
+    // Past this many a session opens its file again (the kernel's memory
+    // for open files stays small for a library of a million files).
+    constexpr int kMostKept = 16384;
+    wanted = std::min(wanted, kMostKept);
     constexpr rlim_t kSpare = 256;
     rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)

@@ -5,9 +5,11 @@
 #include "journal/BatchRecording.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
+#include "tags/SessionHandoff.h"
 
 #include <QDir>
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zr::journal {
@@ -30,6 +32,22 @@ void forgetTrashEntry(const QString& trashed)
     const QString info = folderOf(folder) + QStringLiteral("/info/") + nameOf(trashed) + QStringLiteral(".trashinfo");
     if (exists(info))
         ::unlink(nativePath(info).constData());
+}
+
+// The file now holds the old head and tail around its audio, whose first
+// and last bytes the image keeps: the undo's own journal takes its end state
+// from them and one stat, without reading the file again.
+void reportRestored(const QString& path, const FileImage& before)
+{
+    struct stat st;
+    if (::stat(nativePath(path).constData(), &st) != 0)
+        return; // the journal looks at the file itself
+    handoff::After after;
+    after.path = path;
+    after.status = { FileIdentity::fromStatus(st), st.st_ctim, std::uint32_t(st.st_mode & 07777) };
+    after.head = before.head + before.audioStart;
+    after.tail = before.audioEnd + before.tail;
+    handoff::reportWritten(after);
 }
 
 } // namespace
@@ -170,6 +188,8 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                 where = before.path;
             }
             restoreStatus(where, before);
+            if (recording && before.content)
+                reportRestored(where, before);
             result.files.append({ p.location, before.path, UndoFile::Outcome::Restored, {} });
             ++result.restored;
             restored << p.index;
@@ -180,7 +200,7 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
             ++result.failed;
         }
         if (recording)
-            recording->endFile(k, where);
+            recording->endFile(k, where, true);
     }
     // The folders the batch made, deepest first, where they are empty now.
     std::sort(createdFolders.begin(), createdFolders.end(),
