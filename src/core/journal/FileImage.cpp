@@ -317,8 +317,17 @@ void restoreImage(const QString& path, const FileImage& before, const FileState&
         const std::int64_t audioTo = now.size - now.tailLength;
         if (now.headLength == before.headLength && now.tailLength == before.tailLength && now.size == before.size) {
             // Same lengths: two patches, undone again when the second fails.
-            makeWritable(path);
-            File file(path, File::Mode::ReadWrite);
+            // The file the undo's own journal opened to read it serves (no
+            // second open); what is there is read again below all the same.
+            File file;
+            if (handoff::Before* read = handoff::beforeFor(path); read && read->file.isOpen()) {
+                file = std::move(read->file);
+                file.makeOwnerWritable();
+            }
+            if (!file.isOpen()) {
+                makeWritable(path);
+                file = File(path, File::Mode::ReadWrite);
+            }
             const QByteArray oldHead = file.readAt(0, std::size_t(now.headLength));
             const QByteArray oldTail = file.readAt(audioTo, std::size_t(now.tailLength));
             int written = 0;

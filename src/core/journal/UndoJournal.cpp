@@ -323,6 +323,8 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
     }
     bool header = false, sealed = false;
     qint64 skippedImages = 0; // counted, not kept (untilSeal)
+    if (!untilSeal)
+        batch.entries.reserve(qsizetype(std::min<qint64>(size / 256, 1 << 20)));
     qint64 at = kMagic.size();
     while (at < size) {
         if (size - at < 8)
