@@ -496,8 +496,31 @@ QList<BatchSummary> UndoJournal::list() const
         s.file = *it;
         if (inUse(*it))
             continue; // being written right now
+        // A file read before and not changed since (same size and
+        // modification time) is not read again.
+        struct stat st;
+        const bool stated = ::stat(nativePath(*it).constData(), &st) == 0;
+        const std::int64_t mtime = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        if (stated) {
+            const auto cached = m_listed.constFind(*it);
+            if (cached != m_listed.cend() && cached->size == st.st_size && cached->mtimeNs == mtime) {
+                if (cached->neverStarted)
+                    continue;
+                s = cached->summary;
+                s.number = ++number;
+                out.append(s);
+                continue;
+            }
+        }
         // The images are checked when a batch is undone, not to list it.
-        if (!readBatch(*it, false, batch, error, &s.bytes)) {
+        const bool read = readBatch(*it, false, batch, error, &s.bytes);
+        if (stated) {
+            Listed& l = m_listed[*it];
+            l.size = st.st_size;
+            l.mtimeNs = mtime;
+            l.neverStarted = !read && error == QStringLiteral("the batch never started");
+        }
+        if (!read) {
             if (error == QStringLiteral("the batch never started"))
                 continue;
             s.problem = error;
@@ -510,6 +533,8 @@ QList<BatchSummary> UndoJournal::list() const
                     ++s.files;
             s.undone = batch.undone();
         }
+        if (stated)
+            m_listed[*it].summary = s;
         s.number = ++number;
         out.append(s);
     }

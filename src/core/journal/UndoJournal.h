@@ -3,6 +3,7 @@
 #include "journal/FileImage.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -96,6 +97,13 @@ public:
 private:
     QStringList batchFiles() const; // oldest first
     QString m_folder;
+    // The batches listed before, with the size and time of their files.
+    struct Listed {
+        std::int64_t size = -1, mtimeNs = 0;
+        bool neverStarted = false;
+        BatchSummary summary;
+    };
+    mutable QHash<QString, Listed> m_listed;
     std::int64_t m_limit;
 };
 

@@ -367,13 +367,18 @@ void TagFile::commitInPlace(const std::optional<QByteArray>& newTag)
 
 void TagFile::reportInPlace(const QList<Patch>& patches, std::int64_t newLength)
 {
+    const std::int64_t oldSize = m_size;
+    if (!handoff::slot()) {
+        // The new length from what was written (a block may have been added).
+        m_size = newLength;
+        for (const Patch& p : patches)
+            m_size = std::max(m_size, p.offset + std::int64_t(p.bytes.size()));
+        return;
+    }
     struct stat st;
     if (::fstat(m_file.handle(), &st) != 0)
         throw FileException::fromErrno(m_path, errno);
-    const std::int64_t oldSize = m_size;
     m_size = st.st_size;
-    if (!handoff::slot())
-        return;
     bool inside = newLength == oldSize && m_size == oldSize;
     for (const Patch& p : patches)
         inside = inside && p.offset + p.bytes.size() <= oldSize;
