@@ -58,8 +58,10 @@ QString BatchRecording::cannotWriteText(const QString& reason)
 }
 
 // The most bytes of the files read before the batch that are kept for their
-// sessions; past it a session reads the file again.
-constexpr std::int64_t kHandoffBudget = 64 << 20;
+// sessions; past it a session reads its file again, through the file the
+// pre-pass opened (one read). Measured over 5,000 files, one read per file
+// costs less than the memory (page faults) of keeping every file's bytes.
+constexpr std::int64_t kHandoffBudget = 1 << 20;
 
 std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, const QString& operation, bool content,
     const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome)
