@@ -11,10 +11,12 @@
 #include "journal/Undo.h"
 #include "journal/UndoJournal.h"
 #include "platform/FaultInjection.h"
+#include "support/Mutagen.h"
 #include "tags/TagFile.h"
 
 #include <QFile>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -210,6 +212,70 @@ TEST(Undo, AFileChangedAfterTheJournalReadItIsNotOverwritten)
     lib.undo();
     EXPECT_EQ(readAll(lib.path(QStringLiteral("f0.mp3"))), before[QStringLiteral("f0.mp3")].bytes);
     EXPECT_EQ(readAll(lib.path(QStringLiteral("f2.mp3"))), before[QStringLiteral("f2.mp3")].bytes);
+}
+
+// A journaled mass write works from the journal's reading of each file (its
+// open file, its bytes): what it writes reads the same in mutagen, and so
+// does the file after the undo.
+TEST(Undo, AJournaledWriteAndItsUndoReadTheSameInMutagen)
+{
+    if (mutagenPython().isEmpty())
+        GTEST_SKIP() << "python3 with mutagen is not installed";
+    Journaled lib;
+    for (int i = 0; i < 3; ++i)
+        lib.add(QStringLiteral("f%1.mp3").arg(i), tagged("Artist", "Song", "Album"));
+    lib.loadAndSelect(ListKind::V2);
+    const TreeSnapshot before = snapshot(lib);
+    ASSERT_EQ(WriteTags(lib.ws, shortTitleWrite()).failed, 0);
+    const QString script = QStringLiteral(
+        "import sys, mutagen.id3\n"
+        "for p in sys.argv[1:]:\n"
+        "    t = mutagen.id3.ID3(p)\n"
+        "    print(t['TIT2'].text[0], t['TPE1'].text[0], t['TALB'].text[0])\n");
+    const QStringList files = { lib.path(QStringLiteral("f0.mp3")), lib.path(QStringLiteral("f2.mp3")) };
+    bool ok = false;
+    QStringList out = runPython(script, files, &ok);
+    ASSERT_TRUE(ok) << out.join('\n').toStdString();
+    EXPECT_EQ(out, QStringList({ QStringLiteral("Short \u00e9 Artist Album"), QStringLiteral("Short \u00e9 Artist Album") }));
+    ASSERT_TRUE(lib.undo().ran);
+    expectSameTree(before, snapshot(lib));
+    out = runPython(script, files, &ok);
+    EXPECT_EQ(out, QStringList({ QStringLiteral("Song Artist Album"), QStringLiteral("Song Artist Album") }));
+}
+
+// A batch keeps the files it read open for their sessions only as far as the
+// open-file limit allows, and their bytes only up to a budget: past either,
+// a session opens or reads its file itself. Every file is written and
+// undone all the same. (Run in a child: the limit is the process's.)
+TEST(Undo, FilesPastTheOpenFileLimitAndTheKeptBytesAreWrittenAndUndone)
+{
+    Journaled lib;
+    for (int i = 0; i < 1200; ++i)
+        lib.add(QStringLiteral("d%1/f%2.mp3").arg(i / 100).arg(i), tagged("Artist", "Song", "Album"));
+    lib.loadAndSelect(ListKind::V2);
+    const TreeSnapshot before = snapshot(lib);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit low { 600, 600 };
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        const BatchResult r = WriteTags(lib.ws, shortTitleWrite());
+        ::_exit(r.succeeded == 1200 && r.failed == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const TreeSnapshot written = snapshot(lib);
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!it.key().endsWith(QLatin1Char('/')))
+            EXPECT_NE(written[it.key()].bytes, it.value().bytes) << it.key().toStdString();
+
+    const journal::UndoResult r = lib.undo();
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.restored, 1200);
+    EXPECT_EQ(r.skipped + r.failed, 0);
+    expectSameTree(before, snapshot(lib));
 }
 
 // The rename of one row in place and the write when the selection leaves a
