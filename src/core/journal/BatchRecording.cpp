@@ -150,6 +150,12 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
 
 BatchRecording::~BatchRecording()
 {
+    // A file whose work ended by an exception leaves nothing of this
+    // recording installed on the thread.
+    if (handoff::slot() == &m_slot)
+        handoff::setSlot(m_previousSlot);
+    if (m_current >= 0 && m_current < int(m_known.size()))
+        changenotes::setFolderSink(m_previousSink);
     finish();
 }
 
