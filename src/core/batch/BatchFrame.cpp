@@ -44,7 +44,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         QList<journal::BatchRecording::Target> targets;
         for (int r = row; r >= 0; r = list.selection().next(r)) {
             entryOfRow.insert(r, int(targets.size()));
-            targets.append({ list.GetItemPath(r), list.fileAt(r).mpeg.headerPosition });
+            targets.append({ list.GetItemPath(r), list.fileAt(r).mpeg.headerPosition, nullptr });
         }
         auto outcome = journal::BatchRecording::Outcome::Recording;
         recording = journal::BatchRecording::start(

@@ -18,6 +18,8 @@ QString mib(std::int64_t bytes)
     return QString::number((bytes + (1 << 20) - 1) >> 20);
 }
 
+} // namespace
+
 // How many more files may be kept open: the soft limit is raised towards the
 // hard one for the batch's files, leaving room for everything else.
 int openFileRoom(int wanted)
@@ -42,8 +44,6 @@ int openFileRoom(int wanted)
     // Open files of the program itself are counted roughly by the spare.
     return limit.rlim_cur > 2 * kSpare ? int(std::min<rlim_t>(limit.rlim_cur - 2 * kSpare, rlim_t(wanted))) : 0;
 }
-
-} // namespace
 
 QString BatchRecording::tooLargeText(std::int64_t bytes, std::int64_t limit)
 {
@@ -93,7 +93,10 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
             // for one more open file): its session takes the open file over.
             File file;
             bool writable = false;
-            if (openFiles < maxOpen) {
+            if (t.open && t.open->isOpen()) {
+                file = std::move(*t.open);
+                writable = true; // (counted below like the files opened here)
+            } else if (openFiles < maxOpen) {
                 try {
                     file = File(t.path, File::Mode::ReadWrite);
                     writable = true;

@@ -3,6 +3,7 @@
 #include "frontend/FrontEnd.h"
 #include "journal/UndoJournal.h"
 #include "platform/ChangeNotes.h"
+#include "platform/File.h"
 #include "tags/SessionHandoff.h"
 
 #include <QByteArray>
@@ -25,6 +26,9 @@ public:
     struct Target {
         QString path;
         std::int64_t framePosition = -1; // first audio frame as loaded (-1: unknown)
+        // The file, already opened for reading and writing by the caller
+        // (optional): read from it rather than opened again.
+        std::shared_ptr<File> open;
     };
     enum class Outcome {
         Recording,   // the journal holds the batch
@@ -74,5 +78,10 @@ private:
     handoff::Slot m_slot;
     handoff::Slot* m_previousSlot = nullptr;
 };
+
+// How many files a batch may keep open at most (up to `wanted`): the soft
+// open-file limit is raised towards the hard one, leaving room for the rest
+// of the program.
+int openFileRoom(int wanted);
 
 } // namespace zr::journal

@@ -210,9 +210,15 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
 
 FileState captureState(const QString& path, const FileImage& before)
 {
+    const File file(path, File::Mode::Read);
+    return captureState(file, before);
+}
+
+FileState captureState(const File& file, const FileImage& before)
+{
+    const QString& path = file.path();
     FileState state;
     state.path = path;
-    const File file(path, File::Mode::Read);
     state.size = file.sizeAtOpen();
     state.mtimeSec = file.identityAtOpen().modified.tv_sec;
     state.mtimeNsec = file.identityAtOpen().modified.tv_nsec;

@@ -70,6 +70,8 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
 // Reads what a file is now, telling its head and tail from the audio by the
 // samples of `before` (a content image). Raises FileException.
 FileState captureState(const QString& path, const FileImage& before);
+// The same of a file that is open.
+FileState captureState(const File& file, const FileImage& before);
 
 // captureState for a file whose status is `status` and whose first and last
 // bytes are `head` and `tail` (as a session just wrote them); other bytes

@@ -17,21 +17,13 @@ FileIdentity FileIdentity::fromStatus(const struct stat& st)
     return id;
 }
 
-namespace {
-
-FileIdentity fromStat(const struct stat& st)
-{
-    return FileIdentity::fromStatus(st);
-}
-
-} // namespace
 
 FileIdentity FileIdentity::of(int fd, const QString& pathForErrors)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0)
         throw FileException::fromErrno(pathForErrors, errno);
-    return fromStat(st);
+    return fromStatus(st);
 }
 
 FileIdentity FileIdentity::ofPath(const QString& path)
@@ -39,7 +31,7 @@ FileIdentity FileIdentity::ofPath(const QString& path)
     struct stat st;
     if (::stat(nativePath(path).constData(), &st) != 0)
         throw FileException::fromErrno(path, errno);
-    return fromStat(st);
+    return fromStatus(st);
 }
 
 FileIdentity FileIdentity::ofPathOrNone(const QString& path)
@@ -47,7 +39,7 @@ FileIdentity FileIdentity::ofPathOrNone(const QString& path)
     struct stat st;
     if (::stat(nativePath(path).constData(), &st) != 0)
         return {};
-    return fromStat(st);
+    return fromStatus(st);
 }
 
 } // namespace zr
