@@ -11,6 +11,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 n="${2:-10000}"
 lib="${ZR_BENCH_LIBRARY:-/tmp/zurerudiz-bench-gui-write-$n}"
+# The window keeps its undo journal (on, as by default) in a folder of the run.
+state=$(mktemp -d)
+trap 'rm -rf "$state"' EXIT
+export XDG_STATE_HOME=$state
 if [ ! -f "$lib/.complete" ]; then
   rm -rf "$lib"
   "$build/bench/make_library" "$lib" "$n"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Times `zurerudiz-cli write --v2 --artist X -r` over a generated library of
 # 5,000 files against a TagLib-based writer doing the same (bench/taglib_write:
-# the ID3v2 artist of every file, other tags kept). Each run works on a fresh
+# the ID3v2 artist of every file, other tags kept). Ours runs as users run it:
+# the undo journal on (UndoLimitMB 512, the default, in a folder of the
+# run's own) and the check that no other program changed a file before it is
+# written. Each run works on a fresh
 # copy of the library (the copy is not timed; it also warms the cache); the
 # runs of the two alternate, and the best run of each is printed.
 #
@@ -23,9 +26,12 @@ if [ -z "${WORK:-}" ]; then
   WORK=$(mktemp -d)
   trap 'rm -rf "$WORK"' EXIT
 fi
-# The settings file of the runs: the defaults (no preserved times).
+mkdir -p "$WORK"
+# The settings file of the runs: the defaults (no preserved times, the undo
+# journal on with its default limit).
 settings=$WORK/qdl.ini
 : > "$settings"
+export XDG_STATE_HOME=$WORK/state
 
 lib=$WORK/lib$files
 [ -d "$lib" ] || "$make" "$lib" "$files"
@@ -65,6 +71,6 @@ artists=$("$cli" --settings "$settings" list --v2 -r --columns Artist "$copy" | 
 echo "files: $files"
 echo "last status: $status"
 echo "artists afterwards:$artists"
-echo "zurerudiz-cli write --v2 --artist X -r: ${ours} s"
+echo "zurerudiz-cli write --v2 --artist X -r: ${ours} s (undo journal on)"
 echo "taglib_write:                           ${theirs} s"
-awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "ratio: %.2f (target at most 1.00)\n", a / b }'
+awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "ratio: %.2f (target at most 0.60)\n", a / b }'

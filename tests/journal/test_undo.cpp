@@ -11,10 +11,12 @@
 #include "journal/Undo.h"
 #include "journal/UndoJournal.h"
 #include "platform/FaultInjection.h"
+#include "support/Mutagen.h"
 #include "tags/TagFile.h"
 
 #include <QFile>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +117,17 @@ WriteTagsRequest longTitleWrite(int tab)
     return r;
 }
 
+// A title that fits the tag's padding: the ID3v2 tags are written in place.
+WriteTagsRequest shortTitleWrite()
+{
+    WriteTagsRequest r;
+    r.tab = 1;
+    r.v2.fields = FieldSet::none();
+    r.v2.fields.set(TagField::Title, true);
+    r.v2.title = QStringLiteral("Short \u00e9");
+    return r;
+}
+
 // Each batch command, then undo: every file is as it was, byte for byte,
 // with its time and mode.
 struct CommandCase {
@@ -128,6 +141,7 @@ TEST(Undo, EveryKindOfBatchIsUndoneByteForByte)
     const CommandCase cases[] = {
         { "write v1", ListKind::V1, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(0)); } },
         { "write v2 (rewrites)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(1)); } },
+        { "write v2 (in place)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, shortTitleWrite()); } },
         { "remove v1", ListKind::V1, [](Workspace& ws) { return RemoveTags(ws, 0, false); } },
         { "remove leading bytes", ListKind::V2, [](Workspace& ws) { return RemoveTags(ws, 1, false); } },
         { "remove non-id3", ListKind::V2, [](Workspace& ws) { return RemoveNonId3Tags(ws, 1, false); } },
@@ -157,6 +171,139 @@ TEST(Undo, EveryKindOfBatchIsUndoneByteForByte)
         EXPECT_EQ(undone.failed, 0);
         expectSameTree(before, snapshot(lib));
     }
+}
+
+// The batch reads every file for the journal before the first one changes,
+// and the file's session works from that reading. A file another program
+// writes in between (here even putting its modification time back) is not
+// overwritten: the journal's image of it is no longer what a write would
+// replace.
+TEST(Undo, AFileChangedAfterTheJournalReadItIsNotOverwritten)
+{
+    Journaled lib;
+    for (int i = 0; i < 3; ++i)
+        lib.add(QStringLiteral("f%1.mp3").arg(i), tagged("Artist", "Song", "Album"));
+    lib.loadAndSelect(ListKind::V2);
+    const TreeSnapshot before = snapshot(lib);
+    const QString victim = lib.path(QStringLiteral("f1.mp3"));
+    QByteArray theirs;
+    BatchFrame frame(lib.ws);
+    const BatchResult r = frame.run(ListKind::V2, { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
+        if (f.path == victim) {
+            struct stat st;
+            ASSERT_EQ(::stat(nativePath(victim).constData(), &st), 0);
+            theirs = readAll(victim);
+            theirs[30] = theirs[30] == 'x' ? 'y' : 'x'; // inside the title text
+            writeAll(victim, theirs);
+            const timespec times[2] = { st.st_atim, st.st_mtim };
+            ::utimensat(AT_FDCWD, nativePath(victim).constData(), times, 0);
+        }
+        TagFile file(f.path, TagFile::Access::Write);
+        file.v2().setTitle(QStringLiteral("Ours"));
+        file.commit();
+    } });
+    EXPECT_EQ(r.succeeded, 2);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(readAll(victim), theirs);
+    const int row = lib.row(ListKind::V2, QStringLiteral("f1.mp3"));
+    EXPECT_EQ(lib.list(ListKind::V2).fileAt(row).status.cause, int(FileCause::ChangedWhileWritten));
+    // The others are written, and their undo is byte for byte.
+    EXPECT_NE(readAll(lib.path(QStringLiteral("f0.mp3"))), before[QStringLiteral("f0.mp3")].bytes);
+    lib.undo();
+    EXPECT_EQ(readAll(lib.path(QStringLiteral("f0.mp3"))), before[QStringLiteral("f0.mp3")].bytes);
+    EXPECT_EQ(readAll(lib.path(QStringLiteral("f2.mp3"))), before[QStringLiteral("f2.mp3")].bytes);
+}
+
+// A journaled mass write works from the journal's reading of each file (its
+// open file, its bytes): what it writes reads the same in mutagen, and so
+// does the file after the undo.
+TEST(Undo, AJournaledWriteAndItsUndoReadTheSameInMutagen)
+{
+    if (mutagenPython().isEmpty())
+        GTEST_SKIP() << "python3 with mutagen is not installed";
+    Journaled lib;
+    for (int i = 0; i < 3; ++i)
+        lib.add(QStringLiteral("f%1.mp3").arg(i), tagged("Artist", "Song", "Album"));
+    lib.loadAndSelect(ListKind::V2);
+    const TreeSnapshot before = snapshot(lib);
+    ASSERT_EQ(WriteTags(lib.ws, shortTitleWrite()).failed, 0);
+    const QString script = QStringLiteral(
+        "import sys, mutagen.id3\n"
+        "for p in sys.argv[1:]:\n"
+        "    t = mutagen.id3.ID3(p)\n"
+        "    print(t['TIT2'].text[0], t['TPE1'].text[0], t['TALB'].text[0])\n");
+    const QStringList files = { lib.path(QStringLiteral("f0.mp3")), lib.path(QStringLiteral("f2.mp3")) };
+    bool ok = false;
+    QStringList out = runPython(script, files, &ok);
+    ASSERT_TRUE(ok) << out.join('\n').toStdString();
+    EXPECT_EQ(out, QStringList({ QStringLiteral("Short \u00e9 Artist Album"), QStringLiteral("Short \u00e9 Artist Album") }));
+    ASSERT_TRUE(lib.undo().ran);
+    expectSameTree(before, snapshot(lib));
+    out = runPython(script, files, &ok);
+    EXPECT_EQ(out, QStringList({ QStringLiteral("Song Artist Album"), QStringLiteral("Song Artist Album") }));
+}
+
+// A batch keeps the files it read open for their sessions only as far as the
+// open-file limit allows, and their bytes only up to a budget: past either,
+// a session opens or reads its file itself. Every file is written and
+// undone all the same. (Run in a child: the limit is the process's.)
+TEST(Undo, FilesPastTheOpenFileLimitAndTheKeptBytesAreWrittenAndUndone)
+{
+    Journaled lib;
+    for (int i = 0; i < 1200; ++i)
+        lib.add(QStringLiteral("d%1/f%2.mp3").arg(i / 100).arg(i), tagged("Artist", "Song", "Album"));
+    lib.loadAndSelect(ListKind::V2);
+    const TreeSnapshot before = snapshot(lib);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit low { 600, 600 };
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        const BatchResult r = WriteTags(lib.ws, shortTitleWrite());
+        ::_exit(r.succeeded == 1200 && r.failed == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const TreeSnapshot written = snapshot(lib);
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!it.key().endsWith(QLatin1Char('/')))
+            EXPECT_NE(written[it.key()].bytes, it.value().bytes) << it.key().toStdString();
+
+    const journal::UndoResult r = lib.undo();
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.restored, 1200);
+    EXPECT_EQ(r.skipped + r.failed, 0);
+    expectSameTree(before, snapshot(lib));
+}
+
+// The rename of one row in place and the write when the selection leaves a
+// changed editor are batches of the journal like any other.
+TEST(Undo, TheRowRenamedInPlaceAndTheEditorWriteAreUndone)
+{
+    Journaled lib;
+    addVariedFiles(lib);
+    lib.loadAndSelect(ListKind::V2);
+    const TreeSnapshot before = snapshot(lib);
+
+    ASSERT_TRUE(WriteRowFromEditor(lib.ws, ListKind::V2, lib.row(ListKind::V2, QStringLiteral("sub/d.mp3")), longTitleWrite(1)));
+    ASSERT_TRUE(RenameRowInPlace(lib.ws, ListKind::V2, lib.row(ListKind::V2, QStringLiteral("a.mp3")), QStringLiteral("moved.mp3")));
+    ASSERT_NE(snapshot(lib), before);
+    QList<journal::BatchSummary> list = lib.journal.list();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].operation, QStringLiteral("Renamed File"));
+    EXPECT_EQ(list[1].operation, QStringLiteral("Edited Tags"));
+
+    for (int i = 0; i < 2; ++i) {
+        // The newest batch first, then the one before it (1 after the first
+        // undo is that undo itself: the one before is 3).
+        const journal::UndoResult r = lib.undo(i == 0 ? 1 : 3);
+        ASSERT_TRUE(r.ran) << r.error.toStdString();
+        EXPECT_EQ(r.restored, 1);
+        EXPECT_EQ(r.skipped + r.failed, 0);
+    }
+    expectSameTree(before, snapshot(lib));
 }
 
 TEST(Undo, OfAnUndoBringsTheBatchBack)

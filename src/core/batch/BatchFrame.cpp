@@ -44,7 +44,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         QList<journal::BatchRecording::Target> targets;
         for (int r = row; r >= 0; r = list.selection().next(r)) {
             entryOfRow.insert(r, int(targets.size()));
-            targets.append({ list.GetItemPath(r), list.fileAt(r).mpeg.headerPosition });
+            targets.append({ list.GetItemPath(r), list.fileAt(r).mpeg.headerPosition, nullptr });
         }
         auto outcome = journal::BatchRecording::Outcome::Recording;
         recording = journal::BatchRecording::start(
@@ -85,7 +85,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             ++result.failed;
         }
         if (entry >= 0)
-            recording->endFile(entry, file.path);
+            recording->endFile(entry, file.path, !m_preserveTimes);
         row = next;
     }
     if (recording)

@@ -4,14 +4,15 @@
 
 namespace zr {
 
-ChangeRecord::ChangeRecord(Workspace& workspace, const QString& operation, const QStringList& paths, bool namesOnly)
+ChangeRecord::ChangeRecord(Workspace& workspace, const QString& operation, const QStringList& paths, bool namesOnly,
+    const QList<std::int64_t>& framePositions)
 {
     journal::UndoJournal* undo = workspace.undoJournal();
     if (!undo || paths.isEmpty())
         return;
     QList<journal::BatchRecording::Target> targets;
-    for (const QString& p : paths)
-        targets.append({ p, -1 });
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        targets.append({ paths[i], i < framePositions.size() ? framePositions[i] : -1, nullptr });
     auto outcome = journal::BatchRecording::Outcome::Recording;
     m_recording = journal::BatchRecording::start(*undo, operation, !namesOnly, targets, workspace.frontEnd(), outcome);
     m_declined = outcome == journal::BatchRecording::Outcome::Declined;

@@ -12,7 +12,9 @@ namespace journal {
 class BatchRecording;
 }
 
-// For a command that changes files outside the batch frame (Delete File):
+// For a command that changes files outside the batch frame (Delete File,
+// the in-place rename of one row, the write when the selection leaves a
+// changed editor):
 // what the frame does around each file, so that the change can be undone.
 // Does nothing when the workspace keeps no undo journal.
 class ChangeRecord {
@@ -20,7 +22,10 @@ public:
     // Reads the files before anything changes. When the journal cannot take
     // them the front end asks whether to go on without undo; declined()
     // tells the answer No.
-    ChangeRecord(Workspace& workspace, const QString& operation, const QStringList& paths, bool namesOnly);
+    // `framePositions` (optional, one per path): where each file's first
+    // audio frame was found when it was loaded.
+    ChangeRecord(Workspace& workspace, const QString& operation, const QStringList& paths, bool namesOnly,
+        const QList<std::int64_t>& framePositions = {});
     ~ChangeRecord();
     ChangeRecord(const ChangeRecord&) = delete;
     ChangeRecord& operator=(const ChangeRecord&) = delete;

@@ -21,6 +21,8 @@ inline QString renamedOperation(bool fileFormat, bool dirFormat)
 inline QString createdDirectories() { return QStringLiteral("Created Directories"); }
 inline QString cleanedFilename() { return QStringLiteral("Cleaned Filename"); }
 inline QString correctedCaseOfTags() { return QStringLiteral("Corrected Case of Tags"); }
+// The in-place rename of one row, as the undo journal names it.
+inline QString renamedFile() { return QStringLiteral("Renamed File"); }
 
 // "Create Directory" without the directory format box ticked.
 inline QString checkDirectoryFormatBox() { return QStringLiteral("Please specify and check the directory format box"); }

@@ -1,5 +1,6 @@
 #include "commands/RenameCommands.h"
 
+#include "batch/ChangeRecord.h"
 #include "commands/NamingTexts.h"
 #include "formats/Renaming.h"
 #include "formats/Tokens.h"
@@ -129,15 +130,27 @@ bool RenameRowInPlace(Workspace& workspace, ListKind list, int row, const QStrin
     LoadedFile& file = rows.fileAt(row);
     const QString source = file.path.fullPath;
     file.status = CErrorStatus();
+    if (!isPlainFileName(newName)) {
+        file.status = CErrorStatus::fromException(FileException(FileCause::BadPath, 0, newName));
+        return false;
+    }
+    // Journaled like every batch: one file, its name only.
+    ChangeRecord record(workspace, namingtext::renamedFile(), { source }, true);
+    if (record.declined())
+        return false;
+    record.before(0);
+    QString now = source;
     try {
-        if (!isPlainFileName(newName))
-            throw FileException(FileCause::BadPath, 0, newName);
         const QString target = source.left(source.lastIndexOf(kDirSeparator) + 1) + newName;
         makeWritable(source);
         renameNoReplace(source, target);
+        now = target;
+        record.after(0, now);
         UpdateRowPath(workspace, list, row, target);
         return true;
     } catch (const FileException& e) {
+        if (now == source)
+            record.after(0, now);
         file.status = CErrorStatus::fromException(e);
         return false;
     }

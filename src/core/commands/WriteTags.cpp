@@ -1,5 +1,6 @@
 #include "commands/WriteTags.h"
 
+#include "batch/ChangeRecord.h"
 #include "commands/TagCommandSupport.h"
 #include "commands/TagFieldWriters.h"
 #include "formats/NameTagging.h"
@@ -139,8 +140,19 @@ bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const Writ
         return false;
     LoadedFile& file = rows.fileAt(row);
     file.status = CErrorStatus();
+    // Journaled like every batch: one file.
+    const QString path = file.path.fullPath;
+    ChangeRecord record(workspace, editedTagsOperation(), { path }, false, { file.mpeg.headerPosition });
+    if (record.declined())
+        return false;
+    record.before(0);
+    struct End {
+        ChangeRecord& record;
+        const QString& path;
+        ~End() { record.after(0, path); }
+    } end { record, path };
     try {
-        WriteFileFromEditor(file.path.fullPath, request);
+        WriteFileFromEditor(path, request);
         // Both rows of the file share its records: one re-read serves both.
         if (workspace.refreshesRows())
             refreshFileRecords(file);
@@ -157,6 +169,21 @@ void WriteLyricsToFile(const QString& path, const QString& lyrics, bool preserve
 {
     withPreservedTimes(path, preserveTimes,
         [&]() { changeTagFile(path, [&](TagFile& file) { writeLyrics(file, lyrics); }); });
+}
+
+bool WriteLyricsToFile(Workspace& workspace, const QString& path, const QString& lyrics, bool preserveTimes)
+{
+    ChangeRecord record(workspace, operationText(TagOperation::TaggedLyrics), { path }, false);
+    if (record.declined())
+        return false;
+    record.before(0);
+    struct End {
+        ChangeRecord& record;
+        const QString& path;
+        ~End() { record.after(0, path); }
+    } end { record, path };
+    WriteLyricsToFile(path, lyrics, preserveTimes);
+    return true;
 }
 
 } // namespace zr

@@ -57,12 +57,20 @@ void WriteFileFromEditor(const QString& path, const WriteTagsRequest& request);
 // WriteFileFromEditor into the file of `row` of `list`, as the window does
 // when the selection leaves a changed editor: the file's status shows the
 // outcome ("OK" or the error), and its records are read again for both
-// lists. False when the write failed; the file is then unchanged.
+// lists. False when the write failed; the file is then unchanged. The write
+// is one batch of the workspace's undo journal ("Edited Tags").
 bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const WriteTagsRequest& request);
 
 // The lyrics write when the selection leaves the lyrics page with changed
 // lyrics: trailing white space removed; blank lyrics remove every lyrics
 // frame. Raises FileException with the file unchanged.
 void WriteLyricsToFile(const QString& path, const QString& lyrics, bool preserveTimes = false);
+// The same, journaled as one batch in the workspace's undo journal (when it
+// keeps one). False when the user chose not to write without undo.
+bool WriteLyricsToFile(Workspace& workspace, const QString& path, const QString& lyrics, bool preserveTimes = false);
+
+// The operation the journal names a write from the editor when the
+// selection leaves it.
+inline QString editedTagsOperation() { return QStringLiteral("Edited Tags"); }
 
 } // namespace zr

@@ -1,8 +1,13 @@
 #include "journal/BatchRecording.h"
 
 #include "platform/ChangeNotes.h"
+#include "platform/File.h"
 #include "platform/FileException.h"
+#include "tags/SessionHandoff.h"
 
+
+#include <algorithm>
+#include <sys/resource.h>
 
 namespace zr::journal {
 
@@ -15,6 +20,31 @@ QString mib(std::int64_t bytes)
 
 } // namespace
 
+// How many more files may be kept open: the soft limit is raised towards the
+// hard one for the batch's files, leaving room for everything else.
+int openFileRoom(int wanted)
+{
+    // Past this many a session opens its file again (the kernel's memory
+    // for open files stays small for a library of a million files).
+    constexpr int kMostKept = 16384;
+    wanted = std::min(wanted, kMostKept);
+    constexpr rlim_t kSpare = 256;
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    const rlim_t want = rlim_t(wanted) + 4 * kSpare;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < want) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? want : std::min(want, limit.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    // Open files of the program itself are counted roughly by the spare.
+    return limit.rlim_cur > 2 * kSpare ? int(std::min<rlim_t>(limit.rlim_cur - 2 * kSpare, rlim_t(wanted))) : 0;
+}
+
 QString BatchRecording::tooLargeText(std::int64_t bytes, std::int64_t limit)
 {
     return QStringLiteral("The tags this batch changes need more than %1 MiB in the undo journal (the limit is %2 MiB).\n"
@@ -26,6 +56,12 @@ QString BatchRecording::cannotWriteText(const QString& reason)
 {
     return QStringLiteral("The undo journal cannot be written: %1\nRun the batch without undo?").arg(reason);
 }
+
+// The most bytes of the files read before the batch that are kept for their
+// sessions; past it a session reads its file again, through the file the
+// pre-pass opened (one read). Measured over 5,000 files, one read per file
+// costs less than the memory (page faults) of keeping every file's bytes.
+constexpr std::int64_t kHandoffBudget = 1 << 20;
 
 std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, const QString& operation, bool content,
     const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome)
@@ -40,12 +76,41 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
         return ask(cannotWriteText(error));
     std::unique_ptr<BatchRecording> rec(new BatchRecording);
     rec->m_known.reserve(targets.size());
+    std::int64_t kept = 0;
+    const int maxOpen = content ? openFileRoom(int(targets.size())) : 0;
+    int openFiles = 0;
     for (const Target& t : targets) {
+        // The window stays responsive while the files are read (the front
+        // end handles events every few dozen milliseconds).
+        if (targets.size() > 1)
+            frontEnd.pumpAndCheckCancel();
         FileImage image;
         image.path = t.path;
         image.content = content;
+        handoff::Before read;
         try {
-            image = captureImage(t.path, content, t.framePosition);
+            // Opened for writing when it will be written (and there is room
+            // for one more open file): its session takes the open file over.
+            File file;
+            bool writable = false;
+            if (t.open && t.open->isOpen()) {
+                file = std::move(*t.open);
+                writable = true; // (counted below like the files opened here)
+            } else if (openFiles < maxOpen) {
+                try {
+                    file = File(t.path, File::Mode::ReadWrite);
+                    writable = true;
+                } catch (const FileException&) {
+                    // Read only, or not a regular file: its session decides.
+                }
+            }
+            if (!writable)
+                file = File(t.path, File::Mode::Read);
+            image = captureImage(file, content, t.framePosition, &read);
+            if (writable) {
+                read.file = std::move(file);
+                ++openFiles;
+            }
         } catch (const FileException&) {
             // Unreadable now: the command will fail on it as well.
             image.present = false;
@@ -65,6 +130,13 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
         image.head.clear();
         image.tail.clear();
         k.image = std::move(image);
+        kept += read.head.size() + read.tail.size();
+        if (kept > kHandoffBudget) {
+            read.head.clear();
+            read.tail.clear();
+            read.hasBytes = false;
+        }
+        k.read = std::move(read);
         rec->m_known.push_back(std::move(k));
     }
     try {
@@ -81,6 +153,12 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
 
 BatchRecording::~BatchRecording()
 {
+    // A file whose work ended by an exception leaves nothing of this
+    // recording installed on the thread.
+    if (handoff::slot() == &m_slot)
+        handoff::setSlot(m_previousSlot);
+    if (m_current >= 0 && m_current < int(m_known.size()))
+        changenotes::setFolderSink(m_previousSink);
     finish();
 }
 
@@ -89,18 +167,32 @@ void BatchRecording::beginFile(int index)
     m_current = index;
     if (index < 0 || index >= int(m_known.size()))
         return;
-    m_sink = [this, index](const QString& folder) { m_known[std::size_t(index)].createdFolders << folder; };
+    Known& k = m_known[std::size_t(index)];
+    m_sink = [&k](const QString& folder) { k.createdFolders << folder; };
     m_previousSink = changenotes::setFolderSink(&m_sink);
+    m_slot = handoff::Slot();
+    if (k.image.present) {
+        m_slot.before = &k.read;
+        m_slot.written = [&k](const handoff::After& after) { k.written = after; };
+        m_slot.rewritten = [&k] { k.written.reset(); };
+    }
+    m_previousSlot = handoff::setSlot(&m_slot);
 }
 
-void BatchRecording::endFile(int index, const QString& pathNow)
+void BatchRecording::endFile(int index, const QString& pathNow, bool onlySessions)
 {
-    if (m_current == index && index >= 0 && index < int(m_known.size()))
+    if (m_current == index && index >= 0 && index < int(m_known.size())) {
         changenotes::setFolderSink(m_previousSink);
+        handoff::setSlot(m_previousSlot);
+        m_slot = handoff::Slot();
+    }
     m_current = -1;
     if (!m_writer || index < 0 || index >= int(m_known.size()))
         return;
     Known& k = m_known[std::size_t(index)];
+    std::optional<handoff::After> written = std::move(k.written);
+    k.written.reset();
+    k.read = handoff::Before(); // its bytes are not needed any more
     const FileImage& before = k.image;
     if (!before.present) {
         m_writer->unchanged(index);
@@ -109,9 +201,33 @@ void BatchRecording::endFile(int index, const QString& pathNow)
     FileState state;
     state.path = pathNow;
     try {
-        state = before.content ? captureState(pathNow, before) : statState(pathNow);
+        // The session's last write in place is what the batch left, when
+        // nothing else touched the file: its status after that write (size,
+        // modification and status-change time) is recorded. Should another
+        // program change the file in the meantime, an undo finds it differs
+        // and leaves it alone.
+        if (written && onlySessions && written->path == pathNow && before.content) {
+            state.size = written->status.identity.size;
+            state.mtimeSec = written->status.identity.modified.tv_sec;
+            state.mtimeNsec = written->status.identity.modified.tv_nsec;
+            state.ctimeSec = written->status.statusChanged.tv_sec;
+            state.ctimeNsec = written->status.statusChanged.tv_nsec;
+            state.mode = written->status.mode;
+        } else {
+            state = statState(pathNow);
+        }
+        // What the session wrote, when nothing touched the file since: the
+        // same size and times (status change included) as after its last write.
+        const bool sameAsWritten = written && written->path == pathNow && state.size == written->status.identity.size
+            && state.mtimeSec == written->status.identity.modified.tv_sec
+            && state.mtimeNsec == written->status.identity.modified.tv_nsec
+            && state.ctimeSec == written->status.statusChanged.tv_sec
+            && state.ctimeNsec == written->status.statusChanged.tv_nsec;
+        if (before.content)
+            state = sameAsWritten ? writtenState(before, state, written->head, written->tail) : captureState(pathNow, before);
     } catch (const FileException&) {
         // Gone: recorded as changed, so an undo names it.
+        state = FileState();
         state.path = pathNow;
     }
     state.createdFolders = k.createdFolders;
@@ -120,10 +236,13 @@ void BatchRecording::endFile(int index, const QString& pathNow)
         && state.mtimeNsec == before.mtimeNsec && state.ctimeSec == before.ctimeSec
         && state.ctimeNsec == before.ctimeNsec && k.createdFolders.isEmpty();
     try {
+        // A file that moved is written at once: an undo could not find it
+        // otherwise. Other ends wait for the next write of the journal: when
+        // the program dies before it, the undo looks at the file itself.
         if (same)
             m_writer->unchanged(index);
         else
-            m_writer->changed(index, state);
+            m_writer->changed(index, state, pathNow != before.path || !k.createdFolders.isEmpty());
     } catch (const FileException&) {
         // The journal's disk is full: the before-images are safe already;
         // the entry stays pending and an undo checks the file itself.

@@ -3,12 +3,15 @@
 #include "frontend/FrontEnd.h"
 #include "journal/UndoJournal.h"
 #include "platform/ChangeNotes.h"
+#include "platform/File.h"
+#include "tags/SessionHandoff.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zr::journal {
@@ -23,6 +26,9 @@ public:
     struct Target {
         QString path;
         std::int64_t framePosition = -1; // first audio frame as loaded (-1: unknown)
+        // The file, already opened for reading and writing by the caller
+        // (optional): read from it rather than opened again.
+        std::shared_ptr<File> open;
     };
     enum class Outcome {
         Recording,   // the journal holds the batch
@@ -41,7 +47,11 @@ public:
     // Around each file's work: the index in `targets`.
     void beginFile(int index);
     // `pathNow`: where the file is after the work (moved or not).
-    void endFile(int index, const QString& pathNow);
+    // `onlySessions`: nothing but tag sessions touched the file during the
+    // work (no times put back, no chmod): when the last of them wrote in
+    // place, what it wrote is the file's end state, taken without looking
+    // at the file again.
+    void endFile(int index, const QString& pathNow, bool onlySessions = false);
     void finish();
 
     const QString& journalFile() const { return m_file; }
@@ -56,6 +66,8 @@ private:
     struct Known {
         FileImage image; // without its bytes
         QStringList createdFolders;
+        handoff::Before read; // what the pre-pass read, for the file's session
+        std::optional<handoff::After> written; // what the session wrote last
     };
     std::unique_ptr<BatchWriter> m_writer;
     std::vector<Known> m_known;
@@ -63,6 +75,13 @@ private:
     int m_current = -1;
     changenotes::FolderSink m_sink;
     changenotes::FolderSink* m_previousSink = nullptr;
+    handoff::Slot m_slot;
+    handoff::Slot* m_previousSlot = nullptr;
 };
+
+// How many files a batch may keep open at most (up to `wanted`): the soft
+// open-file limit is raised towards the hard one, leaving room for the rest
+// of the program.
+int openFileRoom(int wanted);
 
 } // namespace zr::journal

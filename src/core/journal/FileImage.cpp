@@ -3,6 +3,7 @@
 #include "platform/File.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
+#include "tags/SessionHandoff.h"
 #include "tags/Id3v2Frames.h"
 #include "tags/TailTags.h"
 
@@ -20,6 +21,9 @@ namespace {
 constexpr std::int64_t kHeadRead = 8 * 1024;
 constexpr std::int64_t kTailRead = 4 * 1024;
 constexpr std::int64_t kSample = 64;
+// The last bytes handed to the session: ID3v1 and the footers of the tags
+// before it.
+constexpr std::int64_t kTailKept = 512;
 constexpr std::int64_t kCopyChunk = 1 << 20;
 
 struct Stat {
@@ -41,25 +45,51 @@ Stat statOf(const QString& path)
     return fromStat(st);
 }
 
-// The status of an open file (no second path lookup).
-Stat statOf(const File& file)
-{
-    struct stat st;
-    if (::fstat(file.handle(), &st) != 0)
-        throw FileException::fromErrno(file.path(), errno);
-    return fromStat(st);
-}
+// A file's bytes: its first and last bytes as read (or as just written),
+// the rest read from the file, opened the first time it is needed.
+class Source {
+public:
+    Source(QString path, std::int64_t size, QByteArray head, QByteArray tail, const File* file = nullptr)
+        : m_path(std::move(path))
+        , m_size(size)
+        , m_head(std::move(head))
+        , m_tail(std::move(tail))
+        , m_file(file)
+    {
+    }
 
-// Bytes [offset, offset + n) of the file, taken from `prefix` (the file's
-// first bytes) where it reaches.
-QByteArray bytesAt(const File& file, const QByteArray& prefix, std::int64_t offset, std::int64_t n)
-{
-    if (n <= 0)
-        return {};
-    if (offset + n <= prefix.size())
-        return prefix.mid(qsizetype(offset), qsizetype(n));
-    return file.readAt(offset, std::size_t(n));
-}
+    std::int64_t size() const { return m_size; }
+    const QByteArray& head() const { return m_head; }
+
+    // Bytes [offset, offset + n).
+    QByteArray at(std::int64_t offset, std::int64_t n) const
+    {
+        if (n <= 0)
+            return {};
+        if (offset >= 0 && offset + n <= m_head.size())
+            return m_head.mid(qsizetype(offset), qsizetype(n));
+        const std::int64_t tailStart = m_size - m_tail.size();
+        if (offset >= tailStart && offset + n <= m_size)
+            return m_tail.mid(qsizetype(offset - tailStart), qsizetype(n));
+        return file().readAt(offset, std::size_t(n));
+    }
+
+    const File& file() const
+    {
+        if (!m_file) {
+            m_own = File(m_path, File::Mode::Read);
+            m_file = &m_own;
+        }
+        return *m_file;
+    }
+
+private:
+    QString m_path;
+    std::int64_t m_size;
+    QByteArray m_head, m_tail;
+    mutable const File* m_file;
+    mutable File m_own;
+};
 
 // The leading tag's bytes as its header declares them, never past the file.
 std::int64_t declaredTag(const QByteArray& head, std::int64_t size)
@@ -69,30 +99,30 @@ std::int64_t declaredTag(const QByteArray& head, std::int64_t size)
     return std::clamp<std::int64_t>(declared, 0, size);
 }
 
-QByteArray digestOf(const File& file, const QByteArray& prefix, std::int64_t size, std::int64_t head, std::int64_t tail)
+QByteArray digestOf(const Source& src, std::int64_t head, std::int64_t tail)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(bytesAt(file, prefix, 0, head));
-    hash.addData(bytesAt(file, prefix, size - tail, tail));
+    hash.addData(src.at(0, head));
+    hash.addData(src.at(src.size() - tail, tail));
     return hash.result();
 }
 
-// Finds where the audio captured in `before` lies in the open file: its head
-// is the ID3v2 tag (with or without the bytes that were between the tag and
+// Finds where the audio captured in `before` lies in the file: its head is
+// the ID3v2 tag (with or without the bytes that were between the tag and
 // the first frame, or as long as it was), its tail the rest after the audio.
-bool locateAudio(const File& file, const QByteArray& prefix, std::int64_t size, const FileImage& before,
-    std::int64_t& head, std::int64_t& tail)
+bool locateAudio(const Source& src, const FileImage& before, std::int64_t& head, std::int64_t& tail)
 {
+    const std::int64_t size = src.size();
     const std::int64_t audio = before.audioLength();
-    const std::int64_t tag = declaredTag(prefix, size);
+    const std::int64_t tag = declaredTag(src.head(), size);
     const std::int64_t candidates[] = { tag, tag + before.junk, before.headLength };
     for (std::int64_t h : candidates) {
         const std::int64_t t = size - h - audio;
         if (h < 0 || t < 0)
             continue;
-        if (bytesAt(file, prefix, h, before.audioStart.size()) != before.audioStart)
+        if (src.at(h, before.audioStart.size()) != before.audioStart)
             continue;
-        if (bytesAt(file, prefix, h + audio - before.audioEnd.size(), before.audioEnd.size()) != before.audioEnd)
+        if (src.at(h + audio - before.audioEnd.size(), before.audioEnd.size()) != before.audioEnd)
             continue;
         head = h;
         tail = t;
@@ -101,24 +131,40 @@ bool locateAudio(const File& file, const QByteArray& prefix, std::int64_t size, 
     return false;
 }
 
+void locate(FileState& state, const Source& src, const FileImage& before)
+{
+    state.located = locateAudio(src, before, state.headLength, state.tailLength);
+    if (state.located)
+        state.digest = digestOf(src, state.headLength, state.tailLength);
+}
+
 } // namespace
 
-FileImage captureImage(const QString& path, bool content, std::int64_t framePosition)
+FileImage captureImage(const QString& path, bool content, std::int64_t framePosition, handoff::Before* read)
 {
+    const File file(path, File::Mode::Read);
+    return captureImage(file, content, framePosition, read);
+}
+
+FileImage captureImage(const File& file, bool content, std::int64_t framePosition, handoff::Before* read)
+{
+    const QString& path = file.path();
     FileImage image;
     image.path = path;
     image.content = content;
-    const File file(path, File::Mode::Read);
-    const Stat st = statOf(file);
     image.present = true;
     image.size = file.sizeAtOpen();
-    image.mtimeSec = st.mtime.tv_sec;
-    image.mtimeNsec = st.mtime.tv_nsec;
-    image.atimeSec = st.atime.tv_sec;
-    image.atimeNsec = st.atime.tv_nsec;
-    image.ctimeSec = st.ctime.tv_sec;
-    image.ctimeNsec = st.ctime.tv_nsec;
-    image.mode = st.mode;
+    image.mtimeSec = file.identityAtOpen().modified.tv_sec;
+    image.mtimeNsec = file.identityAtOpen().modified.tv_nsec;
+    image.atimeSec = file.accessedAtOpen().tv_sec;
+    image.atimeNsec = file.accessedAtOpen().tv_nsec;
+    image.ctimeSec = file.statusChangedAtOpen().tv_sec;
+    image.ctimeNsec = file.statusChangedAtOpen().tv_nsec;
+    image.mode = file.modeAtOpen();
+    if (read) {
+        read->path = path;
+        read->status = { file.identityAtOpen(), file.statusChangedAtOpen(), image.mode };
+    }
     if (!content)
         return image;
 
@@ -142,36 +188,59 @@ FileImage captureImage(const QString& path, bool content, std::int64_t framePosi
         tailStart = tags.id3v1Offset;
     tailStart = std::max(tailStart, head);
 
+    Source src(path, size, prefix, last, &file);
     image.headLength = head;
     image.tailLength = size - tailStart;
-    image.head = bytesAt(file, prefix, 0, head);
-    image.tail = image.tailLength <= last.size() ? last.right(qsizetype(image.tailLength))
-                                                 : file.readAt(tailStart, std::size_t(image.tailLength));
+    image.head = src.at(0, head);
+    image.tail = src.at(tailStart, image.tailLength);
     const std::int64_t sample = std::min(kSample, image.audioLength());
-    image.audioStart = bytesAt(file, prefix, head, sample);
-    image.audioEnd = bytesAt(file, prefix, tailStart - sample, sample);
+    image.audioStart = src.at(head, sample);
+    image.audioEnd = src.at(tailStart - sample, sample);
+    if (read) {
+        // What the session needs: the head region and the audio's first
+        // bytes; the tail tags, the audio's last bytes and the footers
+        // before them.
+        read->head = src.at(0, std::min(size, head + kSample));
+        read->tail = src.at(size - std::min(size, std::max(image.tailLength + kSample, kTailKept)),
+            std::min(size, std::max(image.tailLength + kSample, kTailKept)));
+        read->hasBytes = true;
+    }
     return image;
 }
 
 FileState captureState(const QString& path, const FileImage& before)
 {
+    const File file(path, File::Mode::Read);
+    return captureState(file, before);
+}
+
+FileState captureState(const File& file, const FileImage& before)
+{
+    const QString& path = file.path();
     FileState state;
     state.path = path;
-    const File file(path, File::Mode::Read);
-    const Stat st = statOf(file);
     state.size = file.sizeAtOpen();
-    state.mtimeSec = st.mtime.tv_sec;
-    state.mtimeNsec = st.mtime.tv_nsec;
-    state.ctimeSec = st.ctime.tv_sec;
-    state.ctimeNsec = st.ctime.tv_nsec;
-    state.mode = st.mode;
+    state.mtimeSec = file.identityAtOpen().modified.tv_sec;
+    state.mtimeNsec = file.identityAtOpen().modified.tv_nsec;
+    state.ctimeSec = file.statusChangedAtOpen().tv_sec;
+    state.ctimeNsec = file.statusChangedAtOpen().tv_nsec;
+    state.mode = file.modeAtOpen();
     if (!before.content)
         return state;
     QByteArray prefix(qsizetype(std::min(state.size, kHeadRead)), Qt::Uninitialized);
     prefix.resize(qsizetype(file.readUpTo(0, prefix.data(), std::size_t(prefix.size()))));
-    state.located = locateAudio(file, prefix, state.size, before, state.headLength, state.tailLength);
-    if (state.located)
-        state.digest = digestOf(file, prefix, state.size, state.headLength, state.tailLength);
+    const Source src(path, state.size, prefix, {}, &file);
+    locate(state, src, before);
+    return state;
+}
+
+FileState writtenState(const FileImage& before, const FileState& status, const QByteArray& head, const QByteArray& tail)
+{
+    FileState state = status;
+    if (!before.content)
+        return state;
+    const Source src(status.path, status.size, head, tail);
+    locate(state, src, before);
     return state;
 }
 
@@ -254,8 +323,17 @@ void restoreImage(const QString& path, const FileImage& before, const FileState&
         const std::int64_t audioTo = now.size - now.tailLength;
         if (now.headLength == before.headLength && now.tailLength == before.tailLength && now.size == before.size) {
             // Same lengths: two patches, undone again when the second fails.
-            makeWritable(path);
-            File file(path, File::Mode::ReadWrite);
+            // The file the undo's own journal opened to read it serves (no
+            // second open); what is there is read again below all the same.
+            File file;
+            if (handoff::Before* read = handoff::beforeFor(path); read && read->file.isOpen()) {
+                file = std::move(read->file);
+                file.makeOwnerWritable();
+            }
+            if (!file.isOpen()) {
+                makeWritable(path);
+                file = File(path, File::Mode::ReadWrite);
+            }
             const QByteArray oldHead = file.readAt(0, std::size_t(now.headLength));
             const QByteArray oldTail = file.readAt(audioTo, std::size_t(now.tailLength));
             int written = 0;

@@ -5,6 +5,14 @@
 #include <QStringList>
 #include <cstdint>
 
+namespace zr {
+class File;
+}
+
+namespace zr::handoff {
+struct Before;
+}
+
 namespace zr::journal {
 
 // What a file was before a batch changed it: the bytes a command may change
@@ -53,11 +61,22 @@ struct FileState {
 // frame was found when the file was loaded (-1: unknown); bytes between the
 // ID3v2 tag and that frame belong to the head. Without `content` only the
 // status is read. Raises FileException when the file cannot be read.
-FileImage captureImage(const QString& path, bool content, std::int64_t framePosition = -1);
+// `read` (optional) gets the file's status and the first and last bytes
+// read, for the session that changes the file next.
+FileImage captureImage(const QString& path, bool content, std::int64_t framePosition = -1, handoff::Before* read = nullptr);
+// The same of a file that is open.
+FileImage captureImage(const File& file, bool content, std::int64_t framePosition = -1, handoff::Before* read = nullptr);
 
 // Reads what a file is now, telling its head and tail from the audio by the
 // samples of `before` (a content image). Raises FileException.
 FileState captureState(const QString& path, const FileImage& before);
+// The same of a file that is open.
+FileState captureState(const File& file, const FileImage& before);
+
+// captureState for a file whose status is `status` and whose first and last
+// bytes are `head` and `tail` (as a session just wrote them); other bytes
+// it needs are read from the file. Raises FileException.
+FileState writtenState(const FileImage& before, const FileState& status, const QByteArray& head, const QByteArray& tail);
 
 // The status of a file only (one system call). Raises FileException.
 FileState statState(const QString& path);

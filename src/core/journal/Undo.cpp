@@ -5,9 +5,12 @@
 #include "journal/BatchRecording.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
+#include "tags/SessionHandoff.h"
 
 #include <QDir>
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zr::journal {
@@ -18,7 +21,24 @@ struct Planned {
     int index = -1;
     QString location; // where the file is now
     FileState now;    // what it is now
+    std::shared_ptr<File> open; // the file, opened to look at it (for the undo's journal)
 };
+
+// Opens a file to look at it, for reading and writing where it may be (so
+// that the undo's own journal and the restore use the same open file), as
+// long as the open-file limit leaves room.
+std::shared_ptr<File> openToLook(const QString& path, int& budget)
+{
+    if (budget > 0) {
+        try {
+            auto file = std::make_shared<File>(path, File::Mode::ReadWrite);
+            --budget;
+            return file;
+        } catch (const FileException&) {
+        }
+    }
+    return std::make_shared<File>(path, File::Mode::Read);
+}
 
 // A file that comes back from the freedesktop trash leaves its entry there
 // (files/NAME and info/NAME.trashinfo): the entry goes with it.
@@ -30,6 +50,22 @@ void forgetTrashEntry(const QString& trashed)
     const QString info = folderOf(folder) + QStringLiteral("/info/") + nameOf(trashed) + QStringLiteral(".trashinfo");
     if (exists(info))
         ::unlink(nativePath(info).constData());
+}
+
+// The file now holds the old head and tail around its audio, whose first
+// and last bytes the image keeps: the undo's own journal takes its end state
+// from them and one stat, without reading the file again.
+void reportRestored(const QString& path, const FileImage& before)
+{
+    struct stat st;
+    if (::stat(nativePath(path).constData(), &st) != 0)
+        return; // the journal looks at the file itself
+    handoff::After after;
+    after.path = path;
+    after.status = { FileIdentity::fromStatus(st), st.st_ctim, std::uint32_t(st.st_mode & 07777) };
+    after.head = before.head + before.audioStart;
+    after.tail = before.audioEnd + before.tail;
+    handoff::reportWritten(after);
 }
 
 } // namespace
@@ -58,6 +94,9 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
 
     // Check every file first; the newest change goes back first.
     QList<Planned> plan;
+    // Files kept open from the check to the restore (none for a dry run:
+    // nothing is opened for writing then).
+    int openBudget = dryRun ? 0 : openFileRoom(int(batch.entries.size()));
     QList<int> nothingToDo;
     for (int i = int(batch.entries.size()) - 1; i >= 0; --i) {
         const Entry& e = batch.entries[i];
@@ -76,7 +115,8 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
             p.now = e.after;
             if (before.content) {
                 try {
-                    p.now = captureState(p.location, before);
+                    p.open = openToLook(p.location, openBudget);
+                    p.now = captureState(*p.open, before);
                 } catch (const FileException& ex) {
                     skip(p.location, before.path, QString::fromUtf8(ex.what()));
                     continue;
@@ -104,7 +144,8 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                 continue;
             }
             try {
-                p.now = captureState(p.location, before);
+                p.open = openToLook(p.location, openBudget);
+                p.now = captureState(*p.open, before);
             } catch (const FileException& ex) {
                 skip(p.location, before.path, QString::fromUtf8(ex.what()));
                 continue;
@@ -135,7 +176,9 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         QList<BatchRecording::Target> targets;
         bool content = false;
         for (const Planned& p : plan) {
-            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1 });
+            // (A file opened read only is of no use to the restore.)
+            const bool writable = p.open && (::fcntl(p.open->handle(), F_GETFL) & O_ACCMODE) == O_RDWR;
+            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1, writable ? p.open : nullptr });
             content = content || batch.entries[p.index].before.content;
         }
         auto outcome = BatchRecording::Outcome::Recording;
@@ -170,6 +213,8 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                 where = before.path;
             }
             restoreStatus(where, before);
+            if (recording && before.content)
+                reportRestored(where, before);
             result.files.append({ p.location, before.path, UndoFile::Outcome::Restored, {} });
             ++result.restored;
             restored << p.index;
@@ -180,7 +225,7 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
             ++result.failed;
         }
         if (recording)
-            recording->endFile(k, where);
+            recording->endFile(k, where, true);
     }
     // The folders the batch made, deepest first, where they are empty now.
     std::sort(createdFolders.begin(), createdFolders.end(),

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -35,7 +36,9 @@ enum RecordType : quint32 {
     RecRestored = 7,
 };
 
-constexpr qsizetype kFlushAt = 4 << 20;
+constexpr qsizetype kFlushAt = 256 << 10;
+// The ends of files, once the batch runs.
+constexpr qsizetype kEndsFlushAt = 64 << 10;
 constexpr qint64 kMaxRecord = qint64(1) << 31;
 
 void putU32(QByteArray& out, quint32 v)
@@ -62,14 +65,6 @@ QByteArray record(quint32 type, const QByteArray& payload)
     return out;
 }
 
-QDataStream& operator<<(QDataStream& s, const FileImage& i)
-{
-    s << i.path << i.present << i.content << qint64(i.size) << qint64(i.mtimeSec) << qint64(i.mtimeNsec)
-      << qint64(i.atimeSec) << qint64(i.atimeNsec) << qint64(i.ctimeSec) << qint64(i.ctimeNsec) << quint32(i.mode) << qint64(i.headLength) << qint64(i.tailLength)
-      << qint64(i.junk) << i.head << i.tail << i.audioStart << i.audioEnd;
-    return s;
-}
-
 QDataStream& operator>>(QDataStream& s, FileImage& i)
 {
     qint64 size, ms, mn, as, an, cs, cn, hl, tl, junk;
@@ -82,14 +77,6 @@ QDataStream& operator>>(QDataStream& s, FileImage& i)
     return s;
 }
 
-QDataStream& operator<<(QDataStream& s, const FileState& f)
-{
-    s << f.path << qint64(f.size) << qint64(f.mtimeSec) << qint64(f.mtimeNsec) << qint64(f.ctimeSec)
-      << qint64(f.ctimeNsec) << quint32(f.mode) << qint64(f.headLength) << qint64(f.tailLength) << f.digest
-      << f.createdFolders;
-    return s;
-}
-
 QDataStream& operator>>(QDataStream& s, FileState& f)
 {
     qint64 size, ms, mn, cs, cn, hl, tl;
@@ -98,6 +85,119 @@ QDataStream& operator>>(QDataStream& s, FileState& f)
     f.headLength = hl, f.tailLength = tl, f.located = !f.digest.isEmpty();
     f.size = size, f.mtimeSec = ms, f.mtimeNsec = mn, f.ctimeSec = cs, f.ctimeNsec = cn, f.mode = mode;
     return s;
+}
+
+// The records written per file, in the byte format of QDataStream (Qt 6.0,
+// big-endian) that the reader reads back, without a stream and its buffer
+// device per record.
+class Packer {
+public:
+    explicit Packer(QByteArray& out)
+        : m_out(out)
+    {
+    }
+    Packer& u32(quint32 v)
+    {
+        const char b[4] = { char(v >> 24), char(v >> 16), char(v >> 8), char(v) };
+        m_out.append(b, 4);
+        return *this;
+    }
+    Packer& i64(qint64 v)
+    {
+        u32(quint32(quint64(v) >> 32));
+        return u32(quint32(quint64(v)));
+    }
+    Packer& flag(bool v)
+    {
+        m_out.append(char(v ? 1 : 0));
+        return *this;
+    }
+    Packer& bytes(const QByteArray& b)
+    {
+        if (b.isNull())
+            return u32(0xffffffffu);
+        u32(quint32(b.size()));
+        m_out.append(b);
+        return *this;
+    }
+    Packer& string(const QString& s)
+    {
+        if (s.isNull())
+            return u32(0xffffffffu);
+        u32(quint32(s.size() * 2));
+        const qsizetype at = m_out.size();
+        m_out.resize(at + s.size() * 2);
+        char* p = m_out.data() + at;
+        for (QChar c : s) {
+            *p++ = char(c.unicode() >> 8);
+            *p++ = char(c.unicode());
+        }
+        return *this;
+    }
+    Packer& strings(const QStringList& list)
+    {
+        u32(quint32(list.size()));
+        for (const QString& s : list)
+            string(s);
+        return *this;
+    }
+
+private:
+    QByteArray& m_out;
+};
+
+void packImage(QByteArray& out, const FileImage& i)
+{
+    Packer(out)
+        .string(i.path)
+        .flag(i.present)
+        .flag(i.content)
+        .i64(i.size)
+        .i64(i.mtimeSec)
+        .i64(i.mtimeNsec)
+        .i64(i.atimeSec)
+        .i64(i.atimeNsec)
+        .i64(i.ctimeSec)
+        .i64(i.ctimeNsec)
+        .u32(i.mode)
+        .i64(i.headLength)
+        .i64(i.tailLength)
+        .i64(i.junk)
+        .bytes(i.head)
+        .bytes(i.tail)
+        .bytes(i.audioStart)
+        .bytes(i.audioEnd);
+}
+
+void packState(QByteArray& out, quint32 index, const FileState& f)
+{
+    Packer(out)
+        .u32(index)
+        .string(f.path)
+        .i64(f.size)
+        .i64(f.mtimeSec)
+        .i64(f.mtimeNsec)
+        .i64(f.ctimeSec)
+        .i64(f.ctimeNsec)
+        .u32(f.mode)
+        .i64(f.headLength)
+        .i64(f.tailLength)
+        .bytes(f.digest)
+        .strings(f.createdFolders);
+}
+
+// Appends a record whose payload `fill` writes: type, length, payload, CRC.
+template <typename Fill>
+void appendRecord(QByteArray& out, quint32 type, Fill fill)
+{
+    const qsizetype start = out.size();
+    putU32(out, type);
+    putU32(out, 0);
+    fill(out);
+    const quint32 length = quint32(out.size() - start - 8);
+    char* p = out.data() + start + 4;
+    p[0] = char(length & 0xff), p[1] = char((length >> 8) & 0xff), p[2] = char((length >> 16) & 0xff), p[3] = char(length >> 24);
+    putU32(out, quint32(::crc32(0L, reinterpret_cast<const Bytef*>(out.constData() + start), uInt(out.size() - start))));
 }
 
 template <typename... T>
@@ -191,47 +291,64 @@ int sequenceOf(const QString& file)
 // A record cut short at the end is what a crash while appending leaves: it
 // and everything after it are ignored. Any other flaw makes the whole file
 // unusable.
-bool readBatch(const QString& path, bool images, Batch& batch, QString& error, std::int64_t* bytes = nullptr)
+// `untilSeal`: only whether the batch started (it stops at the seal).
+bool readBatch(const QString& path, bool images, Batch& batch, QString& error, std::int64_t* bytes = nullptr,
+    bool untilSeal = false)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();
         return false;
     }
+    const qint64 size = file.size();
     if (bytes)
-        *bytes = file.size();
+        *bytes = size;
     batch = Batch();
     batch.file = path;
     batch.sequence = sequenceOf(path);
-    if (file.read(kMagic.size()) != kMagic) {
+    // The whole file in memory at once (journal files only ever grow while
+    // they are read, so the mapping stays valid): no system call per record.
+    const char* data = nullptr;
+    QByteArray whole;
+    if (size > 0) {
+        data = reinterpret_cast<const char*>(file.map(0, size));
+        if (!data) {
+            whole = file.readAll();
+            data = whole.constData();
+        }
+    }
+    if (size < kMagic.size() || QByteArray::fromRawData(data, kMagic.size()) != kMagic) {
         error = QStringLiteral("not an undo journal of this version");
         return false;
     }
     bool header = false, sealed = false;
-    const qint64 size = file.size();
-    while (!file.atEnd()) {
-        const qint64 at = file.pos();
-        const QByteArray head = file.read(8);
-        if (head.size() < 8)
+    qint64 skippedImages = 0; // counted, not kept (untilSeal)
+    if (!untilSeal)
+        batch.entries.reserve(qsizetype(std::min<qint64>(size / 256, 1 << 20)));
+    qint64 at = kMagic.size();
+    while (at < size) {
+        if (size - at < 8)
             break; // cut short
-        const quint32 type = getU32(head.constData());
-        const qint64 length = getU32(head.constData() + 4);
+        const char* head = data + at;
+        const quint32 type = getU32(head);
+        const qint64 length = getU32(head + 4);
         if (length > kMaxRecord || at + 12 + length > size)
             break; // cut short
         const bool last = at + 12 + length == size;
-        QByteArray payload;
+        const qint64 next = at + 12 + length;
         if (type == RecImage && !images && sealed == false && header) {
             // Listing: the image's bytes are not needed.
-            file.seek(at + 8 + length + 4);
-            Entry e;
-            batch.entries.append(e);
+            at = next;
+            if (untilSeal)
+                ++skippedImages;
+            else
+                batch.entries.append(Entry());
             continue;
         }
-        payload = file.read(length);
-        const QByteArray crcBytes = file.read(4);
-        QByteArray whole = head + payload;
-        const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(whole.constData()), uInt(whole.size())));
-        if (crcBytes.size() < 4 || getU32(crcBytes.constData()) != crc) {
+        const QByteArray payload = QByteArray::fromRawData(head + 8, qsizetype(length));
+        const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(head), uInt(8 + length)));
+        at = next;
+        if (getU32(head + 8 + length) != crc) {
             if (last && sealed)
                 break; // the last record, torn by a crash
             error = QStringLiteral("the journal is damaged");
@@ -249,8 +366,19 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             batch.entries.append(e);
         } else if (type == RecSeal) {
             quint32 count = 0;
-            ok = unpack(payload, count) && count == quint32(batch.entries.size());
+            ok = unpack(payload, count) && count == quint32(batch.entries.size() + skippedImages);
             sealed = ok;
+            if (sealed && untilSeal)
+                return true;
+        } else if (type == RecChanged && !images) {
+            // Listing: which file, not what it became.
+            const auto* u = reinterpret_cast<const unsigned char*>(payload.constData());
+            const quint32 index = payload.size() < 4
+                ? quint32(-1)
+                : (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+            ok = sealed && index < quint32(batch.entries.size());
+            if (ok)
+                batch.entries[qsizetype(index)].state = EntryState::Changed;
         } else if (type == RecChanged || type == RecUnchanged) {
             quint32 index = 0;
             FileState state;
@@ -290,6 +418,25 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
         return false;
     }
     return true;
+}
+
+// Whether a journal file's last record is the end of its batch (written only
+// after the batch started).
+bool endsWithEnd(const QString& path)
+{
+    static const QByteArray end = record(RecEnd, {});
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool yes = false;
+    if (::fstat(fd, &st) == 0 && st.st_size >= kMagic.size() + end.size()) {
+        char last[12];
+        yes = ::pread(fd, last, sizeof last, st.st_size - off_t(sizeof last)) == ssize_t(sizeof last)
+            && QByteArray::fromRawData(last, sizeof last) == end;
+    }
+    ::close(fd);
+    return yes;
 }
 
 } // namespace
@@ -349,8 +496,31 @@ QList<BatchSummary> UndoJournal::list() const
         s.file = *it;
         if (inUse(*it))
             continue; // being written right now
+        // A file read before and not changed since (same size and
+        // modification time) is not read again.
+        struct stat st;
+        const bool stated = ::stat(nativePath(*it).constData(), &st) == 0;
+        const std::int64_t mtime = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        if (stated) {
+            const auto cached = m_listed.constFind(*it);
+            if (cached != m_listed.cend() && cached->size == st.st_size && cached->mtimeNs == mtime) {
+                if (cached->neverStarted)
+                    continue;
+                s = cached->summary;
+                s.number = ++number;
+                out.append(s);
+                continue;
+            }
+        }
         // The images are checked when a batch is undone, not to list it.
-        if (!readBatch(*it, false, batch, error, &s.bytes)) {
+        const bool read = readBatch(*it, false, batch, error, &s.bytes);
+        if (stated) {
+            Listed& l = m_listed[*it];
+            l.size = st.st_size;
+            l.mtimeNs = mtime;
+            l.neverStarted = !read && error == QStringLiteral("the batch never started");
+        }
+        if (!read) {
             if (error == QStringLiteral("the batch never started"))
                 continue;
             s.problem = error;
@@ -363,6 +533,8 @@ QList<BatchSummary> UndoJournal::list() const
                     ++s.files;
             s.undone = batch.undone();
         }
+        if (stated)
+            m_listed[*it].summary = s;
         s.number = ++number;
         out.append(s);
     }
@@ -447,9 +619,13 @@ void UndoJournal::prune(const QString& keep)
         const QString& f = files[i];
         if (f == keep || inUse(f))
             continue;
-        Batch b;
-        QString error;
-        const bool neverStarted = !readBatch(f, false, b, error) && error == QStringLiteral("the batch never started");
+        // A batch that ended normally ends with its end record: it started.
+        bool neverStarted = false;
+        if (!endsWithEnd(f)) {
+            Batch b;
+            QString error;
+            neverStarted = !readBatch(f, false, b, error, nullptr, true) && error == QStringLiteral("the batch never started");
+        }
         if (neverStarted || count > kKeptBatches || total > m_limit) {
             if (::unlink(nativePath(f).constData()) == 0) {
                 --count;
@@ -482,21 +658,40 @@ BatchWriter::~BatchWriter()
 
 void BatchWriter::append(quint32 type, const QByteArray& payload)
 {
-    writeAll(m_fd, record(type, payload), m_path);
+    m_pending += record(type, payload);
+    flush();
+}
+
+void BatchWriter::flush()
+{
+    if (m_pending.isEmpty() || m_fd < 0 || m_broken)
+        return;
+    try {
+        writeAll(m_fd, m_pending, m_path);
+    } catch (const FileException&) {
+        // Part of it may be written: nothing more is appended, so that a
+        // torn record stays the last one (an undo uses the batch up to it).
+        m_broken = true;
+        m_pending.resize(0);
+        throw;
+    }
+    m_pending.resize(0); // keeps its room
 }
 
 bool BatchWriter::add(const FileImage& image)
 {
-    const QByteArray rec = record(RecImage, pack(image));
-    m_bytes += rec.size();
+    const qsizetype start = m_pending.size();
+    if (m_pending.capacity() < start + image.journalBytes())
+        m_pending.reserve(std::max(kFlushAt + (64 << 10), start + image.journalBytes() + image.path.size() * 2));
+    appendRecord(m_pending, RecImage, [&](QByteArray& out) { packImage(out, image); });
+    m_bytes += m_pending.size() - start;
     if (m_bytes > m_journal.limitBytes()) {
         discard();
         return false;
     }
-    m_pending += rec;
     if (m_pending.size() >= kFlushAt) {
         writeAll(m_fd, m_pending, m_path);
-        m_pending.clear();
+        m_pending.resize(0);
     }
     ++m_count;
     return true;
@@ -506,21 +701,26 @@ void BatchWriter::seal()
 {
     m_pending += record(RecSeal, pack(quint32(m_count)));
     writeAll(m_fd, m_pending, m_path);
-    m_pending.clear();
+    m_pending = QByteArray();
+    m_pending.reserve(kEndsFlushAt + 4096);
     if (::fdatasync(m_fd) != 0)
         throw FileException::fromErrno(m_path, errno);
     syncFolder(m_journal.folder());
     m_sealed = true;
 }
 
-void BatchWriter::changed(int index, const FileState& state)
+void BatchWriter::changed(int index, const FileState& state, bool now)
 {
-    append(RecChanged, pack(quint32(index), state));
+    appendRecord(m_pending, RecChanged, [&](QByteArray& out) { packState(out, quint32(index), state); });
+    if (now || m_pending.size() >= kEndsFlushAt)
+        flush();
 }
 
 void BatchWriter::unchanged(int index)
 {
-    append(RecUnchanged, pack(quint32(index)));
+    appendRecord(m_pending, RecUnchanged, [&](QByteArray& out) { Packer(out).u32(quint32(index)); });
+    if (m_pending.size() >= kEndsFlushAt)
+        flush();
 }
 
 void BatchWriter::finish()

@@ -3,6 +3,7 @@
 #include "journal/FileImage.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -96,6 +97,13 @@ public:
 private:
     QStringList batchFiles() const; // oldest first
     QString m_folder;
+    // The batches listed before, with the size and time of their files.
+    struct Listed {
+        std::int64_t size = -1, mtimeNs = 0;
+        bool neverStarted = false;
+        BatchSummary summary;
+    };
+    mutable QHash<QString, Listed> m_listed;
     std::int64_t m_limit;
 };
 
@@ -113,9 +121,12 @@ public:
     // Writes and flushes everything added: from here the batch may change
     // files. Raises FileException.
     void seal();
-    // The batch's end for entry `index`.
-    void changed(int index, const FileState& state);
+    // The batch's end for entry `index`. Kept with the next ones and written
+    // in one go (every 64 KiB, at the end of the batch), unless `now`.
+    void changed(int index, const FileState& state, bool now = false);
     void unchanged(int index);
+    // Writes what is kept.
+    void flush();
     // The batch is over: flushed, unlocked, the journal pruned.
     void finish();
     // Drops the journal (the batch does not run).
@@ -135,6 +146,7 @@ private:
     std::int64_t m_bytes = 0;
     int m_count = 0;
     bool m_sealed = false;
+    bool m_broken = false; // a write failed: nothing more is appended
     bool m_done = false;
 };
 

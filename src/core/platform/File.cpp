@@ -162,7 +162,9 @@ File::File(const QString& path, Mode mode)
         }
         m_sizeAtOpen = st.st_size;
         m_modeAtOpen = std::uint32_t(st.st_mode);
-        m_identityAtOpen = FileIdentity::fromStat(st);
+        m_identity = FileIdentity::fromStatus(st);
+        m_accessed = st.st_atim;
+        m_statusChanged = st.st_ctim;
         // Regular files ignore O_NONBLOCK; devices get blocking reads back.
         if (!S_ISREG(st.st_mode)) {
             const int fl = ::fcntl(m_fd, F_GETFL);
@@ -205,7 +207,9 @@ File::File(File&& other) noexcept
     : m_fd(other.m_fd)
     , m_sizeAtOpen(other.m_sizeAtOpen)
     , m_modeAtOpen(other.m_modeAtOpen)
-    , m_identityAtOpen(other.m_identityAtOpen)
+    , m_identity(other.m_identity)
+    , m_accessed(other.m_accessed)
+    , m_statusChanged(other.m_statusChanged)
     , m_path(std::move(other.m_path))
 {
     other.m_fd = -1;
@@ -219,7 +223,9 @@ File& File::operator=(File&& other) noexcept
         m_fd = other.m_fd;
         m_sizeAtOpen = other.m_sizeAtOpen;
         m_modeAtOpen = other.m_modeAtOpen;
-        m_identityAtOpen = other.m_identityAtOpen;
+        m_identity = other.m_identity;
+        m_accessed = other.m_accessed;
+        m_statusChanged = other.m_statusChanged;
         m_path = std::move(other.m_path);
         other.m_fd = -1;
     }

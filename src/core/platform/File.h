@@ -43,10 +43,6 @@ public:
     std::int64_t size() const;
     // The length when the file was opened (no system call).
     std::int64_t sizeAtOpen() const { return m_sizeAtOpen; }
-    // Device, inode, size and modification time when the file was opened
-    // for reading (no system call); what FileIdentity::of would have given
-    // then.
-    const FileIdentity& identityAtOpen() const { return m_identityAtOpen; }
 
     // makeWritable on the open file: where the owner may not write it, the
     // owner is granted write permission (judged by the mode read when the
@@ -55,6 +51,12 @@ public:
     bool makeOwnerWritable();
     // The permission bits as the file had them when it was opened.
     std::uint32_t modeAtOpen() const { return m_modeAtOpen & 07777; }
+    // Device, inode, size and modification time as the open file had them
+    // when it was opened (Read and ReadWrite; no system call).
+    const FileIdentity& identityAtOpen() const { return m_identity; }
+    // Access and status-change times when the file was opened.
+    const timespec& accessedAtOpen() const { return m_accessed; }
+    const timespec& statusChangedAtOpen() const { return m_statusChanged; }
     // Puts the permission bits back (no exception: used on failure paths).
     void restoreMode(std::uint32_t mode) noexcept;
 
@@ -87,7 +89,8 @@ private:
     int m_fd = -1;
     std::int64_t m_sizeAtOpen = 0;
     std::uint32_t m_modeAtOpen = 0;
-    FileIdentity m_identityAtOpen;
+    FileIdentity m_identity;
+    timespec m_accessed {}, m_statusChanged {};
     QString m_path;
 };
 

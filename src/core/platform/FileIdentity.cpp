@@ -7,7 +7,7 @@
 
 namespace zr {
 
-FileIdentity FileIdentity::fromStat(const struct stat& st)
+FileIdentity FileIdentity::fromStatus(const struct stat& st)
 {
     FileIdentity id;
     id.device = st.st_dev;
@@ -17,12 +17,13 @@ FileIdentity FileIdentity::fromStat(const struct stat& st)
     return id;
 }
 
+
 FileIdentity FileIdentity::of(int fd, const QString& pathForErrors)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0)
         throw FileException::fromErrno(pathForErrors, errno);
-    return fromStat(st);
+    return fromStatus(st);
 }
 
 FileIdentity FileIdentity::ofPath(const QString& path)
@@ -30,7 +31,7 @@ FileIdentity FileIdentity::ofPath(const QString& path)
     struct stat st;
     if (::stat(nativePath(path).constData(), &st) != 0)
         throw FileException::fromErrno(path, errno);
-    return fromStat(st);
+    return fromStatus(st);
 }
 
 FileIdentity FileIdentity::ofPathOrNone(const QString& path)
@@ -38,7 +39,7 @@ FileIdentity FileIdentity::ofPathOrNone(const QString& path)
     struct stat st;
     if (::stat(nativePath(path).constData(), &st) != 0)
         return {};
-    return fromStat(st);
+    return fromStatus(st);
 }
 
 } // namespace zr

@@ -20,8 +20,7 @@ struct FileIdentity {
     std::int64_t size = -1;
     timespec modified {};
 
-    // The identity in a status the system gave.
-    static FileIdentity fromStat(const struct stat& st);
+    static FileIdentity fromStatus(const struct stat& st);
     // The identity of an open file (fstat). Raises FileException.
     static FileIdentity of(int fd, const QString& pathForErrors = {});
     // The identity of the file a path leads to (following links). Raises

@@ -2,6 +2,7 @@
 
 #include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
+#include "tags/SessionHandoff.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +27,7 @@ constexpr std::int64_t kMaxTagBody = (std::int64_t(1) << 28) - 1;
 // open is refused does makeWritable go first. `grantedFrom` gets the mode the
 // file had when write permission had to be granted, so that a failed change
 // can put it back.
-File openForWriting(const QString& path, std::optional<std::uint32_t>& grantedFrom)
+File openForWriting(const QString& path, std::optional<std::uint32_t>& grantedFrom, bool& chmodFirst)
 {
     try {
         File file(path, File::Mode::ReadWrite);
@@ -39,6 +40,7 @@ File openForWriting(const QString& path, std::optional<std::uint32_t>& grantedFr
     }
     const FileStatus before = FileStatus::read(path);
     makeWritable(path);
+    chmodFirst = (before.mode & S_IWUSR) == 0;
     try {
         File file(path, File::Mode::ReadWrite);
         if ((before.mode & S_IWUSR) == 0)
@@ -71,21 +73,59 @@ TagFile::TagFile(const QString& path, Access access)
     : m_path(path)
     , m_access(access)
 {
-    m_file = access == Access::Write ? openForWriting(path, m_grantedFrom) : File(path, File::Mode::Read);
+    // What the batch step read of the file a moment ago: when the file is
+    // still exactly that, its bytes are not read again (and the step's open
+    // file is used); when it is not, it is not written (the journal's image
+    // of it is out of date).
+    handoff::Before* known = access == Access::Write ? handoff::beforeFor(path) : nullptr;
+    bool chmodFirst = false;
+    if (known && known->file.isOpen()) {
+        m_file = std::move(known->file);
+        if (m_file.makeOwnerWritable())
+            m_grantedFrom = m_file.modeAtOpen();
+    } else {
+        m_file = access == Access::Write ? openForWriting(path, m_grantedFrom, chmodFirst) : File(path, File::Mode::Read);
+    }
     m_size = m_file.sizeAtOpen();
-    m_identity = m_file.identityAtOpen(); // the status read by the open
+    m_identity = m_file.identityAtOpen();
+    m_statusChanged = m_file.statusChangedAtOpen();
 
-    QByteArray head(qsizetype(std::min(m_size, kHeadRead)), Qt::Uninitialized);
-    head.resize(qsizetype(m_file.readUpTo(0, head.data(), std::size_t(head.size()))));
+    bool useKnown = false;
+    if (known) {
+        handoff::Status now { m_file.identityAtOpen(), m_file.statusChangedAtOpen(), 0 };
+        // Our own chmod before the open moved the status-change time.
+        if (chmodFirst)
+            now.statusChanged = known->status.statusChanged;
+        if (now == known->status)
+            useKnown = known->hasBytes;
+        else
+            m_stale = true;
+    }
+    // The first n bytes (fewer only when the file shrank while it was read).
+    auto prefix = [&](std::int64_t n) {
+        if (useKnown && known->head.size() >= n)
+            return known->head.left(qsizetype(n));
+        QByteArray bytes(qsizetype(n), Qt::Uninitialized);
+        bytes.resize(qsizetype(m_file.readUpTo(0, bytes.data(), std::size_t(n))));
+        return bytes;
+    };
+
+    // The batch step's bytes hold the whole leading tag region (and more):
+    // nothing else of the first bytes is needed to change the tags.
+    QByteArray head = useKnown ? known->head : prefix(std::min(m_size, kHeadRead));
     const std::int64_t declared = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(head.constData()), head.size());
     m_declaredLeadingSize = declared;
     bool hadTag = false;
     if (declared > 0) {
         const std::int64_t available = std::min(declared, m_size);
         if (available > head.size()) {
-            QByteArray rest(qsizetype(available - head.size()), Qt::Uninitialized);
-            rest.resize(qsizetype(m_file.readUpTo(head.size(), rest.data(), std::size_t(rest.size()))));
-            m_leadingBytes = head + rest;
+            if (useKnown && known->head.size() >= available) {
+                m_leadingBytes = known->head.left(qsizetype(available));
+            } else {
+                QByteArray rest(qsizetype(available - head.size()), Qt::Uninitialized);
+                rest.resize(qsizetype(m_file.readUpTo(head.size(), rest.data(), std::size_t(rest.size()))));
+                m_leadingBytes = head + rest;
+            }
         } else {
             m_leadingBytes = head.left(qsizetype(available));
         }
@@ -108,8 +148,13 @@ TagFile::TagFile(const QString& path, Access access)
         tail = head;
     } else {
         const std::int64_t n = std::min(m_size, kTailRead);
-        tail = m_file.readAt(m_size - n, std::size_t(n));
+        // The step's last bytes hold the tail tags and their footers.
+        if (useKnown && known->tail.size() >= std::min<std::int64_t>(n, Id3v1Block::kSize))
+            tail = known->tail;
+        else
+            tail = m_file.readAt(m_size - n, std::size_t(n));
     }
+    m_tailBytes = tail;
     m_head = head;
     const File& file = m_file;
     RangeReader reader = [&file](std::int64_t offset, std::int64_t size) { return file.readAt(offset, std::size_t(size)); };
@@ -191,9 +236,18 @@ TagFile::~TagFile()
 void TagFile::checkUnchanged() const
 {
     faults::beforeCommit(m_path);
+    if (m_stale)
+        throw FileException(FileCause::ChangedWhileWritten, 0, m_path);
     // The open file still as read, and still the file under its name.
-    const FileIdentity now = FileIdentity::of(m_file.handle(), m_path);
-    if (!(now == m_identity) || !FileIdentity::ofPathOrNone(m_path).sameInode(m_identity))
+    struct stat st;
+    if (::fstat(m_file.handle(), &st) != 0)
+        throw FileException::fromErrno(m_path, errno);
+    // Any write moves the status-change time, even one that puts the
+    // modification time back (unless we changed the mode ourselves).
+    const bool statusMoved = !m_grantedFrom
+        && (st.st_ctim.tv_sec != m_statusChanged.tv_sec || st.st_ctim.tv_nsec != m_statusChanged.tv_nsec);
+    if (!(FileIdentity::fromStatus(st) == m_identity) || statusMoved
+        || !FileIdentity::ofPathOrNone(m_path).sameInode(m_identity))
         throw FileException(FileCause::ChangedWhileWritten, 0, m_path);
 }
 
@@ -325,7 +379,50 @@ void TagFile::commitInPlace(const std::optional<QByteArray>& newTag)
         }
         throw;
     }
-    m_size = m_file.size();
+    reportInPlace(patches, newLength);
+}
+
+void TagFile::reportInPlace(const QList<Patch>& patches, std::int64_t newLength)
+{
+    const std::int64_t oldSize = m_size;
+    if (!handoff::slot()) {
+        // The new length from what was written (a block may have been added).
+        m_size = newLength;
+        for (const Patch& p : patches)
+            m_size = std::max(m_size, p.offset + std::int64_t(p.bytes.size()));
+        return;
+    }
+    struct stat st;
+    if (::fstat(m_file.handle(), &st) != 0)
+        throw FileException::fromErrno(m_path, errno);
+    m_size = st.st_size;
+    bool inside = newLength == oldSize && m_size == oldSize;
+    for (const Patch& p : patches)
+        inside = inside && p.offset + p.bytes.size() <= oldSize;
+    if (!inside) {
+        handoff::reportRewritten(m_path);
+        return;
+    }
+    // The file's first and last bytes as read, with what was written over them.
+    handoff::After after;
+    after.path = m_path;
+    after.status = { FileIdentity::fromStatus(st), st.st_ctim, std::uint32_t(st.st_mode & 07777) };
+    after.head = m_leadingBytes.size() > m_head.size() ? m_leadingBytes : m_head;
+    after.tail = m_tailBytes;
+    const std::int64_t tailStart = oldSize - after.tail.size();
+    for (const Patch& p : patches) {
+        const std::int64_t end = p.offset + p.bytes.size();
+        if (p.offset < after.head.size()) {
+            const std::int64_t n = std::min<std::int64_t>(end, after.head.size()) - p.offset;
+            after.head.replace(qsizetype(p.offset), qsizetype(n), p.bytes.constData(), qsizetype(n));
+        }
+        if (end > tailStart) {
+            const std::int64_t from = std::max(p.offset, tailStart);
+            after.tail.replace(qsizetype(from - tailStart), qsizetype(end - from),
+                p.bytes.constData() + (from - p.offset), qsizetype(end - from));
+        }
+    }
+    handoff::reportWritten(after);
 }
 
 void TagFile::commitRewrite(const std::optional<QByteArray>& region)
@@ -366,6 +463,7 @@ void TagFile::commitRewrite(const std::optional<QByteArray>& region)
         out.writeAt(pos, block.bytes().data(), Id3v1Block::kSize);
     }
     replacement.commit([this] { checkUnchanged(); });
+    handoff::reportRewritten(m_path);
     // The session now describes a file that has been replaced: close it.
     m_file.close();
 }

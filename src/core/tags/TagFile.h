@@ -117,18 +117,23 @@ private:
             m_v2Deferred = false;
         }
     }
+    // Tells the batch step what the file holds after a commit in place.
+    void reportInPlace(const QList<Patch>& patches, std::int64_t newLength);
     QByteArray leadingRegion() const;
 
     QString m_path;
     Access m_access;
     File m_file;
     FileIdentity m_identity;
+    timespec m_statusChanged {};
     std::optional<std::uint32_t> m_grantedFrom;
     bool m_committed = false;
     std::int64_t m_size = 0;
     std::int64_t m_leadingSize = 0;
     std::int64_t m_declaredLeadingSize = 0;
     QByteArray m_head;         // the first bytes of the file
+    QByteArray m_tailBytes;    // its last bytes, as read
+    bool m_stale = false;      // changed since the batch step read it: never written
     bool m_leadingPastEnd = false; // the tag's header claims more than the file holds for it
     QByteArray m_leadingBytes; // the whole leading tag as read
     // A plain 2.3 tag opened to read is parsed only when its frames are

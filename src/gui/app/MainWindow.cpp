@@ -204,9 +204,11 @@ void MainWindow::buildWidgets()
         m_listStack->addWidget(panel);
         connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
         connect(panel, &ListPanel::rowLeaving, this, [this, kind](int row) {
-            if (m_editorWrites->leaveRow(kind, row, m_currentTab))
+            if (m_editorWrites->leaveRow(kind, row, m_currentTab)) {
                 for (ListPanel* p : m_panels)
                     p->refreshRows();
+                m_undo->refresh(); // the write is a batch of the journal
+            }
         });
         connect(panel, &ListPanel::deletePressed, this, [this] { runCommand(Cmd::DeleteFile); });
         connect(panel, &ListPanel::menuRequested, this, &MainWindow::showContextMenu);
@@ -230,6 +232,8 @@ void MainWindow::buildWidgets()
     connect(m_lyrics, &LyricsPage::filesChanged, this, [this] {
         for (ListPanel* panel : m_panels)
             panel->refreshRows();
+        if (m_undo)
+            m_undo->refresh();
     });
     PicturePage::Services pictureServices;
     pictureServices.workspace = m_workspace.get();
@@ -784,7 +788,9 @@ void MainWindow::renameFiles()
 
 bool MainWindow::renameInPlace(ListKind kind, int row, const QString& newName)
 {
+    syncUndoJournal();
     const bool renamed = RenameRowInPlace(*m_workspace, kind, row, newName);
+    m_undo->refresh(); // the rename is a batch of the journal
     // The status column shows the outcome; both lists show the new name.
     for (ListPanel* panel : m_panels)
         panel->refreshRows();

@@ -55,7 +55,7 @@ void LyricsPage::writePendingLyrics()
     const bool preserve = m_preserveTimes && m_preserveTimes();
     CErrorStatus status;
     try {
-        WriteLyricsToFile(m_path, lyrics(), preserve);
+        WriteLyricsToFile(m_workspace, m_path, lyrics(), preserve);
     } catch (const FileException& e) {
         status = CErrorStatus::fromException(e);
     } catch (const std::bad_alloc&) {
