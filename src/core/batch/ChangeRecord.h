@@ -35,6 +35,27 @@ public:
     void before(int index);
     void after(int index, const QString& pathNow);
 
+    // before() now and after() when it goes out of scope, an exception
+    // included, for a file that stays where it is.
+    class InPlace {
+    public:
+        InPlace(ChangeRecord& record, int index, const QString& path)
+            : m_record(record)
+            , m_index(index)
+            , m_path(path)
+        {
+            m_record.before(m_index);
+        }
+        ~InPlace() { m_record.after(m_index, m_path); }
+        InPlace(const InPlace&) = delete;
+        InPlace& operator=(const InPlace&) = delete;
+
+    private:
+        ChangeRecord& m_record;
+        int m_index;
+        QString m_path;
+    };
+
 private:
     std::unique_ptr<journal::BatchRecording> m_recording;
     bool m_declined = false;

@@ -145,12 +145,7 @@ bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const Writ
     ChangeRecord record(workspace, editedTagsOperation(), { path }, false, { file.mpeg.headerPosition });
     if (record.declined())
         return false;
-    record.before(0);
-    struct End {
-        ChangeRecord& record;
-        const QString& path;
-        ~End() { record.after(0, path); }
-    } end { record, path };
+    const ChangeRecord::InPlace step(record, 0, path);
     try {
         WriteFileFromEditor(path, request);
         // Both rows of the file share its records: one re-read serves both.
@@ -176,12 +171,7 @@ bool WriteLyricsToFile(Workspace& workspace, const QString& path, const QString&
     ChangeRecord record(workspace, operationText(TagOperation::TaggedLyrics), { path }, false);
     if (record.declined())
         return false;
-    record.before(0);
-    struct End {
-        ChangeRecord& record;
-        const QString& path;
-        ~End() { record.after(0, path); }
-    } end { record, path };
+    const ChangeRecord::InPlace step(record, 0, path);
     WriteLyricsToFile(path, lyrics, preserveTimes);
     return true;
 }
