@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (cleaned.bytes()[125] == 0)
             ZR_FUZZ_CHECK(after.comment == before.comment);
         else
-            ZR_FUZZ_CHECK(before.comment.startsWith(after.comment));
+            ZR_FUZZ_CHECK(before.comment.startsWith(after.comment.toQString()));
     }
     return 0;
 }

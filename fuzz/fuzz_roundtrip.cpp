@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every text set reads back equal.
     structID3v2x row;
     tag.readRow(row, false);
-    const QString* rowTexts[] = { &row.title, &row.artist, &row.album, &row.year, &row.track, &row.genre };
+    const RowText* rowTexts[] = { &row.title, &row.artist, &row.album, &row.year, &row.track, &row.genre };
     for (int i = Title; i <= Genre; ++i) {
         if (!(fields & (1u << i)))
             continue;
