@@ -97,6 +97,23 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
     // Files kept open from the check to the restore (none for a dry run:
     // nothing is opened for writing then).
     int openBudget = dryRun ? 0 : openFileRoom(int(batch.entries.size()));
+    // Opens the file where it is now and reads what it holds; false (the
+    // file skipped with its reason) when it cannot be read or its tags
+    // cannot be told from its audio.
+    auto lookAtNow = [&](Planned& p, const FileImage& before) {
+        try {
+            p.open = openToLook(p.location, openBudget);
+            p.now = captureState(*p.open, before);
+        } catch (const FileException& ex) {
+            skip(p.location, before.path, QString::fromUtf8(ex.what()));
+            return false;
+        }
+        if (!p.now.located) {
+            skip(p.location, before.path, QStringLiteral("its tags could not be told from its audio"));
+            return false;
+        }
+        return true;
+    };
     QList<int> nothingToDo;
     for (int i = int(batch.entries.size()) - 1; i >= 0; --i) {
         const Entry& e = batch.entries[i];
@@ -113,19 +130,8 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                 continue;
             }
             p.now = e.after;
-            if (before.content) {
-                try {
-                    p.open = openToLook(p.location, openBudget);
-                    p.now = captureState(*p.open, before);
-                } catch (const FileException& ex) {
-                    skip(p.location, before.path, QString::fromUtf8(ex.what()));
-                    continue;
-                }
-                if (!p.now.located) {
-                    skip(p.location, before.path, QStringLiteral("its tags could not be told from its audio"));
-                    continue;
-                }
-            }
+            if (before.content && !lookAtNow(p, before))
+                continue;
         } else {
             // The program ended while the batch ran: the file is where it
             // was, either as it was or as the command made it.
@@ -143,17 +149,8 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                 skip(p.location, before.path, QStringLiteral("the batch ended before it recorded where the file went"));
                 continue;
             }
-            try {
-                p.open = openToLook(p.location, openBudget);
-                p.now = captureState(*p.open, before);
-            } catch (const FileException& ex) {
-                skip(p.location, before.path, QString::fromUtf8(ex.what()));
+            if (!lookAtNow(p, before))
                 continue;
-            }
-            if (!p.now.located) {
-                skip(p.location, before.path, QStringLiteral("its tags could not be told from its audio"));
-                continue;
-            }
         }
         if (p.location != before.path && exists(before.path)) {
             skip(p.location, before.path, QStringLiteral("another file now has its old name"));
