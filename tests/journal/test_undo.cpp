@@ -267,9 +267,11 @@ TEST(Undo, FilesPastTheOpenFileLimitAndTheKeptBytesAreWrittenAndUndone)
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const TreeSnapshot written = snapshot(lib);
-    for (auto it = before.begin(); it != before.end(); ++it)
-        if (!it.key().endsWith(QLatin1Char('/')))
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (!it.key().endsWith(QLatin1Char('/'))) {
             EXPECT_NE(written[it.key()].bytes, it.value().bytes) << it.key().toStdString();
+        }
+    }
 
     const journal::UndoResult r = lib.undo();
     ASSERT_TRUE(r.ran) << r.error.toStdString();

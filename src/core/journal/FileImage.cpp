@@ -24,7 +24,6 @@ constexpr std::int64_t kSample = 64;
 // The last bytes handed to the session: ID3v1 and the footers of the tags
 // before it.
 constexpr std::int64_t kTailKept = 512;
-constexpr std::int64_t kCopyChunk = 1 << 20;
 
 struct Stat {
     std::int64_t size = 0;
@@ -363,14 +362,7 @@ void restoreImage(const QString& path, const FileImage& before, const FileState&
             std::int64_t pos = 0;
             out.writeAt(pos, before.head);
             pos += before.head.size();
-            QByteArray chunk;
-            for (std::int64_t at = audioFrom; at < audioTo; at += kCopyChunk) {
-                const std::int64_t n = std::min(kCopyChunk, audioTo - at);
-                chunk.resize(qsizetype(n));
-                in.readAt(at, chunk.data(), std::size_t(n));
-                out.writeAt(pos, chunk);
-                pos += n;
-            }
+            pos = out.copyFrom(in, audioFrom, audioTo, pos);
             out.writeAt(pos, before.tail);
             replacement.commit();
         }

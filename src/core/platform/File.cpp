@@ -2,6 +2,7 @@
 
 #include "platform/FaultInjection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -284,6 +285,20 @@ void File::readFromEnd(std::int64_t back, void* buffer, std::size_t n) const
     if (offset < 0)
         throw FileException(FileCause::BadSeek, 0, m_path);
     readAt(offset, buffer, n);
+}
+
+std::int64_t File::copyFrom(const File& source, std::int64_t from, std::int64_t to, std::int64_t at)
+{
+    constexpr std::int64_t kChunk = 1 << 20;
+    QByteArray chunk;
+    for (std::int64_t pos = from; pos < to; pos += kChunk) {
+        const std::int64_t n = std::min(kChunk, to - pos);
+        chunk.resize(qsizetype(n));
+        source.readAt(pos, chunk.data(), std::size_t(n));
+        writeAt(at, chunk);
+        at += n;
+    }
+    return at;
 }
 
 void File::writeAt(std::int64_t offset, const void* data, std::size_t n)

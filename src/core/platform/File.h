@@ -76,6 +76,9 @@ public:
     void writeAt(std::int64_t offset, const QByteArray& data) { writeAt(offset, data.constData(), std::size_t(data.size())); }
     // Writes `back` bytes before the end of the file.
     void writeFromEnd(std::int64_t back, const void* data, std::size_t n);
+    // Copies the bytes [from, to) of `source` to `at` in this file, a chunk
+    // at a time; returns the offset after the last byte written.
+    std::int64_t copyFrom(const File& source, std::int64_t from, std::int64_t to, std::int64_t at);
 
     void setLength(std::int64_t length);
     // Flushes the file's data to the device.

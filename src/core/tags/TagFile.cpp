@@ -18,7 +18,6 @@ namespace {
 constexpr std::int64_t kHeadRead = 8 * 1024;
 // The end of a file: the ID3v1 block and the footers of appended tags.
 constexpr std::int64_t kTailRead = 4 * 1024;
-constexpr std::int64_t kCopyChunk = 1 << 20;
 // The largest tag body the 28-bit size field of a header can describe.
 constexpr std::int64_t kMaxTagBody = (std::int64_t(1) << 28) - 1;
 
@@ -450,14 +449,7 @@ void TagFile::commitRewrite(const std::optional<QByteArray>& region)
         writeV1 = !m_v1Strip && (m_tail.hasId3v1 || (m_v1 && m_v1->hasTag()));
     }
     bodyEnd = std::max(bodyEnd, bodyStart);
-    QByteArray chunk;
-    for (std::int64_t at = bodyStart; at < bodyEnd; at += kCopyChunk) {
-        const std::int64_t n = std::min(kCopyChunk, bodyEnd - at);
-        chunk.resize(qsizetype(n));
-        m_file.readAt(at, chunk.data(), std::size_t(n));
-        out.writeAt(pos, chunk);
-        pos += n;
-    }
+    pos = out.copyFrom(m_file, bodyStart, bodyEnd, pos);
     if (writeV1) {
         const Id3v1Block block = m_v1 ? *m_v1 : m_v1Original;
         out.writeAt(pos, block.bytes().data(), Id3v1Block::kSize);
