@@ -257,32 +257,77 @@ FileState statState(const QString& path)
     return state;
 }
 
-bool stillSame(const QString& path, const FileImage& before, const FileState& state, QString* reason)
+namespace {
+
+enum class Verdict { Same, Differs, AskDigest };
+
+// stillSame on a file's status: size and modification time must be the
+// same; an equal status-change time proves the rest, another one leaves it
+// to the digest.
+Verdict compareStatus(std::int64_t size, const timespec& mtime, const timespec& ctime, const FileImage& before,
+    const FileState& state, QString* reason)
 {
     auto fail = [reason](const QString& why) {
         if (reason)
             *reason = why;
-        return false;
+        return Verdict::Differs;
     };
-    struct stat st;
-    if (::stat(nativePath(path).constData(), &st) != 0)
-        return fail(QStringLiteral("the file is no longer there"));
-    if (st.st_size != state.size)
+    if (size != state.size)
         return fail(QStringLiteral("the file was changed after the batch (its size differs)"));
-    if (st.st_mtim.tv_sec != state.mtimeSec || st.st_mtim.tv_nsec != state.mtimeNsec)
+    if (mtime.tv_sec != state.mtimeSec || mtime.tv_nsec != state.mtimeNsec)
         return fail(QStringLiteral("the file was changed after the batch (its modification time differs)"));
-    if (st.st_ctim.tv_sec == state.ctimeSec && st.st_ctim.tv_nsec == state.ctimeNsec)
-        return true;
+    if (ctime.tv_sec == state.ctimeSec && ctime.tv_nsec == state.ctimeNsec)
+        return Verdict::Same;
     if (!before.content)
-        return true; // names only: size and time tell
-    try {
-        const FileState now = captureState(path, before);
-        if (state.digest.isEmpty() || now.digest != state.digest)
-            return fail(QStringLiteral("the file was changed after the batch (its tags differ)"));
-    } catch (const FileException& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return Verdict::Same; // names only: size and time tell
+    return Verdict::AskDigest;
+}
+
+bool sameDigest(const FileState& now, const FileState& state, QString* reason)
+{
+    if (state.digest.isEmpty() || now.digest != state.digest) {
+        if (reason)
+            *reason = QStringLiteral("the file was changed after the batch (its tags differ)");
+        return false;
     }
     return true;
+}
+
+} // namespace
+
+bool stillSame(const QString& path, const FileImage& before, const FileState& state, QString* reason)
+{
+    struct stat st;
+    if (::stat(nativePath(path).constData(), &st) != 0) {
+        if (reason)
+            *reason = QStringLiteral("the file is no longer there");
+        return false;
+    }
+    const Verdict v = compareStatus(st.st_size, st.st_mtim, st.st_ctim, before, state, reason);
+    if (v != Verdict::AskDigest)
+        return v == Verdict::Same;
+    try {
+        return sameDigest(captureState(path, before), state, reason);
+    } catch (const FileException& e) {
+        if (reason)
+            *reason = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+bool stillSame(const File& file, const FileImage& before, const FileState& state, QString* reason)
+{
+    const Verdict v = compareStatus(file.sizeAtOpen(), file.identityAtOpen().modified, file.statusChangedAtOpen(), before,
+        state, reason);
+    if (v != Verdict::AskDigest)
+        return v == Verdict::Same;
+    try {
+        return sameDigest(captureState(file, before), state, reason);
+    } catch (const FileException& e) {
+        if (reason)
+            *reason = QString::fromUtf8(e.what());
+        return false;
+    }
 }
 
 bool equalsImage(const QString& path, const FileImage& before)
@@ -300,74 +345,114 @@ bool equalsImage(const QString& path, const FileImage& before)
     }
 }
 
-void restoreStatus(const QString& path, const FileImage& before)
+void readEnds(const File& file, const FileState& now, QByteArray& first, QByteArray& last)
 {
-    const QByteArray native = nativePath(path);
-    const Stat st = statOf(path);
-    if (st.mode != before.mode && ::chmod(native.constData(), mode_t(before.mode)) != 0)
-        throw FileException::fromErrno(path, errno);
+    const std::int64_t size = file.sizeAtOpen();
+    const std::int64_t wantFirst = std::min(size, std::max(kHeadRead, now.headLength + kSample));
+    first.resize(qsizetype(wantFirst));
+    first.resize(qsizetype(file.readUpTo(0, first.data(), std::size_t(wantFirst))));
+    last.clear();
+    const std::int64_t rest = size - first.size();
+    if (rest <= 0)
+        return;
+    const std::int64_t wantLast = std::min(rest, std::max(kTailRead, now.tailLength + kSample));
+    last = file.readAt(size - wantLast, std::size_t(wantLast));
+}
+
+namespace {
+
+// Bytes [offset, offset + n) of a file of `size` bytes whose first and last
+// bytes are known; what they do not hold is read from the file.
+QByteArray bytesAt(const File& file, std::int64_t size, const QByteArray& first, const QByteArray& last,
+    std::int64_t offset, std::int64_t n)
+{
+    if (n <= 0)
+        return QByteArray(0, Qt::Uninitialized);
+    if (offset >= 0 && offset + n <= first.size())
+        return first.mid(qsizetype(offset), qsizetype(n));
+    const std::int64_t lastStart = size - last.size();
+    if (!last.isEmpty() && offset >= lastStart && offset + n <= size)
+        return last.mid(qsizetype(offset - lastStart), qsizetype(n));
+    return file.readAt(offset, std::size_t(n));
+}
+
+} // namespace
+
+void restoreStatus(const QString& path, const FileImage& before, File* file)
+{
     timespec times[2];
     times[0].tv_sec = before.atimeSec;
     times[0].tv_nsec = before.atimeNsec;
     times[1].tv_sec = before.mtimeSec;
     times[1].tv_nsec = before.mtimeNsec;
+    if (file && file->isOpen()) {
+        // The mode as the file was opened (by the undo itself, or made
+        // writable just before it was opened).
+        if (file->modeAtOpen() != before.mode && ::fchmod(file->handle(), mode_t(before.mode)) != 0)
+            throw FileException::fromErrno(path, errno);
+        if (::futimens(file->handle(), times) != 0)
+            throw FileException::fromErrno(path, errno);
+        return;
+    }
+    const QByteArray native = nativePath(path);
+    const Stat st = statOf(path);
+    if (st.mode != before.mode && ::chmod(native.constData(), mode_t(before.mode)) != 0)
+        throw FileException::fromErrno(path, errno);
     if (::utimensat(AT_FDCWD, native.constData(), times, 0) != 0)
         throw FileException::fromErrno(path, errno);
 }
 
-void restoreImage(const QString& path, const FileImage& before, const FileState& now)
+void restoreImage(const QString& path, const FileImage& before, const FileState& now, File& file,
+    const QByteArray& first, const QByteArray& last)
 {
-    if (before.content) {
-        const std::int64_t audioFrom = now.headLength;
-        const std::int64_t audioTo = now.size - now.tailLength;
-        if (now.headLength == before.headLength && now.tailLength == before.tailLength && now.size == before.size) {
-            // Same lengths: two patches, undone again when the second fails.
-            // The file the undo's own journal opened to read it serves (no
-            // second open); what is there is read again below all the same.
-            File file;
-            if (handoff::Before* read = handoff::beforeFor(path); read && read->file.isOpen()) {
-                file = std::move(read->file);
-                file.makeOwnerWritable();
-            }
-            if (!file.isOpen()) {
-                makeWritable(path);
-                file = File(path, File::Mode::ReadWrite);
-            }
-            const QByteArray oldHead = file.readAt(0, std::size_t(now.headLength));
-            const QByteArray oldTail = file.readAt(audioTo, std::size_t(now.tailLength));
-            int written = 0;
-            try {
-                if (oldHead != before.head) {
-                    file.writeAt(0, before.head);
-                    written = 1;
-                }
-                if (oldTail != before.tail) {
-                    file.writeAt(audioTo, before.tail);
-                    written = 2;
-                }
-                file.close();
-            } catch (...) {
-                try {
-                    if (written >= 1)
-                        file.writeAt(0, oldHead);
-                    file.writeAt(audioTo, oldTail);
-                } catch (...) {
-                }
-                throw;
-            }
-        } else {
-            ReplacementFile replacement(path);
-            File& out = replacement.file();
-            const File in(path, File::Mode::Read);
-            std::int64_t pos = 0;
-            out.writeAt(pos, before.head);
-            pos += before.head.size();
-            pos = out.copyFrom(in, audioFrom, audioTo, pos);
-            out.writeAt(pos, before.tail);
-            replacement.commit();
+    if (!before.content)
+        return;
+    const std::int64_t audioFrom = now.headLength;
+    const std::int64_t audioTo = now.size - now.tailLength;
+    if (now.headLength == before.headLength && now.tailLength == before.tailLength && now.size == before.size) {
+        // Same lengths: two patches, undone again when the second fails.
+        // What is there now comes from the undo's own reading of the file.
+        if (!file.isOpen()) {
+            makeWritable(path);
+            file = File(path, File::Mode::ReadWrite);
         }
+        const QByteArray oldHead = bytesAt(file, now.size, first, last, 0, now.headLength);
+        const QByteArray oldTail = bytesAt(file, now.size, first, last, audioTo, now.tailLength);
+        int written = 0;
+        try {
+            if (oldHead != before.head) {
+                file.writeAt(0, before.head);
+                written = 1;
+            }
+            if (oldTail != before.tail) {
+                file.writeAt(audioTo, before.tail);
+                written = 2;
+            }
+        } catch (...) {
+            try {
+                if (written >= 1)
+                    file.writeAt(0, oldHead);
+                file.writeAt(audioTo, oldTail);
+            } catch (...) {
+            }
+            throw;
+        }
+        return;
     }
-    restoreStatus(path, before);
+    ReplacementFile replacement(path);
+    File& out = replacement.file();
+    File opened;
+    if (!file.isOpen())
+        opened = File(path, File::Mode::Read);
+    const File& in = file.isOpen() ? file : opened;
+    std::int64_t pos = 0;
+    out.writeAt(pos, before.head);
+    pos += before.head.size();
+    pos = out.copyFrom(in, audioFrom, audioTo, pos);
+    out.writeAt(pos, before.tail);
+    replacement.commit();
+    // The name leads to the new file now.
+    file = File();
 }
 
 } // namespace zr::journal

@@ -86,17 +86,33 @@ FileState statState(const QString& path);
 // and was undone) the digest of its head and tail; the reason in words when
 // it is not.
 bool stillSame(const QString& path, const FileImage& before, const FileState& state, QString* reason);
+// The same of a file that is open, by its status when it was opened (no
+// system call unless the digest is needed).
+bool stillSame(const File& file, const FileImage& before, const FileState& state, QString* reason);
 
 // Whether the file at `path` is still `before` (size, head and tail bytes).
 bool equalsImage(const QString& path, const FileImage& before);
 
+// The first and last bytes of an open file whose head and tail are as
+// `now` tells, read once for everything the undo does with the file: the
+// first max(8 KiB, head + 64) bytes, and, where the file is longer than
+// that, the last max(4 KiB, tail + 64) bytes (else `last` is empty).
+void readEnds(const File& file, const FileState& now, QByteArray& first, QByteArray& last);
+
 // Puts the head and tail of `before` back around the audio of the file at
 // `path`, whose head and tail are as `now` tells: in place when the lengths
-// are the same, otherwise through a new file renamed over it. Then the mode
-// and times of `before`. Raises FileException with the file as it was.
-void restoreImage(const QString& path, const FileImage& before, const FileState& now);
+// are the same, otherwise through a new file renamed over it. `file` is the
+// file open for reading and writing (when it is not open, it is opened
+// here); `first` and `last` its first and last bytes as readEnds read them
+// (optional: what they do not hold is read). In place, `file` stays open
+// for restoreStatus; after a new file replaced it, it is closed. Raises
+// FileException with the file as it was. Mode and times are not touched.
+void restoreImage(const QString& path, const FileImage& before, const FileState& now, File& file,
+    const QByteArray& first = {}, const QByteArray& last = {});
 
-// Puts back the mode and times of `before` only.
-void restoreStatus(const QString& path, const FileImage& before);
+// Puts back the mode and times of `before`: through `file` when it is open
+// (the mode only when it differs from the one the file had when it was
+// opened), else by path. Raises FileException.
+void restoreStatus(const QString& path, const FileImage& before, File* file = nullptr);
 
 } // namespace zr::journal

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <algorithm>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,23 +20,34 @@ struct Planned {
     int index = -1;
     QString location; // where the file is now
     FileState now;    // what it is now
-    std::shared_ptr<File> open; // the file, opened to look at it (for the undo's journal)
+    // The file, opened for reading and writing to look at it (null: opened
+    // again to restore it); the undo's own journal and the restore use it.
+    std::shared_ptr<File> open;
 };
 
 // Opens a file to look at it, for reading and writing where it may be (so
 // that the undo's own journal and the restore use the same open file), as
-// long as the open-file limit leaves room.
-std::shared_ptr<File> openToLook(const QString& path, int& budget)
+// long as the open-file limit leaves room. `writable` tells which it is.
+std::shared_ptr<File> openToLook(const QString& path, int& budget, bool& writable)
 {
+    writable = false;
     if (budget > 0) {
         try {
             auto file = std::make_shared<File>(path, File::Mode::ReadWrite);
             --budget;
+            writable = true;
             return file;
         } catch (const FileException&) {
         }
     }
     return std::make_shared<File>(path, File::Mode::Read);
+}
+
+QString whyNotOpened(const FileException& ex)
+{
+    if (ex.cause() == FileCause::FileNotFound)
+        return QStringLiteral("the file is no longer there");
+    return QString::fromUtf8(ex.what());
 }
 
 // A file that comes back from the freedesktop trash leaves its entry there
@@ -54,12 +64,9 @@ void forgetTrashEntry(const QString& trashed)
 
 // The file now holds the old head and tail around its audio, whose first
 // and last bytes the image keeps: the undo's own journal takes its end state
-// from them and one stat, without reading the file again.
-void reportRestored(const QString& path, const FileImage& before)
+// from them and the status `st`, without reading the file again.
+void reportRestored(const QString& path, const FileImage& before, const struct stat& st)
 {
-    struct stat st;
-    if (::stat(nativePath(path).constData(), &st) != 0)
-        return; // the journal looks at the file itself
     handoff::After after;
     after.path = path;
     after.status = { FileIdentity::fromStatus(st), st.st_ctim, std::uint32_t(st.st_mode & 07777) };
@@ -97,17 +104,32 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
     // Files kept open from the check to the restore (none for a dry run:
     // nothing is opened for writing then).
     int openBudget = dryRun ? 0 : openFileRoom(int(batch.entries.size()));
-    // Opens the file where it is now and reads what it holds; false (the
-    // file skipped with its reason) when it cannot be read or its tags
-    // cannot be told from its audio.
-    auto lookAtNow = [&](Planned& p, const FileImage& before) {
+    // Opens the file where it is now; a file opened for reading only is
+    // closed again once read (the restore opens it itself).
+    auto open = [&](Planned& p, const FileImage& before, bool& writable) {
         try {
-            p.open = openToLook(p.location, openBudget);
+            p.open = openToLook(p.location, openBudget, writable);
+            return true;
+        } catch (const FileException& ex) {
+            skip(p.location, before.path, whyNotOpened(ex));
+            return false;
+        }
+    };
+    // Reads what the file holds now (a file the batch did not finish);
+    // false (the file skipped with its reason) when it cannot be read or its
+    // tags cannot be told from its audio.
+    auto lookAtNow = [&](Planned& p, const FileImage& before) {
+        bool writable = false;
+        if (!open(p, before, writable))
+            return false;
+        try {
             p.now = captureState(*p.open, before);
         } catch (const FileException& ex) {
             skip(p.location, before.path, QString::fromUtf8(ex.what()));
             return false;
         }
+        if (!writable)
+            p.open.reset();
         if (!p.now.located) {
             skip(p.location, before.path, QStringLiteral("its tags could not be told from its audio"));
             return false;
@@ -124,14 +146,33 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         p.index = i;
         if (e.state == EntryState::Changed) {
             p.location = e.after.path;
+            p.now = e.after;
             QString reason;
-            if (!stillSame(p.location, before, e.after, &reason)) {
-                skip(p.location, before.path, reason);
+            if (!before.content || dryRun) {
+                // Its status tells (one stat); nothing is read.
+                if (!stillSame(p.location, before, e.after, &reason)) {
+                    skip(p.location, before.path, reason);
+                    continue;
+                }
+            } else {
+                // Opened once, for the undo's own journal and the restore:
+                // its status when opened tells whether it is what the batch
+                // left (nothing is read unless the status-change time moved).
+                bool writable = false;
+                if (!open(p, before, writable))
+                    continue;
+                if (!stillSame(*p.open, before, e.after, &reason)) {
+                    skip(p.location, before.path, reason);
+                    continue;
+                }
+                if (!writable)
+                    p.open.reset();
+            }
+            // (What the batch left was told from its audio when it ended.)
+            if (before.content && !p.now.located) {
+                skip(p.location, before.path, QStringLiteral("its tags could not be told from its audio"));
                 continue;
             }
-            p.now = e.after;
-            if (before.content && !lookAtNow(p, before))
-                continue;
         } else {
             // The program ended while the batch ran: the file is where it
             // was, either as it was or as the command made it.
@@ -171,11 +212,10 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
     std::unique_ptr<BatchRecording> recording;
     if (!plan.isEmpty()) {
         QList<BatchRecording::Target> targets;
+        targets.reserve(plan.size());
         bool content = false;
         for (const Planned& p : plan) {
-            // (A file opened read only is of no use to the restore.)
-            const bool writable = p.open && (::fcntl(p.open->handle(), F_GETFL) & O_ACCMODE) == O_RDWR;
-            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1, writable ? p.open : nullptr });
+            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1, p.open });
             content = content || batch.entries[p.index].before.content;
         }
         auto outcome = BatchRecording::Outcome::Recording;
@@ -191,16 +231,41 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
     progress.StartProgress(int(plan.size()), operation);
     QList<int> restored = nothingToDo;
     QStringList createdFolders;
+    QByteArray firstRead, lastRead;
     for (int k = 0; k < plan.size(); ++k) {
-        const Planned& p = plan[k];
+        Planned& p = plan[k];
         const Entry& e = batch.entries[p.index];
         const FileImage& before = e.before;
         QString where = p.location;
         if (recording)
             recording->beginFile(k);
+        // The file opened to look at it, which the undo's own journal took
+        // over when it recorded the file.
+        // Its first and last bytes as the journal read them, where it kept
+        // them; else they are read once here (into buffers used again for
+        // each file).
+        File file;
+        const QByteArray* first = &firstRead;
+        const QByteArray* last = &lastRead;
+        if (handoff::Before* read = handoff::beforeFor(p.location)) {
+            if (read->file.isOpen())
+                file = std::move(read->file);
+            if (read->hasBytes) {
+                first = &read->head;
+                last = &read->tail;
+            }
+        }
+        if (!file.isOpen() && p.open && p.open->isOpen())
+            file = std::move(*p.open);
+        p.open.reset();
         try {
-            if (before.content)
-                restoreImage(where, before, p.now);
+            if (before.content) {
+                if (first == &firstRead && file.isOpen())
+                    readEnds(file, p.now, firstRead, lastRead);
+                else if (first == &firstRead)
+                    firstRead.clear(), lastRead.clear();
+                restoreImage(where, before, p.now, file, *first, *last);
+            }
             if (where != before.path) {
                 const QString folder = folderOf(before.path);
                 if (!isDirectory(folder))
@@ -209,9 +274,16 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                 forgetTrashEntry(where);
                 where = before.path;
             }
-            restoreStatus(where, before);
-            if (recording && before.content)
-                reportRestored(where, before);
+            // Mode and times through the open file, then its status for the
+            // undo's own journal.
+            restoreStatus(where, before, &file);
+            if (recording && before.content) {
+                struct stat st;
+                const int got = file.isOpen() ? ::fstat(file.handle(), &st) : ::stat(nativePath(where).constData(), &st);
+                if (got == 0)
+                    reportRestored(where, before, st);
+            }
+            file.close();
             result.files.append({ p.location, before.path, UndoFile::Outcome::Restored, {} });
             ++result.restored;
             restored << p.index;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -308,11 +309,25 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
     batch.sequence = sequenceOf(path);
     // The whole file in memory at once (journal files only ever grow while
     // they are read, so the mapping stays valid): no system call per record.
+    // The pages are mapped in one go (MAP_POPULATE): a fault per page
+    // costs more than the reading itself.
     const char* data = nullptr;
     QByteArray whole;
+    struct Mapping {
+        void* at = MAP_FAILED;
+        std::size_t length = 0;
+        ~Mapping()
+        {
+            if (at != MAP_FAILED)
+                ::munmap(at, length);
+        }
+    } mapping;
     if (size > 0) {
-        data = reinterpret_cast<const char*>(file.map(0, size));
-        if (!data) {
+        mapping.length = std::size_t(size);
+        mapping.at = ::mmap(nullptr, mapping.length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
+        if (mapping.at != MAP_FAILED) {
+            data = static_cast<const char*>(mapping.at);
+        } else {
             whole = file.readAll();
             data = whole.constData();
         }
@@ -543,17 +558,32 @@ QList<BatchSummary> UndoJournal::list() const
 
 bool UndoJournal::load(int number, Batch& batch, QString& error) const
 {
-    const QList<BatchSummary> all = list();
-    for (const BatchSummary& s : all) {
-        if (s.number != number)
+    // Batches are numbered as list() numbers them (newest first; neither one
+    // being written nor one that never started counts), but only the files
+    // up to batch `number` are looked at, and only that one is read whole:
+    // of the others only whether they started (a finished batch ends with
+    // its end record; otherwise the records up to the seal tell).
+    const QStringList files = batchFiles();
+    const QString neverStarted = QStringLiteral("the batch never started");
+    int seen = 0;
+    for (auto it = files.crbegin(); it != files.crend(); ++it) {
+        if (inUse(*it))
+            continue; // being written right now
+        if (seen + 1 < number) {
+            Batch b;
+            QString why;
+            if (endsWithEnd(*it) || readBatch(*it, false, b, why, nullptr, true) || why != neverStarted)
+                ++seen;
             continue;
-        if (!s.problem.isEmpty()) {
-            error = s.problem;
-            return false;
         }
-        return readBatch(s.file, true, batch, error);
+        if (readBatch(*it, true, batch, error))
+            return true;
+        if (error == neverStarted)
+            continue;
+        return false;
     }
-    error = all.isEmpty() ? QStringLiteral("there is nothing to undo") : QStringLiteral("there is no batch %1").arg(number);
+    batch = Batch();
+    error = seen == 0 ? QStringLiteral("there is nothing to undo") : QStringLiteral("there is no batch %1").arg(number);
     return false;
 }
 
