@@ -86,6 +86,37 @@ TEST(Journal, ABatchTooLargeAsksBeforeItRunsWithoutUndo)
     EXPECT_TRUE(lib.journalFiles().isEmpty());
 }
 
+quint32 crc32Of(const char* p, qsizetype n)
+{
+    quint32 crc = 0xffffffffu;
+    for (qsizetype i = 0; i < n; ++i) {
+        crc ^= quint8(p[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+quint32 le32(const QByteArray& b, qsizetype at)
+{
+    return quint8(b[at]) | (quint32(quint8(b[at + 1])) << 8) | (quint32(quint8(b[at + 2])) << 16) | (quint32(quint8(b[at + 3])) << 24);
+}
+
+// The journal with the path length of its first image set to `length` and
+// the record's CRC made right again: only the reading of the payload can
+// tell.
+QByteArray withImagePathLength(QByteArray b, quint32 length)
+{
+    const qsizetype image = 8 + 12 + le32(b, 12); // the magic, then the header record
+    const qsizetype payload = le32(b, image + 4);
+    for (int i = 0; i < 4; ++i)
+        b[image + 8 + i] = char(length >> (24 - 8 * i));
+    const quint32 crc = crc32Of(b.constData() + image, 8 + payload);
+    for (int i = 0; i < 4; ++i)
+        b[image + 8 + payload + i] = char(crc >> (8 * i));
+    return b;
+}
+
 // A damaged journal is named and never used; one cut short in its last
 // record (a crash while appending) is used up to that record.
 TEST(Journal, DamagedOrForeignFilesAreReportedAndIgnored)
@@ -102,6 +133,10 @@ TEST(Journal, DamagedOrForeignFilesAreReportedAndIgnored)
         { "another version", [](QByteArray b) { b[7] = 9; return b; }, false, true },
         { "the last record cut short", [](QByteArray b) { return b.left(b.size() - 3); }, true, false },
         { "garbage", [](QByteArray) { return QByteArray("not a journal at all"); }, false, true },
+        { "an image's sizes past its record (its CRC right)", [](QByteArray b) { return withImagePathLength(b, 0x7ffffff0); },
+            false, false },
+        { "an image's path of an odd byte count (its CRC right)", [](QByteArray b) { return withImagePathLength(b, 3); },
+            false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +156,42 @@ TEST(Journal, DamagedOrForeignFilesAreReportedAndIgnored)
             EXPECT_EQ(readAll(lib.path(QStringLiteral("0.mp3"))).right(128).mid(3, 1), QByteArray("X"));
         }
     }
+}
+
+// A batch is loaded by the number the list gives it: a batch that never
+// started does not count, a damaged one does (and says why it cannot be
+// loaded).
+TEST(Journal, LoadsTheBatchTheListNumbers)
+{
+    Small lib;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("T%1").arg(i))).failed, 0);
+    const QString second = lib.state.path() + QStringLiteral("/00000002.journal");
+    QByteArray bytes = readAll(second);
+    bytes[bytes.size() - 30] = char(bytes[bytes.size() - 30] ^ 1);
+    writeAll(second, bytes);
+    // Newest: a batch whose program died before its header was complete.
+    writeAll(lib.state.path() + QStringLiteral("/00000004.journal"), readAll(second).left(20));
+
+    const QList<journal::BatchSummary> list = lib.journal.list();
+    ASSERT_EQ(list.size(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        journal::Batch batch;
+        QString error;
+        const bool loaded = lib.journal.load(n, batch, error);
+        EXPECT_EQ(loaded, list[n - 1].problem.isEmpty());
+        if (loaded) {
+            EXPECT_EQ(batch.file, list[n - 1].file);
+            EXPECT_EQ(batch.entries.size(), 3);
+        } else {
+            EXPECT_EQ(error, list[n - 1].problem);
+        }
+    }
+    journal::Batch batch;
+    QString error;
+    EXPECT_FALSE(lib.journal.load(4, batch, error));
+    EXPECT_EQ(error, QStringLiteral("there is no batch 4"));
 }
 
 TEST(Journal, NothingToUndoIsSaid)

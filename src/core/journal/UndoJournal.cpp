@@ -66,28 +66,6 @@ QByteArray record(quint32 type, const QByteArray& payload)
     return out;
 }
 
-QDataStream& operator>>(QDataStream& s, FileImage& i)
-{
-    qint64 size, ms, mn, as, an, cs, cn, hl, tl, junk;
-    quint32 mode;
-    s >> i.path >> i.present >> i.content >> size >> ms >> mn >> as >> an >> cs >> cn >> mode >> hl >> tl >> junk >> i.head >> i.tail
-        >> i.audioStart >> i.audioEnd;
-    i.size = size, i.mtimeSec = ms, i.mtimeNsec = mn, i.atimeSec = as, i.atimeNsec = an, i.mode = mode;
-    i.ctimeSec = cs, i.ctimeNsec = cn;
-    i.headLength = hl, i.tailLength = tl, i.junk = junk;
-    return s;
-}
-
-QDataStream& operator>>(QDataStream& s, FileState& f)
-{
-    qint64 size, ms, mn, cs, cn, hl, tl;
-    quint32 mode;
-    s >> f.path >> size >> ms >> mn >> cs >> cn >> mode >> hl >> tl >> f.digest >> f.createdFolders;
-    f.headLength = hl, f.tailLength = tl, f.located = !f.digest.isEmpty();
-    f.size = size, f.mtimeSec = ms, f.mtimeNsec = mn, f.ctimeSec = cs, f.ctimeNsec = cn, f.mode = mode;
-    return s;
-}
-
 // The records written per file, in the byte format of QDataStream (Qt 6.0,
 // big-endian) that the reader reads back, without a stream and its buffer
 // device per record.
@@ -146,6 +124,129 @@ public:
 private:
     QByteArray& m_out;
 };
+
+// Reads what Packer writes (the QDataStream format of the reader's
+// records), without a stream and its buffer device per record. Any value
+// past the payload's end, or a string of an odd byte count, fails it.
+class Unpacker {
+public:
+    explicit Unpacker(const QByteArray& payload)
+        : m_at(payload.constData())
+        , m_end(payload.constData() + payload.size())
+    {
+    }
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_ok && m_at == m_end; }
+
+    Unpacker& u32(quint32& v)
+    {
+        if (!take(4))
+            return *this;
+        const auto* u = reinterpret_cast<const unsigned char*>(m_at - 4);
+        v = (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+        return *this;
+    }
+    Unpacker& i64(std::int64_t& v)
+    {
+        quint32 hi = 0, lo = 0;
+        u32(hi).u32(lo);
+        v = std::int64_t((quint64(hi) << 32) | lo);
+        return *this;
+    }
+    Unpacker& flag(bool& v)
+    {
+        if (take(1))
+            v = m_at[-1] != 0;
+        return *this;
+    }
+    Unpacker& bytes(QByteArray& b)
+    {
+        quint32 n = 0;
+        u32(n);
+        if (!m_ok)
+            return *this;
+        if (n == 0xffffffffu) {
+            b = QByteArray();
+            return *this;
+        }
+        if (take(n))
+            b = QByteArray(m_at - n, qsizetype(n));
+        return *this;
+    }
+    Unpacker& string(QString& s)
+    {
+        quint32 n = 0;
+        u32(n);
+        if (!m_ok)
+            return *this;
+        if (n == 0xffffffffu) {
+            s = QString();
+            return *this;
+        }
+        if ((n & 1) != 0) {
+            m_ok = false;
+            return *this;
+        }
+        if (!take(n))
+            return *this;
+        const auto* u = reinterpret_cast<const unsigned char*>(m_at - n);
+        s.resize(qsizetype(n / 2));
+        QChar* out = s.data();
+        for (quint32 i = 0; i < n / 2; ++i)
+            out[i] = QChar(char16_t((u[2 * i] << 8) | u[2 * i + 1]));
+        return *this;
+    }
+    Unpacker& strings(QStringList& list)
+    {
+        quint32 count = 0;
+        u32(count);
+        list.clear();
+        // (Each string takes at least its length.)
+        if (!m_ok || count > quint32((m_end - m_at) / 4)) {
+            m_ok = false;
+            return *this;
+        }
+        list.reserve(qsizetype(count));
+        for (quint32 i = 0; i < count && m_ok; ++i) {
+            QString s;
+            string(s);
+            list.append(s);
+        }
+        return *this;
+    }
+
+private:
+    bool take(quint64 n)
+    {
+        if (!m_ok || quint64(m_end - m_at) < n) {
+            m_ok = false;
+            return false;
+        }
+        m_at += n;
+        return true;
+    }
+    const char* m_at;
+    const char* m_end;
+    bool m_ok = true;
+};
+
+bool unpackImage(const QByteArray& payload, FileImage& i)
+{
+    Unpacker u(payload);
+    u.string(i.path).flag(i.present).flag(i.content).i64(i.size).i64(i.mtimeSec).i64(i.mtimeNsec).i64(i.atimeSec);
+    u.i64(i.atimeNsec).i64(i.ctimeSec).i64(i.ctimeNsec).u32(i.mode).i64(i.headLength).i64(i.tailLength).i64(i.junk);
+    u.bytes(i.head).bytes(i.tail).bytes(i.audioStart).bytes(i.audioEnd);
+    return u.atEnd();
+}
+
+bool unpackState(const QByteArray& payload, quint32& index, FileState& f)
+{
+    Unpacker u(payload);
+    u.u32(index).string(f.path).i64(f.size).i64(f.mtimeSec).i64(f.mtimeNsec).i64(f.ctimeSec).i64(f.ctimeNsec).u32(f.mode);
+    u.i64(f.headLength).i64(f.tailLength).bytes(f.digest).strings(f.createdFolders);
+    f.located = !f.digest.isEmpty();
+    return u.atEnd();
+}
 
 void packImage(QByteArray& out, const FileImage& i)
 {
@@ -376,9 +477,8 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             batch.started = QDateTime::fromMSecsSinceEpoch(startedMs);
             header = ok;
         } else if (type == RecImage) {
-            Entry e;
-            ok = !sealed && unpack(payload, e.before);
-            batch.entries.append(e);
+            Entry& e = batch.entries.emplace_back();
+            ok = !sealed && unpackImage(payload, e.before);
         } else if (type == RecSeal) {
             quint32 count = 0;
             ok = unpack(payload, count) && count == quint32(batch.entries.size() + skippedImages);
@@ -397,7 +497,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
         } else if (type == RecChanged || type == RecUnchanged) {
             quint32 index = 0;
             FileState state;
-            ok = sealed && (type == RecChanged ? unpack(payload, index, state) : unpack(payload, index))
+            ok = sealed && (type == RecChanged ? unpackState(payload, index, state) : unpack(payload, index))
                 && index < quint32(batch.entries.size());
             if (ok) {
                 Entry& e = batch.entries[qsizetype(index)];
