@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times `zurerudiz-cli write --v2 --artist X -r` over a generated library of
 # 5,000 files with the undo journal on (UndoLimitMB 512, the default) and off
-# (UndoLimitMB 0), then `zurerudiz-cli undo` of the journaled batch. Each
+# (UndoLimitMB 0), then `zurerudiz-cli undo` of the journaled batch (its time
+# also as a ratio to the journaled write's, which it should not pass). Each
 # write runs on a fresh copy of the library (the copy is not timed; it also
 # warms the cache); the runs alternate and the best of each is printed, with
 # the ratio on/off. The undo is checked: the copy is byte for byte the
@@ -68,6 +69,6 @@ journal=$(du -sk "$XDG_STATE_HOME/orvane-zurerudiz/undo" | cut -f1)
 awk -v on="$best_on" -v off="$best_off" -v undo="$best_undo" -v n="$files" -v kb="$journal" 'BEGIN {
   printf "write of %d files, journal off: %.3f s\n", n, off / 1e6
   printf "write of %d files, journal on:  %.3f s (%.2fx)\n", n, on / 1e6, on / off
-  printf "undo of that batch:             %.3f s\n", undo / 1e6
+  printf "undo of that batch:             %.3f s (%.2fx the journaled write)\n", undo / 1e6, undo / on
   printf "journal folder after the runs:  %d KiB\n", kb
 }'
