@@ -54,6 +54,24 @@ TEST(Journal, KeepsTheLastTenBatches)
     EXPECT_EQ(list.first().files, 3);
 }
 
+// Pruning drops a batch that never started; an undone batch (its last
+// record the undo's marks, not the end) and an undo of one stay.
+TEST(Journal, PruningKeepsUndoneBatchesAndDropsOnesThatNeverStarted)
+{
+    Small lib;
+    ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("One"))).failed, 0);
+    ASSERT_TRUE(journal::UndoBatch(lib.journal, 1, false, lib.fe).ran);
+    const QString first = lib.state.path() + QStringLiteral("/00000001.journal");
+    writeAll(lib.state.path() + QStringLiteral("/00000003.journal"), readAll(first).left(20));
+    ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("Two"))).failed, 0);
+    EXPECT_EQ(lib.journalFiles(), (QStringList { QStringLiteral("00000001.journal"), QStringLiteral("00000002.journal"),
+                                      QStringLiteral("00000004.journal") }));
+    const QList<journal::BatchSummary> list = lib.journal.list();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_TRUE(list[2].undone);
+    EXPECT_TRUE(list[2].finished);
+}
+
 TEST(Journal, StaysUnderItsSizeDroppingTheOldestFirst)
 {
     Small lib;

@@ -535,23 +535,45 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
     return true;
 }
 
-// Whether a journal file's last record is the end of its batch (written only
-// after the batch started).
-bool endsWithEnd(const QString& path)
+// Whether a journal file's last record tells that its batch started: the
+// end of the batch, or the marks of an undo (only a batch that started is
+// undone). One read of the file's last bytes.
+bool endsAsStarted(const QString& path)
 {
     static const QByteArray end = record(RecEnd, {});
+    constexpr qint64 kLook = 64 << 10;
     const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st;
-    bool yes = false;
+    QByteArray last;
     if (::fstat(fd, &st) == 0 && st.st_size >= kMagic.size() + end.size()) {
-        char last[12];
-        yes = ::pread(fd, last, sizeof last, st.st_size - off_t(sizeof last)) == ssize_t(sizeof last)
-            && QByteArray::fromRawData(last, sizeof last) == end;
+        last.resize(qsizetype(std::min<qint64>(st.st_size - kMagic.size(), kLook)));
+        if (::pread(fd, last.data(), size_t(last.size()), st.st_size - last.size()) != last.size())
+            last.clear();
     }
     ::close(fd);
-    return yes;
+    if (last.size() < end.size())
+        return false;
+    if (last.endsWith(end))
+        return true;
+    // A trailing record of undone entries: type, length, the count and the
+    // indices (big-endian), CRC. Tried for each count that fits.
+    const qsizetype size = last.size();
+    for (qsizetype n = 1; 16 + 4 * n <= size; ++n) {
+        const qsizetype at = size - 16 - 4 * n;
+        const char* p = last.constData() + at;
+        if (getU32(p) != RecRestored || getU32(p + 4) != quint32(4 + 4 * n))
+            continue;
+        const auto* u = reinterpret_cast<const unsigned char*>(p + 8);
+        const quint32 count = (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+        if (count != quint32(n))
+            continue;
+        const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(p), uInt(12 + 4 * n)));
+        if (getU32(p + 12 + 4 * n) == crc)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -672,7 +694,7 @@ bool UndoJournal::load(int number, Batch& batch, QString& error) const
         if (seen + 1 < number) {
             Batch b;
             QString why;
-            if (endsWithEnd(*it) || readBatch(*it, false, b, why, nullptr, true) || why != neverStarted)
+            if (endsAsStarted(*it) || readBatch(*it, false, b, why, nullptr, true) || why != neverStarted)
                 ++seen;
             continue;
         }
@@ -749,9 +771,10 @@ void UndoJournal::prune(const QString& keep)
         const QString& f = files[i];
         if (f == keep || inUse(f))
             continue;
-        // A batch that ended normally ends with its end record: it started.
+        // A batch that ended normally (and was undone or not) tells by its
+        // last record that it started.
         bool neverStarted = false;
-        if (!endsWithEnd(f)) {
+        if (!endsAsStarted(f)) {
             Batch b;
             QString error;
             neverStarted = !readBatch(f, false, b, error, nullptr, true) && error == QStringLiteral("the batch never started");
