@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 namespace zr {
 class File;
@@ -34,6 +35,11 @@ struct FileImage {
     std::int64_t junk = 0;       // bytes of the head after the ID3v2 tag
     QByteArray head, tail;       // the bytes (content images only)
     QByteArray audioStart, audioEnd; // samples of the audio's first and last bytes
+    // Memory the byte arrays above may refer to instead of owning their
+    // bytes (an image loaded from the journal refers to the journal as read):
+    // kept as long as the image. A byte array taken out of the image keeps
+    // nothing: copy it (QByteArray(data, size)) to keep it past the image.
+    std::shared_ptr<const void> storage;
 
     std::int64_t audioLength() const { return size - headLength - tailLength; }
     std::int64_t journalBytes() const { return headLength + tailLength + audioStart.size() + audioEnd.size() + 256; }

@@ -130,9 +130,12 @@ private:
 // past the payload's end, or a string of an odd byte count, fails it.
 class Unpacker {
 public:
-    explicit Unpacker(const QByteArray& payload)
+    // `views`: byte arrays refer to the payload (whose memory the caller
+    // keeps) instead of copying it.
+    explicit Unpacker(const QByteArray& payload, bool views = false)
         : m_at(payload.constData())
         , m_end(payload.constData() + payload.size())
+        , m_views(views)
     {
     }
     bool ok() const { return m_ok; }
@@ -170,7 +173,7 @@ public:
             return *this;
         }
         if (take(n))
-            b = QByteArray(m_at - n, qsizetype(n));
+            b = m_views ? QByteArray::fromRawData(m_at - n, qsizetype(n)) : QByteArray(m_at - n, qsizetype(n));
         return *this;
     }
     Unpacker& string(QString& s)
@@ -227,15 +230,20 @@ private:
     }
     const char* m_at;
     const char* m_end;
+    bool m_views;
     bool m_ok = true;
 };
 
-bool unpackImage(const QByteArray& payload, FileImage& i)
+// An image; with `storage` (the memory the payload lies in) its bytes refer
+// to the payload, and the image keeps the storage.
+bool unpackImage(const QByteArray& payload, FileImage& i, const std::shared_ptr<const void>& storage = {})
 {
-    Unpacker u(payload);
+    Unpacker u(payload, bool(storage));
     u.string(i.path).flag(i.present).flag(i.content).i64(i.size).i64(i.mtimeSec).i64(i.mtimeNsec).i64(i.atimeSec);
     u.i64(i.atimeNsec).i64(i.ctimeSec).i64(i.ctimeNsec).u32(i.mode).i64(i.headLength).i64(i.tailLength).i64(i.junk);
     u.bytes(i.head).bytes(i.tail).bytes(i.audioStart).bytes(i.audioEnd);
+    if (storage)
+        i.storage = storage;
     return u.atEnd();
 }
 
@@ -402,16 +410,18 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
         error = file.errorString();
         return false;
     }
-    const qint64 size = file.size();
+    qint64 size = file.size();
     if (bytes)
         *bytes = size;
     batch = Batch();
     batch.file = path;
     batch.sequence = sequenceOf(path);
-    // The whole file in memory at once (journal files only ever grow while
-    // they are read, so the mapping stays valid): no system call per record.
-    // The pages are mapped in one go (MAP_POPULATE): a fault per page
-    // costs more than the reading itself.
+    // The whole file in memory at once: no system call per record, and the
+    // pages are there in one go (MAP_POPULATE; a fault per page costs more
+    // than the reading itself). To list, the file is mapped (journal files
+    // only ever grow while they are read, so the mapping stays valid while
+    // it is read). A batch loaded with its images gets a copy of its own,
+    // which its images refer to instead of copying their bytes out.
     const char* data = nullptr;
     QByteArray whole;
     struct Mapping {
@@ -422,8 +432,35 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             if (at != MAP_FAILED)
                 ::munmap(at, length);
         }
-    } mapping;
-    if (size > 0) {
+    };
+    Mapping mapping;
+    std::shared_ptr<Mapping> own;
+    if (size > 0 && images) {
+        own = std::make_shared<Mapping>();
+        own->length = std::size_t(size);
+        own->at = ::mmap(nullptr, own->length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (own->at == MAP_FAILED) {
+            error = QStringLiteral("not enough memory to read the journal");
+            return false;
+        }
+        auto* to = static_cast<char*>(own->at);
+        qint64 got = 0;
+        while (got < size) {
+            const ssize_t n = ::pread(file.handle(), to + got, std::size_t(size - got), off_t(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = QString::fromUtf8(FileException::fromErrno(path, errno).what());
+                return false;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        size = got; // (what is missing reads as cut short)
+        data = to;
+        batch.storage = own;
+    } else if (size > 0) {
         mapping.length = std::size_t(size);
         mapping.at = ::mmap(nullptr, mapping.length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
         if (mapping.at != MAP_FAILED) {
@@ -478,7 +515,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             header = ok;
         } else if (type == RecImage) {
             Entry& e = batch.entries.emplace_back();
-            ok = !sealed && unpackImage(payload, e.before);
+            ok = !sealed && unpackImage(payload, e.before, batch.storage);
         } else if (type == RecSeal) {
             quint32 count = 0;
             ok = unpack(payload, count) && count == quint32(batch.entries.size() + skippedImages);

@@ -34,6 +34,9 @@ struct Batch {
     QDateTime started;
     bool finished = false; // false: the program ended before the batch did
     QList<Entry> entries;
+    // The journal's bytes as read, which the images' bytes refer to (each
+    // image keeps them too).
+    std::shared_ptr<const void> storage;
 
     // Files the batch changed (or may have changed) and that are not restored.
     int pendingFiles() const;
