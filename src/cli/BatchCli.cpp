@@ -19,7 +19,7 @@ QStringList failedFiles(const FileList& list)
     return out;
 }
 
-int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner& run)
+int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner& run, bool changesTags)
 {
     const QString prefix = QStringLiteral("zurerudiz-cli %1: ").arg(inv.command);
     if (inv.positional.isEmpty()) {
@@ -37,6 +37,8 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
     workspace.setRecurse(inv.recurse);
     // Nothing shows the rows after the command: no re-reading of the files.
     workspace.setRefreshesRows(false);
+    // The files are written right after they are read.
+    workspace.setKeepsFilesOpen(changesTags);
     const auto undoJournal = journal::UndoJournal::forLimitMB(settings.prefs.undoLimitMB);
     workspace.setUndoJournal(undoJournal.get());
     auto runGroup = [&]() {

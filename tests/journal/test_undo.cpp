@@ -517,5 +517,125 @@ TEST(Undo, OnAFullDiskRestoresWhatItCanAndNamesTheRest)
     EXPECT_EQ(again.restored, r.failed) << again.error.toStdString();
 }
 
+
+// Files longer than the first and last reads of a load: a tag larger than
+// the first read, and a small tag before long audio with appended tags.
+void addLongFiles(Library& lib)
+{
+    Id3v2Spec large;
+    large.frames = { { "TIT2", textBody(QStringLiteral("Large")) }, { "TXXX", txxxBody(QStringLiteral("Notes"), QString(9000, QLatin1Char('n'))) } };
+    large.padding = 100;
+    Mp3Spec a;
+    a.leading = id3v2Tag(large);
+    a.frames = 60;
+    a.id3v1 = id3v1Titled("Large");
+    lib.dir.write(QStringLiteral("long/large-tag.mp3"), mp3File(a));
+    Id3v2Spec small;
+    small.frames = { { "TIT2", textBody(QStringLiteral("Small")) } };
+    small.padding = 300;
+    Mp3Spec b;
+    b.leading = id3v2Tag(small);
+    b.junk = QByteArray(40, '\0');
+    b.frames = 60;
+    b.appended = apeTag("Title", "Ape");
+    b.id3v1 = id3v1Titled("Small");
+    lib.dir.write(QStringLiteral("long/long-audio.mp3"), mp3File(b));
+}
+
+// The bytes of every file below a library (names and contents only).
+QMap<QString, QByteArray> contents(const Library& lib)
+{
+    QMap<QString, QByteArray> out;
+    const TreeSnapshot all = snapshot(lib);
+    for (auto it = all.begin(); it != all.end(); ++it)
+        out.insert(it.key(), it.value().bytes);
+    return out;
+}
+
+// The command line's load keeps every file open, with the ends it read, for
+// the batch that follows: the batch neither opens nor reads them again.
+// Whatever it kept, each command writes exactly what it writes after a
+// plain load, with the journal on or off, and the undo brings back every
+// byte.
+TEST(Undo, FilesKeptOpenByTheLoadAreWrittenAndUndoneAsAfterAPlainLoad)
+{
+    const CommandCase cases[] = {
+        { "write v1", ListKind::V1, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(0)); } },
+        { "write v2 (rewrites)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(1)); } },
+        { "write v2 (in place)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, shortTitleWrite()); } },
+        { "remove v1", ListKind::V1, [](Workspace& ws) { return RemoveTags(ws, 0, false); } },
+        { "remove leading bytes", ListKind::V2, [](Workspace& ws) { return RemoveTags(ws, 1, false); } },
+        { "remove non-id3", ListKind::V2, [](Workspace& ws) { return RemoveNonId3Tags(ws, 1, false); } },
+        { "copy v1 to v2", ListKind::V1, [](Workspace& ws) { return CopyTags(ws, 0, 1, FieldSet(), false); } },
+        { "synchronize", ListKind::V2, [](Workspace& ws) { return SynchronizeTags(ws, 1, false); } },
+    };
+    for (const CommandCase& c : cases) {
+        for (const bool journaled : { true, false }) {
+            SCOPED_TRACE(std::string(c.name) + (journaled ? ", journal on" : ", journal off"));
+            Journaled plain, kept;
+            for (Journaled* lib : { &plain, &kept }) {
+                addVariedFiles(*lib);
+                addLongFiles(*lib);
+                if (!journaled)
+                    lib->ws.setUndoJournal(nullptr);
+            }
+            // A read-only file cannot be kept open for writing: it is read as usual.
+            ::chmod(nativePath(kept.path(QStringLiteral("a.mp3"))).constData(), 0444);
+            ::chmod(nativePath(plain.path(QStringLiteral("a.mp3"))).constData(), 0444);
+            kept.ws.setKeepsFilesOpen(true);
+            kept.ws.setLoaderThreads(2);
+            plain.loadAndSelect(c.list);
+            kept.loadAndSelect(c.list);
+            const TreeSnapshot before = snapshot(kept);
+
+            const BatchResult expected = c.run(plain.ws);
+            const BatchResult ran = c.run(kept.ws);
+            EXPECT_EQ(ran.succeeded, expected.succeeded);
+            EXPECT_EQ(ran.failed, expected.failed);
+            ASSERT_NE(snapshot(kept), before) << "the command changed nothing";
+            EXPECT_EQ(contents(kept), contents(plain));
+            if (journaled) {
+                const journal::UndoResult undone = kept.undo();
+                ASSERT_TRUE(undone.ran) << undone.error.toStdString();
+                EXPECT_EQ(undone.skipped + undone.failed, 0);
+                expectSameTree(before, snapshot(kept));
+            }
+        }
+    }
+}
+
+// A file another program writes after the load kept it open (even putting
+// its modification time back) is not overwritten, with the journal on or
+// off; the others are written.
+TEST(Undo, AFileChangedAfterTheLoadKeptItIsNotOverwritten)
+{
+    for (const bool journaled : { true, false }) {
+        SCOPED_TRACE(journaled ? "journal on" : "journal off");
+        Journaled lib;
+        if (!journaled)
+            lib.ws.setUndoJournal(nullptr);
+        for (int i = 0; i < 3; ++i)
+            lib.add(QStringLiteral("f%1.mp3").arg(i), tagged("Artist", "Song", "Album"));
+        lib.ws.setKeepsFilesOpen(true);
+        lib.loadAndSelect(ListKind::V2);
+        const QString victim = lib.path(QStringLiteral("f1.mp3"));
+        struct stat st;
+        ASSERT_EQ(::stat(nativePath(victim).constData(), &st), 0);
+        QByteArray theirs = readAll(victim);
+        theirs[30] = theirs[30] == 'x' ? 'y' : 'x'; // inside the title text
+        writeAll(victim, theirs);
+        const timespec times[2] = { st.st_atim, st.st_mtim };
+        ::utimensat(AT_FDCWD, nativePath(victim).constData(), times, 0);
+
+        const BatchResult r = WriteTags(lib.ws, shortTitleWrite());
+        EXPECT_EQ(r.succeeded, 2);
+        EXPECT_EQ(r.failed, 1);
+        EXPECT_EQ(readAll(victim), theirs);
+        const int row = lib.row(ListKind::V2, QStringLiteral("f1.mp3"));
+        EXPECT_EQ(lib.list(ListKind::V2).fileAt(row).status.cause, int(FileCause::ChangedWhileWritten));
+        EXPECT_NE(readAll(lib.path(QStringLiteral("f0.mp3"))).indexOf("Short"), -1);
+    }
+}
+
 } // namespace
 } // namespace zr::test

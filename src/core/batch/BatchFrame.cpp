@@ -4,6 +4,7 @@
 #include "journal/BatchRecording.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
+#include "tags/SessionHandoff.h"
 #include "workspace/FileLoader.h"
 
 #include <QHash>
@@ -44,7 +45,8 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         QList<journal::BatchRecording::Target> targets;
         for (int r = row; r >= 0; r = list.selection().next(r)) {
             entryOfRow.insert(r, int(targets.size()));
-            targets.append({ list.GetItemPath(r), list.fileAt(r).mpeg.headerPosition, nullptr });
+            targets.append({ list.GetItemPath(r), list.fileAt(r).mpeg.headerPosition, nullptr,
+                m_workspace.keptFile(list.fileIndex(r)) });
         }
         auto outcome = journal::BatchRecording::Outcome::Recording;
         recording = journal::BatchRecording::start(
@@ -67,6 +69,15 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         const int entry = recording ? entryOfRow.value(row, -1) : -1;
         if (entry >= 0)
             recording->beginFile(entry);
+        // Without a journal, what the load kept of the file serves its
+        // session just the same.
+        handoff::Slot keptSlot;
+        handoff::Slot* previousSlot = nullptr;
+        if (entry < 0)
+            keptSlot.before = m_workspace.keptFile(list.fileIndex(row));
+        const bool kept = keptSlot.before != nullptr;
+        if (kept)
+            previousSlot = handoff::setSlot(&keptSlot);
         try {
             runOne(file, command);
             // Both rows of the file share its records: one re-read refreshes
@@ -83,6 +94,11 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             // never "OK" for a file the command did not finish.
             SetRowStatus(walked, row, CErrorStatus(0, int(FileCause::Generic)));
             ++result.failed;
+        }
+        if (kept) {
+            handoff::setSlot(previousSlot);
+            // Whatever the session left of it is not needed any more.
+            *keptSlot.before = handoff::Before();
         }
         if (entry >= 0)
             recording->endFile(entry, file.path, !m_preserveTimes);

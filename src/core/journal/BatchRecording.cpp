@@ -77,6 +77,7 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     std::unique_ptr<BatchRecording> rec(new BatchRecording);
     rec->m_known.reserve(targets.size());
     std::int64_t kept = 0;
+    std::int64_t keptKnown = 0;
     const int maxOpen = content ? openFileRoom(int(targets.size())) : 0;
     int openFiles = 0;
     for (const Target& t : targets) {
@@ -88,12 +89,17 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
         image.path = t.path;
         image.content = content;
         handoff::Before read;
+        bool bytesKnown = false;
         try {
             // Opened for writing when it will be written (and there is room
             // for one more open file): its session takes the open file over.
             File file;
             bool writable = false;
-            if (t.open && t.open->isOpen()) {
+            handoff::Before* known = t.known && t.known->path == t.path ? t.known : nullptr;
+            if (known && known->file.isOpen()) {
+                file = std::move(known->file);
+                writable = true;
+            } else if (t.open && t.open->isOpen()) {
                 file = std::move(*t.open);
                 writable = true; // (counted below like the files opened here)
             } else if (openFiles < maxOpen) {
@@ -106,7 +112,12 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
             }
             if (!writable)
                 file = File(t.path, File::Mode::Read);
-            image = captureImage(file, content, t.framePosition, &read);
+            bytesKnown = known && known->hasBytes && content;
+            image = captureImage(file, content, t.framePosition, &read, bytesKnown ? known : nullptr);
+            // Bytes the caller read are in memory already: they are not
+            // counted against the budget of bytes read here.
+            if (bytesKnown)
+                keptKnown += read.head.size() + read.tail.size();
             if (writable) {
                 read.file = std::move(file);
                 ++openFiles;
@@ -131,7 +142,7 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
         image.tail.clear();
         k.image = std::move(image);
         kept += read.head.size() + read.tail.size();
-        if (kept > kHandoffBudget) {
+        if (!bytesKnown && kept - keptKnown > kHandoffBudget) {
             read.head.clear();
             read.tail.clear();
             read.hasBytes = false;

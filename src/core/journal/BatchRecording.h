@@ -29,6 +29,10 @@ public:
         // The file, already opened for reading and writing by the caller
         // (optional): read from it rather than opened again.
         std::shared_ptr<File> open;
+        // What the caller read of the file a moment ago (optional): the
+        // open file, its status and the ends of the file, taken over
+        // instead of opening and reading it again.
+        handoff::Before* known = nullptr;
     };
     enum class Outcome {
         Recording,   // the journal holds the batch

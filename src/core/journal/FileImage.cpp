@@ -145,7 +145,8 @@ FileImage captureImage(const QString& path, bool content, std::int64_t framePosi
     return captureImage(file, content, framePosition, read);
 }
 
-FileImage captureImage(const File& file, bool content, std::int64_t framePosition, handoff::Before* read)
+FileImage captureImage(const File& file, bool content, std::int64_t framePosition, handoff::Before* read,
+    handoff::Before* known)
 {
     const QString& path = file.path();
     FileImage image;
@@ -168,8 +169,15 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
         return image;
 
     const std::int64_t size = image.size;
-    QByteArray prefix(qsizetype(std::min(size, kHeadRead)), Qt::Uninitialized);
-    prefix.resize(qsizetype(file.readUpTo(0, prefix.data(), std::size_t(prefix.size()))));
+    if (known && !known->hasBytes)
+        known = nullptr;
+    QByteArray prefix;
+    if (known) {
+        prefix = known->head;
+    } else {
+        prefix = QByteArray(qsizetype(std::min(size, kHeadRead)), Qt::Uninitialized);
+        prefix.resize(qsizetype(file.readUpTo(0, prefix.data(), std::size_t(prefix.size()))));
+    }
     const std::int64_t tag = declaredTag(prefix, size);
     std::int64_t head = tag;
     if (framePosition > tag && framePosition < size)
@@ -177,7 +185,9 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     image.junk = head - tag;
 
     const std::int64_t tailRead = std::min(size, kTailRead);
-    const QByteArray last = size <= prefix.size() ? prefix.right(qsizetype(tailRead)) : file.readAt(size - tailRead, std::size_t(tailRead));
+    const QByteArray last = known ? known->tail
+        : size <= prefix.size()   ? prefix.right(qsizetype(tailRead))
+                                  : file.readAt(size - tailRead, std::size_t(tailRead));
     const RangeReader reader = [&file](std::int64_t offset, std::int64_t n) { return file.readAt(offset, std::size_t(n)); };
     const TailTags tags = scanTailTags(size, head, last, reader);
     std::int64_t tailStart = size;
@@ -195,7 +205,13 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     const std::int64_t sample = std::min(kSample, image.audioLength());
     image.audioStart = src.at(head, sample);
     image.audioEnd = src.at(tailStart - sample, sample);
-    if (read) {
+    if (read && known) {
+        // The session takes the same bytes.
+        read->head = std::move(known->head);
+        read->tail = std::move(known->tail);
+        read->hasBytes = true;
+        known->hasBytes = false;
+    } else if (read) {
         // What the session needs: the head region and the audio's first
         // bytes; the tail tags, the audio's last bytes and the footers
         // before them.

@@ -70,8 +70,11 @@ struct FileState {
 // `read` (optional) gets the file's status and the first and last bytes
 // read, for the session that changes the file next.
 FileImage captureImage(const QString& path, bool content, std::int64_t framePosition = -1, handoff::Before* read = nullptr);
-// The same of a file that is open.
-FileImage captureImage(const File& file, bool content, std::int64_t framePosition = -1, handoff::Before* read = nullptr);
+// The same of a file that is open. `known` (optional): what was read of the
+// file when it was opened (its first and last bytes), used instead of
+// reading them again; `read` then takes those bytes over.
+FileImage captureImage(const File& file, bool content, std::int64_t framePosition = -1, handoff::Before* read = nullptr,
+    handoff::Before* known = nullptr);
 
 // Reads what a file is now, telling its head and tail from the audio by the
 // samples of `before` (a content image). Raises FileException.

@@ -85,6 +85,54 @@ TagFile::TagFile(const QString& path, Access access)
     } else {
         m_file = access == Access::Write ? openForWriting(path, m_grantedFrom, chmodFirst) : File(path, File::Mode::Read);
     }
+    readTags(known, chmodFirst);
+}
+
+TagFile::TagFile(File opened)
+    : m_path(opened.path())
+    , m_access(Access::Read)
+    , m_file(std::move(opened))
+{
+    readTags(nullptr, false);
+}
+
+void TagFile::handOver(handoff::Before& out, bool keepBytes)
+{
+    out.path = m_path;
+    out.status = { m_identity, m_statusChanged, m_file.modeAtOpen() };
+    out.hasBytes = keepBytes;
+    if (keepBytes) {
+        // The tag region with the first audio bytes after it, and the tail
+        // tags with the last audio bytes and the footers before them: what
+        // the journal's image and the next session take from the ends of
+        // the file (anything else they read from the open file). The bytes
+        // of a small file read whole stay one block.
+        constexpr std::int64_t kAfterTag = 1024;
+        constexpr std::int64_t kTailKept = 512;
+        const QByteArray& first = m_leadingBytes.size() > m_head.size() ? m_leadingBytes : m_head;
+        const std::int64_t headKept = std::max<std::int64_t>(m_leadingSize, 0) + kAfterTag;
+        out.head = first.size() > headKept && m_tailBytes.constData() != m_head.constData()
+            ? first.left(qsizetype(headKept))
+            : first;
+        std::int64_t tailStart = m_size;
+        if (m_tail.appendedStart >= 0)
+            tailStart = m_tail.appendedStart;
+        else if (m_tail.hasId3v1)
+            tailStart = m_tail.id3v1Offset;
+        const std::int64_t tailKept = std::max(kTailKept, m_size - tailStart + kAfterTag);
+        out.tail = m_tailBytes.size() > tailKept && m_tailBytes.constData() != m_head.constData()
+            ? m_tailBytes.right(qsizetype(tailKept))
+            : m_tailBytes;
+    } else {
+        out.head.clear();
+        out.tail.clear();
+    }
+    out.file = std::move(m_file);
+}
+
+void TagFile::readTags(handoff::Before* known, bool chmodFirst)
+{
+    const Access access = m_access;
     m_size = m_file.sizeAtOpen();
     m_identity = m_file.identityAtOpen();
     m_statusChanged = m_file.statusChangedAtOpen();
@@ -237,16 +285,17 @@ void TagFile::checkUnchanged() const
     faults::beforeCommit(m_path);
     if (m_stale)
         throw FileException(FileCause::ChangedWhileWritten, 0, m_path);
-    // The open file still as read, and still the file under its name.
+    // Still the file under its name (the same device and inode as the open
+    // file, so one look at the name tells about the open file as well), and
+    // still as read.
     struct stat st;
-    if (::fstat(m_file.handle(), &st) != 0)
-        throw FileException::fromErrno(m_path, errno);
+    if (::stat(nativePath(m_path).constData(), &st) != 0)
+        throw FileException(FileCause::ChangedWhileWritten, 0, m_path);
     // Any write moves the status-change time, even one that puts the
     // modification time back (unless we changed the mode ourselves).
     const bool statusMoved = !m_grantedFrom
         && (st.st_ctim.tv_sec != m_statusChanged.tv_sec || st.st_ctim.tv_nsec != m_statusChanged.tv_nsec);
-    if (!(FileIdentity::fromStatus(st) == m_identity) || statusMoved
-        || !FileIdentity::ofPathOrNone(m_path).sameInode(m_identity))
+    if (!(FileIdentity::fromStatus(st) == m_identity) || statusMoved)
         throw FileException(FileCause::ChangedWhileWritten, 0, m_path);
 }
 
@@ -384,11 +433,14 @@ void TagFile::commitInPlace(const std::optional<QByteArray>& newTag)
 void TagFile::reportInPlace(const QList<Patch>& patches, std::int64_t newLength)
 {
     const std::int64_t oldSize = m_size;
-    if (!handoff::slot()) {
+    if (!handoff::slot() || !handoff::slot()->written) {
         // The new length from what was written (a block may have been added).
         m_size = newLength;
         for (const Patch& p : patches)
             m_size = std::max(m_size, p.offset + std::int64_t(p.bytes.size()));
+        // Nobody wants the file's new state; later sessions of the step
+        // read the file as it is now.
+        handoff::reportRewritten(m_path);
         return;
     }
     struct stat st;

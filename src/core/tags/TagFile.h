@@ -4,6 +4,7 @@
 #include "platform/FileIdentity.h"
 #include "tags/Id3v1.h"
 #include "tags/Id3v2Tag.h"
+#include "tags/SessionHandoff.h"
 #include "tags/TailTags.h"
 
 #include <QString>
@@ -32,6 +33,10 @@ public:
     // a file that is not a regular file raises NotRegularFile. When the
     // change fails (or is never committed), the permission is taken back.
     TagFile(const QString& path, Access access);
+    // Reads the tags of a file the caller opened (for reading, or for
+    // reading and writing to keep it for a change that follows: see
+    // handOver()).
+    explicit TagFile(File opened);
     ~TagFile();
     TagFile(TagFile&&) = default;
 
@@ -97,7 +102,14 @@ public:
     // at least 1 KiB of padding, rounded up to a multiple of 2 KiB.
     static std::int64_t paddedSize(std::int64_t tagBytes);
 
+    // Hands the open file and what was read of it (the leading tag region
+    // with the first audio bytes, and the last bytes) to `out`, for the
+    // session that changes the file next; the session is done afterwards.
+    // `keepBytes`: false hands over only the open file and its status.
+    void handOver(handoff::Before& out, bool keepBytes);
+
 private:
+    void readTags(handoff::Before* known, bool chmodFirst);
     struct Patch {
         std::int64_t offset;
         QByteArray bytes;

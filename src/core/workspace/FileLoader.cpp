@@ -25,7 +25,7 @@ void loadFileRecords(const QString& fullPath, LoadedFile& out)
     loadFileRecords(RowText(fullPath), out);
 }
 
-void loadFileRecords(const RowText& pathText, LoadedFile& out)
+void loadFileRecords(const RowText& pathText, LoadedFile& out, handoff::Before* keep, bool keepBytes)
 {
     const QString fullPath = pathText.toQString();
     out.status = CErrorStatus();
@@ -35,7 +35,20 @@ void loadFileRecords(const RowText& pathText, LoadedFile& out)
 
     std::optional<TagFile> file;
     try {
-        file.emplace(fullPath, TagFile::Access::Read);
+        if (keep) {
+            File writable;
+            try {
+                writable = File(fullPath, File::Mode::ReadWrite);
+            } catch (const FileException&) {
+                // Read only, or not a regular file: read as usual; the
+                // session that changes it decides.
+                keep = nullptr;
+            }
+            if (writable.isOpen())
+                file.emplace(std::move(writable));
+        }
+        if (!file)
+            file.emplace(fullPath, TagFile::Access::Read);
     } catch (const FileException& e) {
         out.v1.setDefault();
         out.v2.setEmpty();
@@ -80,6 +93,8 @@ void loadFileRecords(const RowText& pathText, LoadedFile& out)
         out.v2.setEmpty();
         out.status = otherFailure();
     }
+    if (keep)
+        file->handOver(*keep, keepBytes);
 }
 
 void shareTexts(LoadedFile& f, RowTextPool& pool)

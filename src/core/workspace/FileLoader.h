@@ -2,6 +2,7 @@
 
 #include "tags/ErrorStatus.h"
 #include "tags/Records.h"
+#include "tags/SessionHandoff.h"
 
 #include <QString>
 
@@ -24,8 +25,12 @@ struct LoadedFile {
 // file once and reads it in a few large reads. Thread-safe (id3lib calls are
 // serialised inside).
 void loadFileRecords(const QString& fullPath, LoadedFile& out);
-// The same, the record's path sharing the given text.
-void loadFileRecords(const RowText& fullPath, LoadedFile& out);
+// The same, the record's path sharing the given text. With `keep`, the file
+// is opened for reading and writing (when it may be) and stays open: `keep`
+// gets the open file, its status and (with `keepBytes`) the ends of the file
+// read, for the session that changes it next. A file that cannot be opened
+// for writing is read as usual and `keep` stays empty.
+void loadFileRecords(const RowText& fullPath, LoadedFile& out, handoff::Before* keep = nullptr, bool keepBytes = true);
 
 // Lets the texts of a file share memory: the texts of the two rows that
 // repeat over many files (artist, album, year, comment, track, genre) with

@@ -7,11 +7,11 @@
 
 namespace zr {
 
-void readFileForLoad(const RowText& path, LoadedFile& out) noexcept
+void readFileForLoad(const RowText& path, LoadedFile& out, handoff::Before* keep, bool keepBytes) noexcept
 {
     CErrorStatus failure;
     try {
-        loadFileRecords(path, out);
+        loadFileRecords(path, out, keep, keepBytes);
         return;
     } catch (const FileException& e) {
         failure = CErrorStatus::fromException(e);
@@ -19,6 +19,8 @@ void readFileForLoad(const RowText& path, LoadedFile& out) noexcept
         // Never "OK" for a file that was not read.
         failure = CErrorStatus(0, int(FileCause::Generic));
     }
+    if (keep)
+        *keep = handoff::Before();
     try {
         out.path.fullPath = path;
         out.path.fileName = nameOf(path.toQString());
@@ -30,9 +32,11 @@ void readFileForLoad(const RowText& path, LoadedFile& out) noexcept
     out.status = failure;
 }
 
-ReadAhead::ReadAhead(const std::vector<RowText>& paths, std::span<LoadedFile> records, int workers, int window)
+ReadAhead::ReadAhead(const std::vector<RowText>& paths, std::span<LoadedFile> records, int workers, int window,
+    std::span<handoff::Before> keep)
     : m_paths(paths)
     , m_slots(records)
+    , m_keep(keep)
     , m_count(int(std::min(paths.size(), records.size())))
     , m_window(std::max(window, 1))
     , m_done(new std::atomic<int>[std::size_t(m_count)])
@@ -57,7 +61,18 @@ int ReadAhead::defaultWorkers()
 
 void ReadAhead::read(int index)
 {
-    readFileForLoad(m_paths[std::size_t(index)], m_slots[std::size_t(index)]);
+    if (std::size_t(index) < m_keep.size()) {
+        // The bytes of the files kept together stay small; past the budget
+        // only the open file is kept, and its session reads it again.
+        constexpr std::int64_t kKeptBytes = 64 << 20;
+        handoff::Before& keep = m_keep[std::size_t(index)];
+        const bool bytes = m_keptBytes.load(std::memory_order_relaxed) < kKeptBytes;
+        readFileForLoad(m_paths[std::size_t(index)], m_slots[std::size_t(index)], &keep, bytes);
+        if (bytes)
+            m_keptBytes.fetch_add(keep.head.size() + keep.tail.size(), std::memory_order_relaxed);
+    } else {
+        readFileForLoad(m_paths[std::size_t(index)], m_slots[std::size_t(index)]);
+    }
     std::atomic<int>& done = m_done[std::size_t(index)];
     done.store(1, std::memory_order_release);
     done.notify_all();
@@ -85,7 +100,7 @@ void ReadAhead::take(int index)
     if (index < 0 || index >= m_count)
         return;
     if (m_threads.empty()) {
-        readFileForLoad(m_paths[std::size_t(index)], m_slots[std::size_t(index)]);
+        read(index);
         return;
     }
     if (m_consumer.load(std::memory_order_relaxed) < index) {

@@ -23,7 +23,11 @@ namespace zr {
 // With 0 workers, take() reads the file itself.
 class ReadAhead {
 public:
-    ReadAhead(const std::vector<RowText>& paths, std::span<LoadedFile> records, int workers, int window = 256);
+    // `keep` (optional): for the first keep.size() files, the open file and
+    // what was read of it are kept there (loadFileRecords), the bytes up to
+    // a budget for all of them together.
+    ReadAhead(const std::vector<RowText>& paths, std::span<LoadedFile> records, int workers, int window = 256,
+        std::span<handoff::Before> keep = {});
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -44,6 +48,8 @@ private:
 
     const std::vector<RowText>& m_paths;
     std::span<LoadedFile> m_slots;
+    std::span<handoff::Before> m_keep;
+    std::atomic<std::int64_t> m_keptBytes { 0 };
     const int m_count;
     const int m_window;
     std::unique_ptr<std::atomic<int>[]> m_done; // 1 once the file is read
@@ -54,7 +60,8 @@ private:
 };
 
 // Reads one file for the load. Never throws: a failure that escapes the
-// per-file reader leaves default records and an error status.
-void readFileForLoad(const RowText& path, LoadedFile& out) noexcept;
+// per-file reader leaves default records and an error status (and nothing
+// in `keep`).
+void readFileForLoad(const RowText& path, LoadedFile& out, handoff::Before* keep = nullptr, bool keepBytes = true) noexcept;
 
 } // namespace zr

@@ -1,6 +1,7 @@
 #include "workspace/Workspace.h"
 
 #include "batch/Progress.h"
+#include "journal/BatchRecording.h"
 #include "workspace/FolderScan.h"
 #include "workspace/ReadAhead.h"
 
@@ -130,12 +131,21 @@ LoadResult Workspace::loadFiles(const QStringList& paths)
     });
 }
 
+handoff::Before* Workspace::keptFile(int fileIndex)
+{
+    if (fileIndex < 0 || std::size_t(fileIndex) >= m_kept.size())
+        return nullptr;
+    handoff::Before& kept = m_kept[std::size_t(fileIndex)];
+    return kept.file.isOpen() || kept.hasBytes ? &kept : nullptr;
+}
+
 void Workspace::adoptFiles(std::vector<LoadedFile> files)
 {
     const NotifyOff quiet1(m_v1);
     const NotifyOff quiet2(m_v2);
     m_v1.clearRows();
     m_v2.clearRows();
+    m_kept.clear();
     m_files.adopt(std::move(files));
     showFilesSortedByName();
 }
@@ -154,6 +164,7 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
     m_v1.clearRows();
     m_v2.clearRows();
     m_files.clear();
+    m_kept.clear();
     if (announceCounting)
         m_frontEnd.setStatusLine(status::findingFiles());
 
@@ -185,7 +196,9 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
     int read = 0;
     if (listing.opened && counted > 0 && !cancelled) {
         const int workers = m_loaderThreads >= 0 ? m_loaderThreads : ReadAhead::defaultWorkers();
-        ReadAhead reader(listing.files, records, workers);
+        if (m_keepFilesOpen)
+            m_kept.resize(std::size_t(journal::openFileRoom(counted)));
+        ReadAhead reader(listing.files, records, workers, 256, m_kept);
         RowTextPool pool;
         for (int i = 0; i < counted; ++i) {
             if (m_frontEnd.pumpAndCheckCancel()) {
@@ -200,6 +213,8 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
         reader.stop();
     }
     m_files.trim(read);
+    if (m_kept.size() > std::size_t(read))
+        m_kept.resize(std::size_t(read));
     showFilesSortedByName();
     // A folder that cannot be listed leaves "Status:" from the start of the
     // progress.
