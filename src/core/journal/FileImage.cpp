@@ -364,15 +364,16 @@ bool equalsImage(const QString& path, const FileImage& before)
 void readEnds(const File& file, const FileState& now, QByteArray& first, QByteArray& last)
 {
     const std::int64_t size = file.sizeAtOpen();
-    const std::int64_t wantFirst = std::min(size, std::max(kHeadRead, now.headLength + kSample));
-    first.resize(qsizetype(wantFirst));
-    first.resize(qsizetype(file.readUpTo(0, first.data(), std::size_t(wantFirst))));
-    last.clear();
-    const std::int64_t rest = size - first.size();
-    if (rest <= 0)
+    const std::int64_t head = std::min(size, now.headLength + kSample);
+    const std::int64_t tail = std::min(size, std::max(now.tailLength + kSample, kTailKept));
+    // Reading the bytes between as well costs less than a second read.
+    if (size <= head + tail + kTailRead) {
+        first = file.readAt(0, std::size_t(size));
+        last = first;
         return;
-    const std::int64_t wantLast = std::min(rest, std::max(kTailRead, now.tailLength + kSample));
-    last = file.readAt(size - wantLast, std::size_t(wantLast));
+    }
+    first = file.readAt(0, std::size_t(head));
+    last = file.readAt(size - tail, std::size_t(tail));
 }
 
 namespace {

@@ -103,9 +103,11 @@ bool stillSame(const File& file, const FileImage& before, const FileState& state
 bool equalsImage(const QString& path, const FileImage& before);
 
 // The first and last bytes of an open file whose head and tail are as
-// `now` tells, read once for everything the undo does with the file: the
-// first max(8 KiB, head + 64) bytes, and, where the file is longer than
-// that, the last max(4 KiB, tail + 64) bytes (else `last` is empty).
+// `now` tells, read once for everything the undo does with the file (its
+// own journal's image, the restore): `first` from the start to 64 bytes
+// past the head, `last` the tail with the 64 bytes before it (and at least
+// the last 512). A small file is read whole, in one read: `last` is then
+// the same bytes as `first`. Raises FileException.
 void readEnds(const File& file, const FileState& now, QByteArray& first, QByteArray& last);
 
 // Puts the head and tail of `before` back around the audio of the file at

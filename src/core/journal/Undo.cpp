@@ -23,7 +23,14 @@ struct Planned {
     // The file, opened for reading and writing to look at it (null: opened
     // again to restore it); the undo's own journal and the restore use it.
     std::shared_ptr<File> open;
+    // What was read of it, for the undo's own journal, which hands it on to
+    // the restore (null: read there).
+    std::shared_ptr<handoff::Before> known;
 };
+
+// The most bytes of the files read before the undo's own journal that are
+// kept for it and for the restore; past it, each reads the file itself.
+constexpr std::int64_t kKnownBudget = 32 << 20;
 
 // Opens a file to look at it, for reading and writing where it may be (so
 // that the undo's own journal and the restore use the same open file), as
@@ -137,6 +144,7 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         return true;
     };
     QList<int> nothingToDo;
+    std::int64_t knownBytes = 0;
     for (int i = int(batch.entries.size()) - 1; i >= 0; --i) {
         const Entry& e = batch.entries[i];
         const FileImage& before = e.before;
@@ -165,8 +173,25 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                     skip(p.location, before.path, reason);
                     continue;
                 }
-                if (!writable)
+                if (!writable) {
                     p.open.reset();
+                } else if (knownBytes < kKnownBudget) {
+                    // Its ends, read once: the undo's own journal takes
+                    // them instead of reading the file, and hands them on to
+                    // the restore.
+                    auto known = std::make_shared<handoff::Before>();
+                    try {
+                        readEnds(*p.open, p.now, known->head, known->tail);
+                    } catch (const FileException& ex) {
+                        skip(p.location, before.path, QString::fromUtf8(ex.what()));
+                        continue;
+                    }
+                    known->path = p.location;
+                    known->status = { p.open->identityAtOpen(), p.open->statusChangedAtOpen(), p.open->modeAtOpen() };
+                    known->hasBytes = true;
+                    knownBytes += known->head.size() + (known->tail.constData() == known->head.constData() ? 0 : known->tail.size());
+                    p.known = std::move(known);
+                }
             }
             // (What the batch left was told from its audio when it ended.)
             if (before.content && !p.now.located) {
@@ -215,7 +240,7 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         targets.reserve(plan.size());
         bool content = false;
         for (const Planned& p : plan) {
-            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1, p.open });
+            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1, p.open, p.known.get() });
             content = content || batch.entries[p.index].before.content;
         }
         auto outcome = BatchRecording::Outcome::Recording;
@@ -240,10 +265,8 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         if (recording)
             recording->beginFile(k);
         // The file opened to look at it, which the undo's own journal took
-        // over when it recorded the file.
-        // Its first and last bytes as the journal read them, where it kept
-        // them; else they are read once here (into buffers used again for
-        // each file).
+        // over when it recorded the file, with the file's first and last
+        // bytes where it kept them (else they are read once here).
         File file;
         const QByteArray* first = &firstRead;
         const QByteArray* last = &lastRead;
@@ -257,7 +280,11 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         }
         if (!file.isOpen() && p.open && p.open->isOpen())
             file = std::move(*p.open);
-        p.open.reset();
+        if (first == &firstRead && p.known && p.known->hasBytes) {
+            // (Recorded without undo: the bytes are still here.)
+            first = &p.known->head;
+            last = &p.known->tail;
+        }
         try {
             if (before.content) {
                 if (first == &firstRead && file.isOpen())
@@ -293,6 +320,8 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
             result.files.append({ p.location, before.path, UndoFile::Outcome::Failed, QString::fromUtf8(ex.what()) });
             ++result.failed;
         }
+        p.open.reset();
+        p.known.reset();
         if (recording)
             recording->endFile(k, where, true);
     }
