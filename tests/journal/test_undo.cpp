@@ -308,6 +308,66 @@ TEST(Undo, TheRowRenamedInPlaceAndTheEditorWriteAreUndone)
     expectSameTree(before, snapshot(lib));
 }
 
+// The undo puts mode and both times back through the file it has open
+// (after patching it in place) or by name (after a new file replaced it):
+// to the nanosecond, the access time included, a read-only file read-only.
+TEST(Undo, PutsBackAccessAndModificationTimeAndModeExactly)
+{
+    Journaled lib;
+    lib.add(QStringLiteral("in-place.mp3"), tagged("Artist", "Song", "Album"));
+    Tags tight = tagged("Artist", "Song", "Album");
+    tight.v2Padding = 0;
+    lib.add(QStringLiteral("rewritten.mp3"), tight);
+    lib.add(QStringLiteral("read-only.mp3"), tagged("Artist", "Song", "Album"));
+    lib.add(QStringLiteral("read-only-rewritten.mp3"), tight);
+    // An access time after the modification and status-change times and
+    // not long ago: reading the file (the load, the journal, the test)
+    // leaves it as it is (relatime).
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct Times {
+        timespec access, modified;
+        unsigned mode;
+        bool operator==(const Times&) const = default;
+    };
+    auto timesOf = [&](const QString& rel) {
+        struct stat st;
+        EXPECT_EQ(::stat(nativePath(lib.path(rel)).constData(), &st), 0);
+        return Times { st.st_atim, st.st_mtim, unsigned(st.st_mode & 07777) };
+    };
+    QMap<QString, std::pair<Times, QByteArray>> before;
+    int n = 0;
+    for (const QString& rel : { QStringLiteral("in-place.mp3"), QStringLiteral("rewritten.mp3"), QStringLiteral("read-only.mp3"),
+             QStringLiteral("read-only-rewritten.mp3") }) {
+        const timespec times[2] = { { now.tv_sec + 1000 + n, 123456789 + n }, { 1100000000 + n, 987654321 - n } };
+        ::utimensat(AT_FDCWD, nativePath(lib.path(rel)).constData(), times, 0);
+        if (rel.startsWith(QStringLiteral("read-only")))
+            ::chmod(nativePath(lib.path(rel)).constData(), 0444);
+        const Times t = timesOf(rel);
+        before.insert(rel, { t, readAll(lib.path(rel)) });
+        ++n;
+    }
+    lib.loadAndSelect(ListKind::V2);
+    ASSERT_EQ(WriteTags(lib.ws, shortTitleWrite()).failed, 0);
+    for (auto it = before.begin(); it != before.end(); ++it)
+        ASSERT_NE(readAll(lib.path(it.key())), it.value().second) << it.key().toStdString();
+
+    const journal::UndoResult r = lib.undo();
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.restored, 4);
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const Times t = timesOf(it.key());
+        const Times& want = it.value().first;
+        EXPECT_EQ(t.access.tv_sec, want.access.tv_sec);
+        EXPECT_EQ(t.access.tv_nsec, want.access.tv_nsec);
+        EXPECT_EQ(t.modified.tv_sec, want.modified.tv_sec);
+        EXPECT_EQ(t.modified.tv_nsec, want.modified.tv_nsec);
+        EXPECT_EQ(t.mode, want.mode);
+        EXPECT_EQ(readAll(lib.path(it.key())), it.value().second);
+    }
+}
+
 TEST(Undo, OfAnUndoBringsTheBatchBack)
 {
     Journaled lib;
