@@ -421,6 +421,52 @@ TEST(Undo, LeavesAFileChangedAfterTheBatchAloneAndSaysWhy)
     EXPECT_EQ(readAll(lib.path(QStringLiteral("sub/d.mp3"))), before[QStringLiteral("sub/d.mp3")].bytes);
 }
 
+// Another program writes a file after the batch and puts its modification
+// time back: only the status-change time tells, and the digest of its tags
+// then shows the change, so it is left alone. A file whose status changed
+// but whose bytes did not (its times set to what they were) is restored.
+TEST(Undo, ADigestTellsAFileWrittenWithItsTimePutBack)
+{
+    Journaled lib;
+    for (const char* name : { "written.mp3", "touched.mp3", "kept.mp3" })
+        lib.add(QString::fromLatin1(name), tagged("Artist", "Song", "Album"));
+    lib.loadAndSelect(ListKind::V2);
+    const TreeSnapshot before = snapshot(lib);
+    ASSERT_EQ(WriteTags(lib.ws, shortTitleWrite()).failed, 0);
+
+    auto sameTimesAfter = [&](const QString& rel, const std::function<void(const QString&)>& change) {
+        const QString path = lib.path(rel);
+        struct stat st;
+        ASSERT_EQ(::stat(nativePath(path).constData(), &st), 0);
+        change(path);
+        const timespec times[2] = { st.st_atim, st.st_mtim };
+        ASSERT_EQ(::utimensat(AT_FDCWD, nativePath(path).constData(), times, 0), 0);
+    };
+    QByteArray theirs;
+    sameTimesAfter(QStringLiteral("written.mp3"), [&](const QString& path) {
+        theirs = readAll(path);
+        const qsizetype at = theirs.indexOf("Short");
+        ASSERT_GE(at, 0);
+        theirs[at] = 'Z'; // same size, other tag bytes
+        writeAll(path, theirs);
+    });
+    sameTimesAfter(QStringLiteral("touched.mp3"), [](const QString&) {});
+
+    const journal::UndoResult r = lib.undo();
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.restored, 2);
+    ASSERT_EQ(r.skipped, 1);
+    for (const journal::UndoFile& f : r.files) {
+        if (f.outcome == journal::UndoFile::Outcome::Skipped) {
+            EXPECT_EQ(f.path, lib.path(QStringLiteral("written.mp3")));
+            EXPECT_EQ(f.reason, QStringLiteral("the file was changed after the batch (its tags differ)"));
+        }
+    }
+    EXPECT_EQ(readAll(lib.path(QStringLiteral("written.mp3"))), theirs);
+    EXPECT_EQ(readAll(lib.path(QStringLiteral("touched.mp3"))), before[QStringLiteral("touched.mp3")].bytes);
+    EXPECT_EQ(readAll(lib.path(QStringLiteral("kept.mp3"))), before[QStringLiteral("kept.mp3")].bytes);
+}
+
 TEST(Undo, RenameIntoNewFoldersGoesBackAndRemovesTheFolders)
 {
     Journaled lib;
