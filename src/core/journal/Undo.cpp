@@ -23,14 +23,7 @@ struct Planned {
     // The file, opened for reading and writing to look at it (null: opened
     // again to restore it); the undo's own journal and the restore use it.
     std::shared_ptr<File> open;
-    // What was read of it, for the undo's own journal, which hands it on to
-    // the restore (null: read there).
-    std::shared_ptr<handoff::Before> known;
 };
-
-// The most bytes of the files read before the undo's own journal that are
-// kept for it and for the restore; past it, each reads the file itself.
-constexpr std::int64_t kKnownBudget = 32 << 20;
 
 // Opens a file to look at it, for reading and writing where it may be (so
 // that the undo's own journal and the restore use the same open file), as
@@ -108,6 +101,7 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
 
     // Check every file first; the newest change goes back first.
     QList<Planned> plan;
+    plan.reserve(batch.entries.size());
     // Files kept open from the check to the restore (none for a dry run:
     // nothing is opened for writing then).
     int openBudget = dryRun ? 0 : openFileRoom(int(batch.entries.size()));
@@ -144,7 +138,6 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         return true;
     };
     QList<int> nothingToDo;
-    std::int64_t knownBytes = 0;
     for (int i = int(batch.entries.size()) - 1; i >= 0; --i) {
         const Entry& e = batch.entries[i];
         const FileImage& before = e.before;
@@ -173,25 +166,12 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                     skip(p.location, before.path, reason);
                     continue;
                 }
-                if (!writable) {
+                // (Its bytes are read by the undo's own journal and, where
+                // that does not keep them, once more by the restore: kept
+                // for every file from here, their memory costs more than
+                // the second read, measured over 5,000 files.)
+                if (!writable)
                     p.open.reset();
-                } else if (knownBytes < kKnownBudget) {
-                    // Its ends, read once: the undo's own journal takes
-                    // them instead of reading the file, and hands them on to
-                    // the restore.
-                    auto known = std::make_shared<handoff::Before>();
-                    try {
-                        readEnds(*p.open, p.now, known->head, known->tail);
-                    } catch (const FileException& ex) {
-                        skip(p.location, before.path, QString::fromUtf8(ex.what()));
-                        continue;
-                    }
-                    known->path = p.location;
-                    known->status = { p.open->identityAtOpen(), p.open->statusChangedAtOpen(), p.open->modeAtOpen() };
-                    known->hasBytes = true;
-                    knownBytes += known->head.size() + (known->tail.constData() == known->head.constData() ? 0 : known->tail.size());
-                    p.known = std::move(known);
-                }
             }
             // (What the batch left was told from its audio when it ended.)
             if (before.content && !p.now.located) {
@@ -240,7 +220,7 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         targets.reserve(plan.size());
         bool content = false;
         for (const Planned& p : plan) {
-            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1, p.open, p.known.get() });
+            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1, p.open });
             content = content || batch.entries[p.index].before.content;
         }
         auto outcome = BatchRecording::Outcome::Recording;
@@ -280,11 +260,6 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         }
         if (!file.isOpen() && p.open && p.open->isOpen())
             file = std::move(*p.open);
-        if (first == &firstRead && p.known && p.known->hasBytes) {
-            // (Recorded without undo: the bytes are still here.)
-            first = &p.known->head;
-            last = &p.known->tail;
-        }
         try {
             if (before.content) {
                 if (first == &firstRead && file.isOpen())
@@ -321,7 +296,6 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
             ++result.failed;
         }
         p.open.reset();
-        p.known.reset();
         if (recording)
             recording->endFile(k, where, true);
     }

@@ -176,7 +176,9 @@ public:
             b = m_views ? QByteArray::fromRawData(m_at - n, qsizetype(n)) : QByteArray(m_at - n, qsizetype(n));
         return *this;
     }
-    Unpacker& string(QString& s)
+    // `same` (optional): a string that the one read often equals, shared
+    // instead of allocating a copy when it does.
+    Unpacker& string(QString& s, const QString* same = nullptr)
     {
         quint32 n = 0;
         u32(n);
@@ -193,6 +195,16 @@ public:
         if (!take(n))
             return *this;
         const auto* u = reinterpret_cast<const unsigned char*>(m_at - n);
+        if (same && !same->isNull() && same->size() == qsizetype(n / 2)) {
+            const QChar* c = same->constData();
+            quint32 i = 0;
+            while (i < n / 2 && c[i].unicode() == char16_t((u[2 * i] << 8) | u[2 * i + 1]))
+                ++i;
+            if (i == n / 2) {
+                s = *same;
+                return *this;
+            }
+        }
         s.resize(qsizetype(n / 2));
         QChar* out = s.data();
         for (quint32 i = 0; i < n / 2; ++i)
@@ -247,10 +259,14 @@ bool unpackImage(const QByteArray& payload, FileImage& i, const std::shared_ptr<
     return u.atEnd();
 }
 
-bool unpackState(const QByteArray& payload, quint32& index, FileState& f)
+// The end of a file of the batch; its path is shared with the entry's
+// image when it is the same (the file was not moved).
+bool unpackState(const QByteArray& payload, quint32& index, FileState& f, const QList<Entry>& entries)
 {
     Unpacker u(payload);
-    u.u32(index).string(f.path).i64(f.size).i64(f.mtimeSec).i64(f.mtimeNsec).i64(f.ctimeSec).i64(f.ctimeNsec).u32(f.mode);
+    u.u32(index);
+    const QString* same = u.ok() && index < quint32(entries.size()) ? &entries[qsizetype(index)].before.path : nullptr;
+    u.string(f.path, same).i64(f.size).i64(f.mtimeSec).i64(f.mtimeNsec).i64(f.ctimeSec).i64(f.ctimeNsec).u32(f.mode);
     u.i64(f.headLength).i64(f.tailLength).bytes(f.digest).strings(f.createdFolders);
     f.located = !f.digest.isEmpty();
     return u.atEnd();
@@ -534,7 +550,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
         } else if (type == RecChanged || type == RecUnchanged) {
             quint32 index = 0;
             FileState state;
-            ok = sealed && (type == RecChanged ? unpackState(payload, index, state) : unpack(payload, index))
+            ok = sealed && (type == RecChanged ? unpackState(payload, index, state, batch.entries) : unpack(payload, index))
                 && index < quint32(batch.entries.size());
             if (ok) {
                 Entry& e = batch.entries[qsizetype(index)];
