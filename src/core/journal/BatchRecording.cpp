@@ -77,7 +77,6 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     std::unique_ptr<BatchRecording> rec(new BatchRecording);
     rec->m_known.reserve(targets.size());
     std::int64_t kept = 0;
-    std::int64_t keptKnown = 0;
     const int maxOpen = content ? openFileRoom(int(targets.size())) : 0;
     int openFiles = 0;
     for (const Target& t : targets) {
@@ -88,42 +87,58 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
         FileImage image;
         image.path = t.path;
         image.content = content;
-        handoff::Before read;
-        bool bytesKnown = false;
+        Known k;
+        handoff::Before* known = t.known && t.known->path == t.path ? t.known : nullptr;
         try {
-            // Opened for writing when it will be written (and there is room
-            // for one more open file): its session takes the open file over.
-            File file;
-            bool writable = false;
-            handoff::Before* known = t.known && t.known->path == t.path ? t.known : nullptr;
             if (known && known->file.isOpen()) {
-                file = std::move(known->file);
-                writable = true;
-            } else if (t.open && t.open->isOpen()) {
-                file = std::move(*t.open);
-                writable = true; // (counted below like the files opened here)
-            } else if (openFiles < maxOpen) {
-                try {
-                    file = File(t.path, File::Mode::ReadWrite);
-                    writable = true;
-                } catch (const FileException&) {
-                    // Read only, or not a regular file: its session decides.
+                // The caller's open file and bytes serve the session as they
+                // are: nothing is opened, read or copied.
+                image = captureImage(known->file, content, t.framePosition, nullptr, content ? known : nullptr);
+                k.read = known;
+            } else {
+                // Opened for writing when it will be written (and there is
+                // room for one more open file): its session takes the open
+                // file over.
+                k.own = std::make_unique<handoff::Before>();
+                handoff::Before& read = *k.own;
+                File file;
+                bool writable = false;
+                if (t.open && t.open->isOpen()) {
+                    file = std::move(*t.open);
+                    writable = true; // (counted below like the files opened here)
+                } else if (openFiles < maxOpen) {
+                    try {
+                        file = File(t.path, File::Mode::ReadWrite);
+                        writable = true;
+                    } catch (const FileException&) {
+                        // Read only, or not a regular file: its session decides.
+                    }
                 }
-            }
-            if (!writable)
-                file = File(t.path, File::Mode::Read);
-            bytesKnown = known && known->hasBytes && content;
-            image = captureImage(file, content, t.framePosition, &read, bytesKnown ? known : nullptr);
-            // Bytes the caller read are in memory already: they are not
-            // counted against the budget of bytes read here.
-            if (bytesKnown)
-                keptKnown += read.head.size() + read.tail.size();
-            if (writable) {
-                read.file = std::move(file);
-                ++openFiles;
+                if (!writable)
+                    file = File(t.path, File::Mode::Read);
+                const bool bytesKnown = known && known->hasBytes && content;
+                image = captureImage(file, content, t.framePosition, &read, bytesKnown ? known : nullptr);
+                if (writable) {
+                    read.file = std::move(file);
+                    ++openFiles;
+                }
+                // Bytes the caller read are in memory already; past a budget
+                // the bytes read here are not kept (the session reads again).
+                if (!bytesKnown) {
+                    kept += read.head.size() + read.tail.size();
+                    if (kept > kHandoffBudget) {
+                        read.head.clear();
+                        read.tail.clear();
+                        read.hasBytes = false;
+                    }
+                }
+                k.read = &read;
             }
         } catch (const FileException&) {
             // Unreadable now: the command will fail on it as well.
+            image = FileImage();
+            image.path = t.path;
+            image.content = content;
             image.present = false;
         }
         if (!writer->add(image)) {
@@ -137,17 +152,9 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
             }
             return ask(tooLargeText(bytes, journal.limitBytes()));
         }
-        Known k;
         image.head.clear();
         image.tail.clear();
         k.image = std::move(image);
-        kept += read.head.size() + read.tail.size();
-        if (!bytesKnown && kept - keptKnown > kHandoffBudget) {
-            read.head.clear();
-            read.tail.clear();
-            read.hasBytes = false;
-        }
-        k.read = std::move(read);
         rec->m_known.push_back(std::move(k));
     }
     try {
@@ -182,10 +189,11 @@ void BatchRecording::beginFile(int index)
     m_sink = [&k](const QString& folder) { k.createdFolders << folder; };
     m_previousSink = changenotes::setFolderSink(&m_sink);
     m_slot = handoff::Slot();
-    if (k.image.present) {
-        m_slot.before = &k.read;
-        m_slot.written = [&k](const handoff::After& after) { k.written = after; };
-        m_slot.rewritten = [&k] { k.written.reset(); };
+    m_written.reset();
+    if (k.image.present && k.read) {
+        m_slot.before = k.read;
+        m_slot.written = [this](const handoff::After& after) { m_written = after; };
+        m_slot.rewritten = [this] { m_written.reset(); };
     }
     m_previousSlot = handoff::setSlot(&m_slot);
 }
@@ -201,9 +209,13 @@ void BatchRecording::endFile(int index, const QString& pathNow, bool onlySession
     if (!m_writer || index < 0 || index >= int(m_known.size()))
         return;
     Known& k = m_known[std::size_t(index)];
-    std::optional<handoff::After> written = std::move(k.written);
-    k.written.reset();
-    k.read = handoff::Before(); // its bytes are not needed any more
+    std::optional<handoff::After> written = std::move(m_written);
+    m_written.reset();
+    // What was read of the file is not needed any more.
+    if (k.read)
+        *k.read = handoff::Before();
+    k.own.reset();
+    k.read = nullptr;
     const FileImage& before = k.image;
     if (!before.present) {
         m_writer->unchanged(index);

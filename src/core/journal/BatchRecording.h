@@ -70,11 +70,14 @@ private:
     struct Known {
         FileImage image; // without its bytes
         QStringList createdFolders;
-        handoff::Before read; // what the pre-pass read, for the file's session
-        std::optional<handoff::After> written; // what the session wrote last
+        // What the pre-pass read, for the file's session: the caller's
+        // (Target::known) or its own.
+        handoff::Before* read = nullptr;
+        std::unique_ptr<handoff::Before> own;
     };
     std::unique_ptr<BatchWriter> m_writer;
     std::vector<Known> m_known;
+    std::optional<handoff::After> m_written; // what the current file's session wrote last
     QString m_file;
     int m_current = -1;
     changenotes::FolderSink m_sink;

@@ -105,24 +105,21 @@ void TagFile::handOver(handoff::Before& out, bool keepBytes)
         // The tag region with the first audio bytes after it, and the tail
         // tags with the last audio bytes and the footers before them: what
         // the journal's image and the next session take from the ends of
-        // the file (anything else they read from the open file). The bytes
-        // of a small file read whole stay one block.
-        constexpr std::int64_t kAfterTag = 1024;
-        constexpr std::int64_t kTailKept = 512;
+        // the file (anything else they read from the open file). Copies of
+        // just these: the buffers read go back to the allocator at once.
+        constexpr std::int64_t kAudioKept = 128;
+        constexpr std::int64_t kTailKept = 256;
         const QByteArray& first = m_leadingBytes.size() > m_head.size() ? m_leadingBytes : m_head;
-        const std::int64_t headKept = std::max<std::int64_t>(m_leadingSize, 0) + kAfterTag;
-        out.head = first.size() > headKept && m_tailBytes.constData() != m_head.constData()
-            ? first.left(qsizetype(headKept))
-            : first;
+        const std::int64_t headKept = std::min<std::int64_t>(first.size(), std::max<std::int64_t>(m_leadingSize, 0) + kAudioKept);
+        out.head = QByteArray(first.constData(), qsizetype(headKept));
         std::int64_t tailStart = m_size;
         if (m_tail.appendedStart >= 0)
             tailStart = m_tail.appendedStart;
         else if (m_tail.hasId3v1)
             tailStart = m_tail.id3v1Offset;
-        const std::int64_t tailKept = std::max(kTailKept, m_size - tailStart + kAfterTag);
-        out.tail = m_tailBytes.size() > tailKept && m_tailBytes.constData() != m_head.constData()
-            ? m_tailBytes.right(qsizetype(tailKept))
-            : m_tailBytes;
+        const std::int64_t tailKept
+            = std::min<std::int64_t>(m_tailBytes.size(), std::max(kTailKept, m_size - tailStart + kAudioKept));
+        out.tail = QByteArray(m_tailBytes.constData() + m_tailBytes.size() - tailKept, qsizetype(tailKept));
     } else {
         out.head.clear();
         out.tail.clear();
