@@ -280,6 +280,34 @@ TEST(Undo, FilesPastTheOpenFileLimitAndTheKeptBytesAreWrittenAndUndone)
     expectSameTree(before, snapshot(lib));
 }
 
+// The undo keeps the files it checked open for its own journal and the
+// restore only as far as the open-file limit allows; the others are closed
+// after the check and opened again to restore them, so a batch larger than
+// the limit is undone whole. (Run in a child: the limit is the process's.)
+TEST(Undo, ABatchLargerThanTheOpenFileLimitIsUndoneWhole)
+{
+    Journaled lib;
+    for (int i = 0; i < 1200; ++i)
+        lib.add(QStringLiteral("d%1/f%2.mp3").arg(i / 100).arg(i), tagged("Artist", "Song", "Album"));
+    lib.loadAndSelect(ListKind::V2);
+    const TreeSnapshot before = snapshot(lib);
+    ASSERT_EQ(WriteTags(lib.ws, shortTitleWrite()).failed, 0);
+    ASSERT_NE(snapshot(lib), before);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit low { 600, 600 };
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        const journal::UndoResult r = lib.undo();
+        ::_exit(r.ran && r.restored == 1200 && r.skipped + r.failed == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    expectSameTree(before, snapshot(lib));
+}
+
 // The rename of one row in place and the write when the selection leaves a
 // changed editor are batches of the journal like any other.
 TEST(Undo, TheRowRenamedInPlaceAndTheEditorWriteAreUndone)
