@@ -280,6 +280,38 @@ TEST(Undo, FilesPastTheOpenFileLimitAndTheKeptBytesAreWrittenAndUndone)
     expectSameTree(before, snapshot(lib));
 }
 
+// The same when the load keeps files open for the batch: the load keeps no
+// more than the limit leaves room for, and the journal's pre-pass opens no
+// more than what is left.
+TEST(Undo, FilesKeptOpenByTheLoadPastTheOpenFileLimitAreWrittenAndUndone)
+{
+    Journaled lib;
+    for (int i = 0; i < 1200; ++i)
+        lib.add(QStringLiteral("d%1/f%2.mp3").arg(i / 100).arg(i), tagged("Artist", "Song", "Album"));
+    const TreeSnapshot before = snapshot(lib);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit low { 1100, 1100 };
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        lib.ws.setKeepsFilesOpen(true);
+        lib.loadAndSelect(ListKind::V2);
+        const BatchResult r = WriteTags(lib.ws, shortTitleWrite());
+        ::_exit(r.succeeded == 1200 && r.failed == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NE(snapshot(lib), before);
+
+    const journal::UndoResult r = lib.undo();
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.restored, 1200);
+    EXPECT_EQ(r.skipped + r.failed, 0);
+    expectSameTree(before, snapshot(lib));
+}
+
 // The undo keeps the files it checked open for its own journal and the
 // restore only as far as the open-file limit allows; the others are closed
 // after the check and opened again to restore them, so a batch larger than

@@ -43,6 +43,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
     QHash<int, int> entryOfRow;
     if (journal::UndoJournal* undo = m_workspace.undoJournal()) {
         QList<journal::BatchRecording::Target> targets;
+        targets.reserve(result.total);
         for (int r = row; r >= 0; r = list.selection().next(r)) {
             entryOfRow.insert(r, int(targets.size()));
             targets.append({ list.GetItemPath(r), list.fileAt(r).mpeg.headerPosition, nullptr,

@@ -78,7 +78,11 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     rec->m_known.reserve(targets.size());
     std::int64_t kept = 0;
     const int maxOpen = content ? openFileRoom(int(targets.size())) : 0;
+    // The files the caller keeps open count against the room.
     int openFiles = 0;
+    for (const Target& t : targets)
+        if (t.known && t.known->file.isOpen())
+            ++openFiles;
     for (const Target& t : targets) {
         // The window stays responsive while the files are read (the front
         // end handles events every few dozen milliseconds).

@@ -63,13 +63,22 @@ public:
     // Bytes [offset, offset + n).
     QByteArray at(std::int64_t offset, std::int64_t n) const
     {
+        QByteArray bytes = view(offset, n);
+        bytes.detach();
+        return bytes;
+    }
+
+    // The same, without a copy where the bytes are at hand: valid while
+    // this source lives.
+    QByteArray view(std::int64_t offset, std::int64_t n) const
+    {
         if (n <= 0)
             return {};
         if (offset >= 0 && offset + n <= m_head.size())
-            return m_head.mid(qsizetype(offset), qsizetype(n));
+            return QByteArray::fromRawData(m_head.constData() + offset, qsizetype(n));
         const std::int64_t tailStart = m_size - m_tail.size();
         if (offset >= tailStart && offset + n <= m_size)
-            return m_tail.mid(qsizetype(offset - tailStart), qsizetype(n));
+            return QByteArray::fromRawData(m_tail.constData() + (offset - tailStart), qsizetype(n));
         return file().readAt(offset, std::size_t(n));
     }
 
@@ -101,8 +110,8 @@ std::int64_t declaredTag(const QByteArray& head, std::int64_t size)
 QByteArray digestOf(const Source& src, std::int64_t head, std::int64_t tail)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(src.at(0, head));
-    hash.addData(src.at(src.size() - tail, tail));
+    hash.addData(src.view(0, head));
+    hash.addData(src.view(src.size() - tail, tail));
     return hash.result();
 }
 
@@ -119,9 +128,9 @@ bool locateAudio(const Source& src, const FileImage& before, std::int64_t& head,
         const std::int64_t t = size - h - audio;
         if (h < 0 || t < 0)
             continue;
-        if (src.at(h, before.audioStart.size()) != before.audioStart)
+        if (src.view(h, before.audioStart.size()) != before.audioStart)
             continue;
-        if (src.at(h + audio - before.audioEnd.size(), before.audioEnd.size()) != before.audioEnd)
+        if (src.view(h + audio - before.audioEnd.size(), before.audioEnd.size()) != before.audioEnd)
             continue;
         head = h;
         tail = t;
@@ -200,8 +209,10 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     Source src(path, size, prefix, last, &file);
     image.headLength = head;
     image.tailLength = size - tailStart;
-    image.head = src.at(0, head);
-    image.tail = src.at(tailStart, image.tailLength);
+    // (With `known` these refer to its bytes, which outlive the image's
+    // short use.)
+    image.head = known ? src.view(0, head) : src.at(0, head);
+    image.tail = known ? src.view(tailStart, image.tailLength) : src.at(tailStart, image.tailLength);
     const std::int64_t sample = std::min(kSample, image.audioLength());
     image.audioStart = src.at(head, sample);
     image.audioEnd = src.at(tailStart - sample, sample);
