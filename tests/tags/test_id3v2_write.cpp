@@ -240,6 +240,44 @@ TEST(Id3v2Write, LyricsAndPictures)
     EXPECT_EQ(row.noPicture, 1);
 }
 
+// The picture frame made for one file is shared with the next file that gets
+// the same picture; any difference (bytes, type, MIME type, description)
+// makes a frame of its own.
+TEST(Id3v2Write, EachFileGetsThePictureItWasGiven)
+{
+    struct Given {
+        QByteArray data;
+        const char* mime;
+        int type;
+        const char* description;
+    };
+    const Given given[] = {
+        { "first", "image/png", 3, "cover" },
+        { "first", "image/png", 3, "cover" },
+        { "other", "image/png", 3, "cover" },
+        { "other", "image/jpeg", 3, "cover" },
+        { "other", "image/jpeg", 4, "cover" },
+        { "other", "image/jpeg", 4, "back \u00e9" },
+        { "first", "image/png", 3, "cover" },
+    };
+    TempDir dir;
+    for (int i = 0; i < int(std::size(given)); ++i) {
+        SCOPED_TRACE(i);
+        const Given& g = given[i];
+        const QString path = dir.write(QStringLiteral("%1.mp3").arg(i), fileBytes(id3v2Tag(spec23({ { "TIT2", textBody(QStringLiteral("t")) } }))));
+        edit(path, [&](TagFile& f) {
+            f.v2().addPicture(g.data, QString::fromLatin1(g.mime), g.type, QString::fromUtf8(g.description));
+        });
+        TagFile read(path, TagFile::Access::Read);
+        const auto picture = read.v2().picture(g.type);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->data, g.data);
+        EXPECT_EQ(picture->mimeType, QString::fromLatin1(g.mime));
+        EXPECT_EQ(picture->description, QString::fromUtf8(g.description));
+        EXPECT_EQ(tagOf(path).indicesOf("APIC").size(), 1);
+    }
+}
+
 TEST(Id3v2Write, RemovingLeadingBytesAndAppendedTags)
 {
     TempDir dir;

@@ -733,13 +733,19 @@ Id3v2TagImage parse(const QByteArray& region)
     return image;
 }
 
-QByteArray serializeFrames(const QList<Id3v2Frame>& frames)
+namespace {
+
+qsizetype serializedSize(const QList<Id3v2Frame>& frames)
 {
     qsizetype total = 0;
     for (const Id3v2Frame& f : frames)
         total += 10 + f.data.size();
-    QByteArray out(total, Qt::Uninitialized);
-    unsigned char* p = reinterpret_cast<unsigned char*>(out.data());
+    return total;
+}
+
+// Writes the frames, headers in 2.3 layout, from `p` on.
+void serializeInto(unsigned char* p, const QList<Id3v2Frame>& frames)
+{
     for (const Id3v2Frame& f : frames) {
         memcpy(p, f.id.constData(), 4);
         putBe32(p + 4, std::uint32_t(f.data.size()));
@@ -748,20 +754,32 @@ QByteArray serializeFrames(const QList<Id3v2Frame>& frames)
         memcpy(p + 10, f.data.constData(), size_t(f.data.size()));
         p += 10 + f.data.size();
     }
+}
+
+} // namespace
+
+QByteArray serializeFrames(const QList<Id3v2Frame>& frames)
+{
+    QByteArray out(serializedSize(frames), Qt::Uninitialized);
+    serializeInto(reinterpret_cast<unsigned char*>(out.data()), frames);
     return out;
 }
 
 QByteArray renderTag(const QList<Id3v2Frame>& frames, std::int64_t padding)
 {
-    const QByteArray body = serializeFrames(frames);
-    QByteArray out(kHeaderSize, '\0');
-    out[0] = 'I';
-    out[1] = 'D';
-    out[2] = '3';
-    out[3] = 3;
-    putSyncsafe(reinterpret_cast<unsigned char*>(out.data()) + 6, std::uint32_t(body.size() + padding));
-    out += body;
-    out.append(qsizetype(padding), '\0');
+    // Header, frames and padding in one buffer (a tag with a large picture
+    // is not copied from one buffer to the next).
+    const qsizetype body = serializedSize(frames);
+    QByteArray out(kHeaderSize + body + qsizetype(padding), Qt::Uninitialized);
+    auto* p = reinterpret_cast<unsigned char*>(out.data());
+    memset(p, 0, kHeaderSize);
+    p[0] = 'I';
+    p[1] = 'D';
+    p[2] = '3';
+    p[3] = 3;
+    putSyncsafe(p + 6, std::uint32_t(body + padding));
+    serializeInto(p + kHeaderSize, frames);
+    memset(p + kHeaderSize + body, 0, size_t(padding));
     return out;
 }
 

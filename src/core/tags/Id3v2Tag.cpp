@@ -499,8 +499,17 @@ void Id3v2Tag::addPicture(const QByteArray& data, const QString& mimeType, int t
             ++i;
         }
     }
-    QList<Id3v2Frame> made;
-    {
+    // A batch attaches the same picture to every file: the frame is made
+    // once and shared (its bytes are not copied) until another picture comes.
+    struct Made {
+        QByteArray data;
+        QString mimeType, description;
+        int type = -1;
+        Id3v2Frame frame;
+    };
+    thread_local Made last;
+    if (last.type != type || last.mimeType != mimeType || last.description != description || last.data != data) {
+        last = Made();
         auto guard = id3lib::lock();
         ID3_Frame frame(ID3FID_PICTURE);
         id3lib::setEncodingFor(&frame, { description });
@@ -508,9 +517,13 @@ void Id3v2Tag::addPicture(const QByteArray& data, const QString& mimeType, int t
         frame.GetField(ID3FN_PICTURETYPE)->Set(uint32(type));
         id3lib::setText(&frame, ID3FN_DESCRIPTION, description);
         frame.GetField(ID3FN_DATA)->Set(reinterpret_cast<const uchar*>(data.constData()), std::size_t(data.size()));
-        made.append(id3lib::render(frame, std::size_t(data.size())));
+        last.frame = id3lib::render(frame, std::size_t(data.size()));
+        last.data = data;
+        last.mimeType = mimeType;
+        last.description = description;
+        last.type = type;
     }
-    insertFrames(made, at);
+    insertFrames({ last.frame }, at);
     m_modified = true;
 }
 
