@@ -14,19 +14,11 @@ build=${1:-build}
 files=${FILES:-300}
 runs=${RUNS:-3}
 cli=$build/src/cli/zurerudiz-cli
-make=$build/bench/make_library
-for tool in "$cli" "$make"; do
-  [ -x "$tool" ] || { echo "missing $tool (build first)" >&2; exit 2; }
-done
-if [ -z "${WORK:-}" ]; then
-  WORK=$(mktemp -d)
-  trap 'rm -rf "$WORK"' EXIT
-fi
+tools=("$cli" "$build/bench/make_library")
+. bench/common.sh
+bench_prepare
 settings=$WORK/qdl.ini
 : > "$settings"
-lib=$WORK/lib$files
-[ -d "$lib" ] || "$make" "$lib" "$files" > /dev/null
-copy=$WORK/copy
 
 # A JPEG whose segments are whole: start, APP0, a scan of N bytes, end.
 cover() {
@@ -43,15 +35,10 @@ PY
 best_of() {
   local best=""
   for _ in $(seq "$runs"); do
-    rm -rf "$copy"
-    cp -a "$lib" "$copy"
-    find "$copy" -type f -exec cat {} + > /dev/null
+    fresh_copy
     if [ -n "${PREPARE:-}" ]; then "$cli" --settings "$settings" $PREPARE -r "$copy" > /dev/null; fi
-    local start end
-    start=$(date +%s%N)
-    "$cli" --settings "$settings" "$@" -r "$copy" > /dev/null
-    end=$(date +%s%N)
-    local t=$(( (end - start) / 1000 ))
+    local t
+    t=$(timed "$cli" --settings "$settings" "$@" -r "$copy")
     if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
   done
   echo "$best"

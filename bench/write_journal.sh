@@ -17,39 +17,14 @@ build=${1:-build}
 files=${FILES:-5000}
 runs=${RUNS:-5}
 cli=$build/src/cli/zurerudiz-cli
-make=$build/bench/make_library
-for tool in "$cli" "$make"; do
-  [ -x "$tool" ] || { echo "missing $tool (build first)" >&2; exit 2; }
-done
-if [ -z "${WORK:-}" ]; then
-  WORK=$(mktemp -d)
-  trap 'rm -rf "$WORK"' EXIT
-fi
-mkdir -p "$WORK"
+tools=("$cli" "$build/bench/make_library")
+. bench/common.sh
+bench_prepare
 on=$WORK/on.ini
 off=$WORK/off.ini
 printf '[Preferences]\nUndoLimitMB=512\n' > "$on"
 printf '[Preferences]\nUndoLimitMB=0\n' > "$off"
 export XDG_STATE_HOME=$WORK/state
-
-lib=$WORK/lib$files
-[ -d "$lib" ] || "$make" "$lib" "$files"
-copy=$WORK/copy
-
-fresh_copy() {
-  rm -rf "$copy"
-  cp -a "$lib" "$copy"
-  find "$copy" -type f -exec cat {} + > /dev/null
-}
-
-# Wall time in microseconds of one command.
-timed() {
-  local start end
-  start=$(date +%s%N)
-  "$@" > /dev/null
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000 ))
-}
 
 best_on=""
 best_off=""

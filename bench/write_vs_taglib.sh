@@ -17,36 +17,21 @@ build=${1:-build}
 files=${FILES:-5000}
 runs=${RUNS:-7}
 cli=$build/src/cli/zurerudiz-cli
-make=$build/bench/make_library
 peer=$build/bench/taglib_write
-for tool in "$cli" "$make" "$peer"; do
-  [ -x "$tool" ] || { echo "missing $tool (build first; taglib_write needs libtag1-dev)" >&2; exit 2; }
-done
-if [ -z "${WORK:-}" ]; then
-  WORK=$(mktemp -d)
-  trap 'rm -rf "$WORK"' EXIT
-fi
-mkdir -p "$WORK"
+[ -x "$peer" ] || { echo "missing $peer (build first; taglib_write needs libtag1-dev)" >&2; exit 2; }
+tools=("$cli" "$build/bench/make_library" "$peer")
+. bench/common.sh
+bench_prepare
 # The settings file of the runs: the defaults (no preserved times, the undo
 # journal on with its default limit).
 settings=$WORK/qdl.ini
 : > "$settings"
 export XDG_STATE_HOME=$WORK/state
 
-lib=$WORK/lib$files
-[ -d "$lib" ] || "$make" "$lib" "$files"
-copy=$WORK/copy
-
 # Wall time in microseconds of one command on a fresh copy of the library.
 timed_on_copy() {
-  rm -rf "$copy"
-  cp -a "$lib" "$copy"
-  find "$copy" -type f -exec cat {} + > /dev/null
-  local start end
-  start=$(date +%s%N)
-  "$@" > /dev/null
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000 ))
+  fresh_copy
+  timed "$@"
 }
 
 # The runs alternate between the two programs, so that both meet the same

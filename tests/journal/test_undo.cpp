@@ -136,19 +136,21 @@ struct CommandCase {
     std::function<BatchResult(Workspace&)> run;
 };
 
+// Every kind of batch that changes the bytes of files.
+const CommandCase kBatchKinds[] = {
+    { "write v1", ListKind::V1, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(0)); } },
+    { "write v2 (rewrites)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(1)); } },
+    { "write v2 (in place)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, shortTitleWrite()); } },
+    { "remove v1", ListKind::V1, [](Workspace& ws) { return RemoveTags(ws, 0, false); } },
+    { "remove leading bytes", ListKind::V2, [](Workspace& ws) { return RemoveTags(ws, 1, false); } },
+    { "remove non-id3", ListKind::V2, [](Workspace& ws) { return RemoveNonId3Tags(ws, 1, false); } },
+    { "copy v1 to v2", ListKind::V1, [](Workspace& ws) { return CopyTags(ws, 0, 1, FieldSet(), false); } },
+    { "synchronize", ListKind::V2, [](Workspace& ws) { return SynchronizeTags(ws, 1, false); } },
+};
+
 TEST(Undo, EveryKindOfBatchIsUndoneByteForByte)
 {
-    const CommandCase cases[] = {
-        { "write v1", ListKind::V1, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(0)); } },
-        { "write v2 (rewrites)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(1)); } },
-        { "write v2 (in place)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, shortTitleWrite()); } },
-        { "remove v1", ListKind::V1, [](Workspace& ws) { return RemoveTags(ws, 0, false); } },
-        { "remove leading bytes", ListKind::V2, [](Workspace& ws) { return RemoveTags(ws, 1, false); } },
-        { "remove non-id3", ListKind::V2, [](Workspace& ws) { return RemoveNonId3Tags(ws, 1, false); } },
-        { "copy v1 to v2", ListKind::V1, [](Workspace& ws) { return CopyTags(ws, 0, 1, FieldSet(), false); } },
-        { "synchronize", ListKind::V2, [](Workspace& ws) { return SynchronizeTags(ws, 1, false); } },
-    };
-    for (const CommandCase& c : cases) {
+    for (const CommandCase& c : kBatchKinds) {
         SCOPED_TRACE(c.name);
         Journaled lib;
         addVariedFiles(lib);
@@ -247,69 +249,51 @@ TEST(Undo, AJournaledWriteAndItsUndoReadTheSameInMutagen)
 // open-file limit allows, and their bytes only up to a budget: past either,
 // a session opens or reads its file itself. Every file is written and
 // undone all the same. (Run in a child: the limit is the process's.)
-TEST(Undo, FilesPastTheOpenFileLimitAndTheKeptBytesAreWrittenAndUndone)
+TEST(Undo, FilesPastTheOpenFileLimitAreWrittenAndUndone)
 {
-    Journaled lib;
-    for (int i = 0; i < 1200; ++i)
-        lib.add(QStringLiteral("d%1/f%2.mp3").arg(i / 100).arg(i), tagged("Artist", "Song", "Album"));
-    lib.loadAndSelect(ListKind::V2);
-    const TreeSnapshot before = snapshot(lib);
+    // Without the load's files, the pre-pass keeps bytes up to its budget
+    // and files open up to the limit; with them, the load keeps no more
+    // than the limit leaves room for and the pre-pass opens no more than
+    // what is left.
+    const struct {
+        const char* name;
+        bool keptByTheLoad;
+        rlim_t limit;
+    } cases[] = { { "pre-pass", false, 600 }, { "kept by the load", true, 1100 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journaled lib;
+        for (int i = 0; i < 1200; ++i)
+            lib.add(QStringLiteral("d%1/f%2.mp3").arg(i / 100).arg(i), tagged("Artist", "Song", "Album"));
+        const TreeSnapshot before = snapshot(lib);
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit low { 600, 600 };
-        ::setrlimit(RLIMIT_NOFILE, &low);
-        const BatchResult r = WriteTags(lib.ws, shortTitleWrite());
-        ::_exit(r.succeeded == 1200 && r.failed == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const TreeSnapshot written = snapshot(lib);
-    for (auto it = before.begin(); it != before.end(); ++it) {
-        if (!it.key().endsWith(QLatin1Char('/'))) {
-            EXPECT_NE(written[it.key()].bytes, it.value().bytes) << it.key().toStdString();
+        // (In a child: the limit is the process's.)
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit low { c.limit, c.limit };
+            ::setrlimit(RLIMIT_NOFILE, &low);
+            lib.ws.setKeepsFilesOpen(c.keptByTheLoad);
+            lib.loadAndSelect(ListKind::V2);
+            const BatchResult r = WriteTags(lib.ws, shortTitleWrite());
+            ::_exit(r.succeeded == 1200 && r.failed == 0 ? 0 : 1);
         }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const TreeSnapshot written = snapshot(lib);
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (!it.key().endsWith(QLatin1Char('/'))) {
+                EXPECT_NE(written[it.key()].bytes, it.value().bytes) << it.key().toStdString();
+            }
+        }
+
+        const journal::UndoResult r = lib.undo();
+        ASSERT_TRUE(r.ran) << r.error.toStdString();
+        EXPECT_EQ(r.restored, 1200);
+        EXPECT_EQ(r.skipped + r.failed, 0);
+        expectSameTree(before, snapshot(lib));
     }
-
-    const journal::UndoResult r = lib.undo();
-    ASSERT_TRUE(r.ran) << r.error.toStdString();
-    EXPECT_EQ(r.restored, 1200);
-    EXPECT_EQ(r.skipped + r.failed, 0);
-    expectSameTree(before, snapshot(lib));
-}
-
-// The same when the load keeps files open for the batch: the load keeps no
-// more than the limit leaves room for, and the journal's pre-pass opens no
-// more than what is left.
-TEST(Undo, FilesKeptOpenByTheLoadPastTheOpenFileLimitAreWrittenAndUndone)
-{
-    Journaled lib;
-    for (int i = 0; i < 1200; ++i)
-        lib.add(QStringLiteral("d%1/f%2.mp3").arg(i / 100).arg(i), tagged("Artist", "Song", "Album"));
-    const TreeSnapshot before = snapshot(lib);
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit low { 1100, 1100 };
-        ::setrlimit(RLIMIT_NOFILE, &low);
-        lib.ws.setKeepsFilesOpen(true);
-        lib.loadAndSelect(ListKind::V2);
-        const BatchResult r = WriteTags(lib.ws, shortTitleWrite());
-        ::_exit(r.succeeded == 1200 && r.failed == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_NE(snapshot(lib), before);
-
-    const journal::UndoResult r = lib.undo();
-    ASSERT_TRUE(r.ran) << r.error.toStdString();
-    EXPECT_EQ(r.restored, 1200);
-    EXPECT_EQ(r.skipped + r.failed, 0);
-    expectSameTree(before, snapshot(lib));
 }
 
 // The undo keeps the files it checked open for its own journal and the
@@ -725,17 +709,7 @@ QMap<QString, QByteArray> contents(const Library& lib)
 // byte.
 TEST(Undo, FilesKeptOpenByTheLoadAreWrittenAndUndoneAsAfterAPlainLoad)
 {
-    const CommandCase cases[] = {
-        { "write v1", ListKind::V1, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(0)); } },
-        { "write v2 (rewrites)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(1)); } },
-        { "write v2 (in place)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, shortTitleWrite()); } },
-        { "remove v1", ListKind::V1, [](Workspace& ws) { return RemoveTags(ws, 0, false); } },
-        { "remove leading bytes", ListKind::V2, [](Workspace& ws) { return RemoveTags(ws, 1, false); } },
-        { "remove non-id3", ListKind::V2, [](Workspace& ws) { return RemoveNonId3Tags(ws, 1, false); } },
-        { "copy v1 to v2", ListKind::V1, [](Workspace& ws) { return CopyTags(ws, 0, 1, FieldSet(), false); } },
-        { "synchronize", ListKind::V2, [](Workspace& ws) { return SynchronizeTags(ws, 1, false); } },
-    };
-    for (const CommandCase& c : cases) {
+    for (const CommandCase& c : kBatchKinds) {
         for (const bool journaled : { true, false }) {
             SCOPED_TRACE(std::string(c.name) + (journaled ? ", journal on" : ", journal off"));
             Journaled plain, kept;

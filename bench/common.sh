@@ -1,0 +1,37 @@
+# What the timed command-line benchmarks share; sourced by them after they
+# set `build`, `files` and the tools they need in `tools` (an array).
+#   bench_prepare   checks the tools, makes WORK (a temporary folder removed
+#                   afterwards unless WORK is given), and the library
+#                   $WORK/lib$files (made once, kept in a given WORK)
+#   fresh_copy      $copy becomes a copy of the library, read once so that
+#                   the cache is warm (not timed)
+#   timed CMD...    the wall time of CMD in microseconds (its output dropped)
+
+bench_prepare() {
+  local tool
+  for tool in "${tools[@]}"; do
+    [ -x "$tool" ] || { echo "missing $tool (build first)" >&2; exit 2; }
+  done
+  if [ -z "${WORK:-}" ]; then
+    WORK=$(mktemp -d)
+    trap 'rm -rf "$WORK"' EXIT
+  fi
+  mkdir -p "$WORK"
+  lib=$WORK/lib$files
+  [ -d "$lib" ] || "$build/bench/make_library" "$lib" "$files" > /dev/null
+  copy=$WORK/copy
+}
+
+fresh_copy() {
+  rm -rf "$copy"
+  cp -a "$lib" "$copy"
+  find "$copy" -type f -exec cat {} + > /dev/null
+}
+
+timed() {
+  local start end
+  start=$(date +%s%N)
+  "$@" > /dev/null
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000 ))
+}
