@@ -745,8 +745,10 @@ TEST(Undo, FilesKeptOpenByTheLoadAreWrittenAndUndoneAsAfterAPlainLoad)
 }
 
 // A file another program writes after the load kept it open (even putting
-// its modification time back) is not overwritten, with the journal on or
-// off; the others are written.
+// its modification time back) is never written from what the load read:
+// with the journal on it is left alone (the journal's image of it is out of
+// date); without it the change is made again on the file as it is now, as
+// for a file that changes while it is written.
 TEST(Undo, AFileChangedAfterTheLoadKeptItIsNotOverwritten)
 {
     for (const bool journaled : { true, false }) {
@@ -762,18 +764,29 @@ TEST(Undo, AFileChangedAfterTheLoadKeptItIsNotOverwritten)
         struct stat st;
         ASSERT_EQ(::stat(nativePath(victim).constData(), &st), 0);
         QByteArray theirs = readAll(victim);
-        theirs[30] = theirs[30] == 'x' ? 'y' : 'x'; // inside the title text
+        const qsizetype artist = theirs.indexOf("Artist"); // in the ID3v2 tag
+        ASSERT_GT(artist, 0);
+        theirs[artist] = 'B';
         writeAll(victim, theirs);
         const timespec times[2] = { st.st_atim, st.st_mtim };
         ::utimensat(AT_FDCWD, nativePath(victim).constData(), times, 0);
 
         const BatchResult r = WriteTags(lib.ws, shortTitleWrite());
-        EXPECT_EQ(r.succeeded, 2);
-        EXPECT_EQ(r.failed, 1);
-        EXPECT_EQ(readAll(victim), theirs);
-        const int row = lib.row(ListKind::V2, QStringLiteral("f1.mp3"));
-        EXPECT_EQ(lib.list(ListKind::V2).fileAt(row).status.cause, int(FileCause::ChangedWhileWritten));
         EXPECT_NE(readAll(lib.path(QStringLiteral("f0.mp3"))).indexOf("Short"), -1);
+        const int row = lib.row(ListKind::V2, QStringLiteral("f1.mp3"));
+        if (journaled) {
+            EXPECT_EQ(r.succeeded, 2);
+            EXPECT_EQ(r.failed, 1);
+            EXPECT_EQ(readAll(victim), theirs);
+            EXPECT_EQ(lib.list(ListKind::V2).fileAt(row).status.cause, int(FileCause::ChangedWhileWritten));
+        } else {
+            EXPECT_EQ(r.succeeded, 3);
+            EXPECT_EQ(r.failed, 0);
+            structID3v2x now;
+            TagFile(victim, TagFile::Access::Read).readV2Row(now);
+            EXPECT_EQ(now.title.toQString(), QStringLiteral("Short \u00e9"));
+            EXPECT_EQ(now.artist.toQString(), QStringLiteral("Brtist"));
+        }
     }
 }
 

@@ -71,8 +71,10 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         if (entry >= 0)
             recording->beginFile(entry);
         // Without a journal, what the load kept of the file serves its
-        // session just the same.
+        // session just the same; a file changed since is read again and
+        // written (there is no image of it to keep true).
         handoff::Slot keptSlot;
+        keptSlot.refuseChanged = false;
         handoff::Slot* previousSlot = nullptr;
         if (entry < 0)
             keptSlot.before = m_workspace.keptFile(list.fileIndex(row));

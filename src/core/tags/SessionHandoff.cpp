@@ -25,6 +25,11 @@ Before* beforeFor(const QString& path)
     return t_slot->before;
 }
 
+bool refusesChanged()
+{
+    return !t_slot || t_slot->refuseChanged;
+}
+
 void reportWritten(const After& after)
 {
     if (!t_slot || !t_slot->before || t_slot->before->path != after.path)

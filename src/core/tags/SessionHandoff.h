@@ -71,6 +71,10 @@ struct Slot {
     // Each other change of the file (a rewrite, a new length) reports here:
     // what the step knows of it is void.
     std::function<void()> rewritten;
+    // A file that is no longer what `before` says is never written (the
+    // undo journal's image of it would be out of date). Without a journal
+    // it is read again as it is now and written (false).
+    bool refuseChanged = true;
 };
 
 // The calling thread's slot (nullptr: none); returns the previous one.
@@ -80,6 +84,10 @@ Slot* slot();
 // The slot's before-image for a session that opens `path` to change it,
 // until the step's first commit (null when there is none).
 Before* beforeFor(const QString& path);
+
+// Whether a file that changed since `before` must be left alone (true
+// without a slot: nothing to compare with).
+bool refusesChanged();
 
 // Reports a commit to the slot, when one watches `path`.
 void reportWritten(const After& after);

@@ -142,8 +142,9 @@ void TagFile::readTags(handoff::Before* known, bool chmodFirst)
             now.statusChanged = known->status.statusChanged;
         if (now == known->status)
             useKnown = known->hasBytes;
-        else
+        else if (handoff::refusesChanged())
             m_stale = true;
+        // (else what was read is out of date: the file is read as it is now)
     }
     // The first n bytes (fewer only when the file shrank while it was read).
     auto prefix = [&](std::int64_t n) {
