@@ -22,30 +22,16 @@ files=${FILES:-5000}
 big=${BIG:-100000}
 runs=${RUNS:-7}
 cli=$build/src/cli/zurerudiz-cli
-make=$build/bench/make_library
 peer=$build/bench/taglib_list
 floor=$build/bench/floor_read
 memory=$build/bench/load_memory
-for tool in "$cli" "$make" "$peer" "$floor" "$memory"; do
-  [ -x "$tool" ] || { echo "missing $tool (build first; taglib_list needs libtag1-dev)" >&2; exit 2; }
-done
-if [ -z "${WORK:-}" ]; then
-  WORK=$(mktemp -d)
-  trap 'rm -rf "$WORK"' EXIT
-fi
-
-# Wall time in microseconds of one run, output discarded.
-timed() {
-  local start end
-  start=$(date +%s%N)
-  "$@" > /dev/null
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000 ))
-}
+[ -x "$peer" ] || { echo "missing $peer (build first; taglib_list needs libtag1-dev)" >&2; exit 2; }
+tools=("$cli" "$build/bench/make_library" "$peer" "$floor" "$memory")
+. bench/common.sh
+bench_prepare
+make=$build/bench/make_library
 seconds() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }
 
-lib=$WORK/lib$files
-[ -d "$lib" ] || "$make" "$lib" "$files"
 # Warm the cache.
 "$cli" list -r "$lib" > /dev/null || true
 "$peer" "$lib" > /dev/null
