@@ -387,25 +387,6 @@ void readEnds(const File& file, const FileState& now, QByteArray& first, QByteAr
     last = file.readAt(size - tail, std::size_t(tail));
 }
 
-namespace {
-
-// Bytes [offset, offset + n) of a file of `size` bytes whose first and last
-// bytes are known; what they do not hold is read from the file.
-QByteArray bytesAt(const File& file, std::int64_t size, const QByteArray& first, const QByteArray& last,
-    std::int64_t offset, std::int64_t n)
-{
-    if (n <= 0)
-        return QByteArray(0, Qt::Uninitialized);
-    if (offset >= 0 && offset + n <= first.size())
-        return first.mid(qsizetype(offset), qsizetype(n));
-    const std::int64_t lastStart = size - last.size();
-    if (!last.isEmpty() && offset >= lastStart && offset + n <= size)
-        return last.mid(qsizetype(offset - lastStart), qsizetype(n));
-    return file.readAt(offset, std::size_t(n));
-}
-
-} // namespace
-
 void restoreStatus(const QString& path, const FileImage& before, File* file)
 {
     timespec times[2];
@@ -444,8 +425,9 @@ void restoreImage(const QString& path, const FileImage& before, const FileState&
             makeWritable(path);
             file = File(path, File::Mode::ReadWrite);
         }
-        const QByteArray oldHead = bytesAt(file, now.size, first, last, 0, now.headLength);
-        const QByteArray oldTail = bytesAt(file, now.size, first, last, audioTo, now.tailLength);
+        const Source src(path, now.size, first, last, &file);
+        const QByteArray oldHead = src.at(0, now.headLength);
+        const QByteArray oldTail = src.at(audioTo, now.tailLength);
         int written = 0;
         try {
             if (oldHead != before.head) {

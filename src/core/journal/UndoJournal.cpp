@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 
 #include <QDataStream>
+#include <QtEndian>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -145,8 +146,7 @@ public:
     {
         if (!take(4))
             return *this;
-        const auto* u = reinterpret_cast<const unsigned char*>(m_at - 4);
-        v = (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+        v = qFromBigEndian<quint32>(m_at - 4);
         return *this;
     }
     Unpacker& i64(std::int64_t& v)
@@ -540,10 +540,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
                 return true;
         } else if (type == RecChanged && !images) {
             // Listing: which file, not what it became.
-            const auto* u = reinterpret_cast<const unsigned char*>(payload.constData());
-            const quint32 index = payload.size() < 4
-                ? quint32(-1)
-                : (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+            const quint32 index = payload.size() < 4 ? quint32(-1) : qFromBigEndian<quint32>(payload.constData());
             ok = sealed && index < quint32(batch.entries.size());
             if (ok)
                 batch.entries[qsizetype(index)].state = EntryState::Changed;
@@ -618,9 +615,7 @@ bool endsAsStarted(const QString& path)
         const char* p = last.constData() + at;
         if (getU32(p) != RecRestored || getU32(p + 4) != quint32(4 + 4 * n))
             continue;
-        const auto* u = reinterpret_cast<const unsigned char*>(p + 8);
-        const quint32 count = (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
-        if (count != quint32(n))
+        if (qFromBigEndian<quint32>(p + 8) != quint32(n))
             continue;
         const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(p), uInt(12 + 4 * n)));
         if (getU32(p + 12 + 4 * n) == crc)
