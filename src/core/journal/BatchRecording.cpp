@@ -92,9 +92,9 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
         image.path = t.path;
         image.content = content;
         Known k;
-        handoff::Before* known = t.known && t.known->path == t.path ? t.known : nullptr;
+        handoff::Before* known = t.known && t.known->path == t.path && t.known->file.isOpen() ? t.known : nullptr;
         try {
-            if (known && known->file.isOpen()) {
+            if (known) {
                 // The caller's open file and bytes serve the session as they
                 // are: nothing is opened, read or copied.
                 image = captureImage(known->file, content, t.framePosition, nullptr, content ? known : nullptr);
@@ -120,21 +120,18 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
                 }
                 if (!writable)
                     file = File(t.path, File::Mode::Read);
-                const bool bytesKnown = known && known->hasBytes && content;
-                image = captureImage(file, content, t.framePosition, &read, bytesKnown ? known : nullptr);
+                image = captureImage(file, content, t.framePosition, &read);
                 if (writable) {
                     read.file = std::move(file);
                     ++openFiles;
                 }
-                // Bytes the caller read are in memory already; past a budget
-                // the bytes read here are not kept (the session reads again).
-                if (!bytesKnown) {
-                    kept += read.head.size() + read.tail.size();
-                    if (kept > kHandoffBudget) {
-                        read.head.clear();
-                        read.tail.clear();
-                        read.hasBytes = false;
-                    }
+                // Past a budget the bytes read here are not kept (the
+                // session reads again).
+                kept += read.head.size() + read.tail.size();
+                if (kept > kHandoffBudget) {
+                    read.head.clear();
+                    read.tail.clear();
+                    read.hasBytes = false;
                 }
                 k.read = &read;
             }

@@ -216,13 +216,7 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     const std::int64_t sample = std::min(kSample, image.audioLength());
     image.audioStart = src.at(head, sample);
     image.audioEnd = src.at(tailStart - sample, sample);
-    if (read && known) {
-        // The session takes the same bytes.
-        read->head = std::move(known->head);
-        read->tail = std::move(known->tail);
-        read->hasBytes = true;
-        known->hasBytes = false;
-    } else if (read) {
+    if (read) {
         // What the session needs: the head region and the audio's first
         // bytes; the tail tags, the audio's last bytes and the footers
         // before them.

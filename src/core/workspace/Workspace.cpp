@@ -136,7 +136,7 @@ handoff::Before* Workspace::keptFile(int fileIndex)
     if (fileIndex < 0 || std::size_t(fileIndex) >= m_kept.size())
         return nullptr;
     handoff::Before& kept = m_kept[std::size_t(fileIndex)];
-    return kept.file.isOpen() || kept.hasBytes ? &kept : nullptr;
+    return kept.file.isOpen() ? &kept : nullptr;
 }
 
 void Workspace::adoptFiles(std::vector<LoadedFile> files)
