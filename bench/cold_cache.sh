@@ -10,6 +10,7 @@
 # /tmp/zurerudiz-bench-cold; the library is kept for the next run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 build=${1:-build}
 files=${FILES:-20000}
 runs=${RUNS:-3}
@@ -43,18 +44,17 @@ cold() {
   end=$(date +%s%N)
   echo $(( (end - start) / 1000 ))
 }
-seconds() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }
 
 best_ours=""
 best_theirs=""
 best_floor=""
 for _ in $(seq "$runs"); do
   t=$(cold "$cli" list -r "$lib")
-  if [ -z "$best_ours" ] || [ "$t" -lt "$best_ours" ]; then best_ours=$t; fi
+  keep_best best_ours "$t"
   t=$(cold "$peer" "$lib")
-  if [ -z "$best_theirs" ] || [ "$t" -lt "$best_theirs" ]; then best_theirs=$t; fi
+  keep_best best_theirs "$t"
   t=$(cold "$floor" "$lib")
-  if [ -z "$best_floor" ] || [ "$t" -lt "$best_floor" ]; then best_floor=$t; fi
+  keep_best best_floor "$t"
 done
 echo "files: $files, cold cache, best of $runs alternating runs"
 echo "zurerudiz-cli list -r: $(seconds "$best_ours") s"

@@ -6,6 +6,8 @@
 #   fresh_copy      $copy becomes a copy of the library, read once so that
 #                   the cache is warm (not timed)
 #   timed CMD...    the wall time of CMD in microseconds (its output dropped)
+#   keep_best NAME T  NAME becomes T when it is empty or larger
+#   seconds US      microseconds as seconds with three decimals
 
 bench_prepare() {
   local tool
@@ -35,3 +37,9 @@ timed() {
   end=$(date +%s%N)
   echo $(( (end - start) / 1000 ))
 }
+
+keep_best() {
+  if [ -z "${!1}" ] || [ "$2" -lt "${!1}" ]; then printf -v "$1" '%s' "$2"; fi
+}
+
+seconds() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }

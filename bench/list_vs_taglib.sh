@@ -30,7 +30,6 @@ tools=("$cli" "$build/bench/make_library" "$peer" "$floor" "$memory")
 . bench/common.sh
 bench_prepare
 make=$build/bench/make_library
-seconds() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }
 
 # Warm the cache.
 "$cli" list -r "$lib" > /dev/null || true
@@ -47,14 +46,14 @@ for _ in $(seq "$runs"); do
   if [ -n "$window" ]; then
     ms=$(QT_QPA_PLATFORM=offscreen "$window" "$lib" 2> /dev/null | sed -nE 's/.* load ([0-9]+) ms.*/\1/p')
     t=$((ms * 1000))
-    if [ -z "$best_window" ] || [ "$t" -lt "$best_window" ]; then best_window=$t; fi
+    keep_best best_window "$t"
   fi
   t=$(timed "$cli" list -r "$lib")
-  if [ -z "$best_ours" ] || [ "$t" -lt "$best_ours" ]; then best_ours=$t; fi
+  keep_best best_ours "$t"
   t=$(timed "$peer" "$lib")
-  if [ -z "$best_theirs" ] || [ "$t" -lt "$best_theirs" ]; then best_theirs=$t; fi
+  keep_best best_theirs "$t"
   t=$(timed "$floor" "$lib")
-  if [ -z "$best_floor" ] || [ "$t" -lt "$best_floor" ]; then best_floor=$t; fi
+  keep_best best_floor "$t"
 done
 rows=$("$cli" list -r "$lib" | wc -l)
 echo "files: $files (rows printed: $((rows - 1))), best of $runs alternating runs, warm cache"

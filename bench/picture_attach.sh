@@ -39,7 +39,7 @@ best_of() {
     if [ -n "${PREPARE:-}" ]; then "$cli" --settings "$settings" $PREPARE -r "$copy" > /dev/null; fi
     local t
     t=$(timed "$cli" --settings "$settings" "$@" -r "$copy")
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    keep_best best "$t"
   done
   echo "$best"
 }

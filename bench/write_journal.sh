@@ -32,12 +32,12 @@ best_undo=""
 for _ in $(seq "$runs"); do
   fresh_copy
   t=$(timed "$cli" --settings "$off" write --v2 --artist X -r "$copy")
-  if [ -z "$best_off" ] || [ "$t" -lt "$best_off" ]; then best_off=$t; fi
+  keep_best best_off "$t"
   fresh_copy
   t=$(timed "$cli" --settings "$on" write --v2 --artist X -r "$copy")
-  if [ -z "$best_on" ] || [ "$t" -lt "$best_on" ]; then best_on=$t; fi
+  keep_best best_on "$t"
   t=$(timed "$cli" --settings "$on" undo)
-  if [ -z "$best_undo" ] || [ "$t" -lt "$best_undo" ]; then best_undo=$t; fi
+  keep_best best_undo "$t"
   diff -r "$lib" "$copy" > /dev/null || { echo "undo did not restore the library" >&2; exit 1; }
 done
 journal=$(du -sk "$XDG_STATE_HOME/orvane-zurerudiz/undo" | cut -f1)

@@ -40,12 +40,12 @@ best_ours=""
 best_theirs=""
 for _ in $(seq "$runs"); do
   t=$(timed_on_copy "$cli" --settings "$settings" write --v2 --artist X -r "$copy")
-  if [ -z "$best_ours" ] || [ "$t" -lt "$best_ours" ]; then best_ours=$t; fi
+  keep_best best_ours "$t"
   t=$(timed_on_copy "$peer" X "$copy")
-  if [ -z "$best_theirs" ] || [ "$t" -lt "$best_theirs" ]; then best_theirs=$t; fi
+  keep_best best_theirs "$t"
 done
-ours=$(awk -v us="$best_ours" 'BEGIN { printf "%.3f", us / 1e6 }')
-theirs=$(awk -v us="$best_theirs" 'BEGIN { printf "%.3f", us / 1e6 }')
+ours=$(seconds "$best_ours")
+theirs=$(seconds "$best_theirs")
 
 # Check the result of one run of ours.
 rm -rf "$copy"
