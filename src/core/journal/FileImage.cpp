@@ -304,14 +304,22 @@ Verdict compareStatus(std::int64_t size, const timespec& mtime, const timespec& 
     return Verdict::AskDigest;
 }
 
-bool sameDigest(const FileState& now, const FileState& state, QString* reason)
+// Whether the head and tail of the file (at a path, or open) still have the
+// digest of what the batch left; the reason in words when not.
+template <typename Where>
+bool sameDigest(const Where& where, const FileImage& before, const FileState& state, QString* reason)
 {
-    if (state.digest.isEmpty() || now.digest != state.digest) {
+    try {
+        const FileState now = captureState(where, before);
+        if (!state.digest.isEmpty() && now.digest == state.digest)
+            return true;
         if (reason)
             *reason = QStringLiteral("the file was changed after the batch (its tags differ)");
-        return false;
+    } catch (const FileException& e) {
+        if (reason)
+            *reason = QString::fromUtf8(e.what());
     }
-    return true;
+    return false;
 }
 
 } // namespace
@@ -325,30 +333,14 @@ bool stillSame(const QString& path, const FileImage& before, const FileState& st
         return false;
     }
     const Verdict v = compareStatus(st.st_size, st.st_mtim, st.st_ctim, before, state, reason);
-    if (v != Verdict::AskDigest)
-        return v == Verdict::Same;
-    try {
-        return sameDigest(captureState(path, before), state, reason);
-    } catch (const FileException& e) {
-        if (reason)
-            *reason = QString::fromUtf8(e.what());
-        return false;
-    }
+    return v == Verdict::AskDigest ? sameDigest(path, before, state, reason) : v == Verdict::Same;
 }
 
 bool stillSame(const File& file, const FileImage& before, const FileState& state, QString* reason)
 {
     const Verdict v = compareStatus(file.sizeAtOpen(), file.identityAtOpen().modified, file.statusChangedAtOpen(), before,
         state, reason);
-    if (v != Verdict::AskDigest)
-        return v == Verdict::Same;
-    try {
-        return sameDigest(captureState(file, before), state, reason);
-    } catch (const FileException& e) {
-        if (reason)
-            *reason = QString::fromUtf8(e.what());
-        return false;
-    }
+    return v == Verdict::AskDigest ? sameDigest(file, before, state, reason) : v == Verdict::Same;
 }
 
 bool equalsImage(const QString& path, const FileImage& before)
