@@ -236,7 +236,6 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
     progress.StartProgress(int(plan.size()), operation);
     QList<int> restored = nothingToDo;
     QStringList createdFolders;
-    QByteArray firstRead, lastRead;
     for (int k = 0; k < plan.size(); ++k) {
         Planned& p = plan[k];
         const Entry& e = batch.entries[p.index];
@@ -248,6 +247,7 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         // over when it recorded the file, with the file's first and last
         // bytes where it kept them (else they are read once here).
         File file;
+        QByteArray firstRead, lastRead;
         const QByteArray* first = &firstRead;
         const QByteArray* last = &lastRead;
         if (handoff::Before* read = handoff::beforeFor(p.location)) {
@@ -264,8 +264,6 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
             if (before.content) {
                 if (first == &firstRead && file.isOpen())
                     readEnds(file, p.now, firstRead, lastRead);
-                else if (first == &firstRead)
-                    firstRead.clear(), lastRead.clear();
                 restoreImage(where, before, p.now, file, *first, *last);
             }
             if (where != before.path) {
