@@ -6,8 +6,13 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <ostream>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -235,4 +240,75 @@ TEST_F(BatchWithTags, RefreshesBothRowsOfTheFileInEitherList)
     EXPECT_EQ(v1.cellText(row, col::Title), QStringLiteral("Fresh"));
     EXPECT_EQ(v1.cellText(row, col::TagInfo), QStringLiteral("ID3v1.1 Tag"));
     EXPECT_EQ(v1.cellText(row, col::FileSize), QStringLiteral("1,796 bytes"));
+}
+
+// A command whose work on a file touches nothing else may run on several
+// threads; what the user sees is that of one file after another: statuses
+// on their rows, the progress counting up, every row refreshed.
+TEST(BatchOfFileLocalWork, EndsFileByFileInRowOrderWhateverThreadsDidTheWork)
+{
+    TempDir dir;
+    RecordingFrontEnd fe;
+    Workspace ws { fe };
+    constexpr int kFiles = 60;
+    for (int i = 0; i < kFiles; ++i)
+        dir.write(QStringLiteral("f%1.mp3").arg(i, 2, 10, QLatin1Char('0')), mp3());
+    ws.setCurrentFolder(dir.path());
+    ws.LoadFolder();
+    FileList& v1 = ws.list(ListKind::V1);
+    ASSERT_EQ(v1.rowCount(), kFiles);
+    v1.SelectAllItems();
+    fe.statusLines.clear();
+
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    QList<int> worked;
+    BatchCommand command { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
+        {
+            const std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+            worked << f.row;
+        }
+        // The first file takes longest: the others end before it.
+        if (f.row == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (f.row == 5 || f.row == 41)
+            throw FileException(FileCause::SharingViolation, 0, f.path);
+        if (f.row == 17)
+            throw std::runtime_error("id3lib gave up");
+        writeAll(f.path, mp3("Row " + QByteArray::number(f.row)));
+    } };
+    command.fileLocal = true;
+    BatchFrame frame(ws);
+    const BatchResult r = frame.run(ListKind::V1, command);
+
+    EXPECT_EQ(r.succeeded, kFiles - 3);
+    EXPECT_EQ(r.failed, 3);
+    std::sort(worked.begin(), worked.end());
+    QList<int> all;
+    for (int i = 0; i < kFiles; ++i)
+        all << i;
+    EXPECT_EQ(worked, all) << "each file is worked on once";
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(threads.size(), 1u) << "the work stayed on one thread";
+    }
+    // The status line counts up one by one (failed files do not count).
+    QStringList expected { QStringLiteral("Status:") };
+    for (int done = 1; done <= kFiles - 3; ++done)
+        expected << QStringLiteral("Status: Mass Tagged %1 of %2 Files").arg(done).arg(kFiles);
+    EXPECT_EQ(fe.statusLines, expected);
+    for (int row = 0; row < kFiles; ++row) {
+        SCOPED_TRACE(row);
+        if (row == 5 || row == 41) {
+            EXPECT_EQ(v1.cellText(row, statusColumn(ListKind::V1)),
+                QStringLiteral("ERROR: ") + causeSentence(FileCause::SharingViolation));
+        } else if (row == 17) {
+            EXPECT_TRUE(v1.cellText(row, statusColumn(ListKind::V1)).startsWith(QLatin1String("ERROR: ")));
+        } else {
+            EXPECT_EQ(v1.cellText(row, statusColumn(ListKind::V1)), QStringLiteral("OK"));
+            // The row shows what the work wrote.
+            EXPECT_EQ(v1.cellText(row, col::Title), QStringLiteral("Row %1").arg(row));
+        }
+    }
+    EXPECT_TRUE(ws.readyFlag().isSet());
 }

@@ -15,6 +15,7 @@
 #include "tags/TagFile.h"
 
 #include <QFile>
+#include <atomic>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -79,26 +80,34 @@ struct Journaled : Library {
 
 // Files of every shape the commands meet: tags with and without room,
 // bytes between the tag and the audio, appended tags, no tags at all.
-void addVariedFiles(Library& lib)
+void addVariedFiles(Library& lib, const QString& under = QString())
 {
-    lib.add(QStringLiteral("a.mp3"), tagged("Alpha", "One", "Album"));
+    lib.add(under + QStringLiteral("a.mp3"), tagged("Alpha", "One", "Album"));
     Tags tight = tagged("Beta", "Two", "Album");
     tight.v2Padding = 0;
-    lib.add(QStringLiteral("b.mp3"), tight);
+    lib.add(under + QStringLiteral("b.mp3"), tight);
     Tags bare;
     bare.hasV1 = false;
-    lib.add(QStringLiteral("c.mp3"), bare);
+    lib.add(under + QStringLiteral("c.mp3"), bare);
     Mp3Spec junk;
     junk.leading = id3v2EmptyTag(64);
     junk.junk = QByteArray(333, '\x55');
     junk.frames = 5;
     junk.appended = QByteArray("APETAGEX", 8) + QByteArray(24, '\0');
     junk.id3v1 = id3v1Titled("Junk");
-    lib.dir.write(QStringLiteral("sub/d.mp3"), mp3File(junk));
+    lib.dir.write(under + QStringLiteral("sub/d.mp3"), mp3File(junk));
     Mp3Spec v1only;
     v1only.frames = 3;
     v1only.id3v1 = id3v1Titled("Only v1");
-    lib.dir.write(QStringLiteral("sub/e.mp3"), mp3File(v1only));
+    lib.dir.write(under + QStringLiteral("sub/e.mp3"), mp3File(v1only));
+}
+
+// Enough files of every kind for a batch to spread its work over threads.
+void addManyVariedFiles(Library& lib)
+{
+    addVariedFiles(lib);
+    for (int copy = 1; copy < 10; ++copy)
+        addVariedFiles(lib, QStringLiteral("more%1/").arg(copy));
 }
 
 WriteTagsRequest longTitleWrite(int tab)
@@ -153,7 +162,7 @@ TEST(Undo, EveryKindOfBatchIsUndoneByteForByte)
     for (const CommandCase& c : kBatchKinds) {
         SCOPED_TRACE(c.name);
         Journaled lib;
-        addVariedFiles(lib);
+        addManyVariedFiles(lib);
         // Odd times and a read-only file: the undo puts them back too.
         ::chmod(nativePath(lib.path(QStringLiteral("a.mp3"))).constData(), 0444);
         const timespec old[2] = { { 1000000000, 123456789 }, { 1100000000, 987654321 } };
@@ -435,7 +444,7 @@ TEST(Undo, OfAnUndoBringsTheBatchBack)
 TEST(Undo, LeavesAFileChangedAfterTheBatchAloneAndSaysWhy)
 {
     Journaled lib;
-    addVariedFiles(lib);
+    addManyVariedFiles(lib);
     lib.loadAndSelect(ListKind::V1);
     const TreeSnapshot before = snapshot(lib);
     ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(0)).failed, 0);
@@ -453,7 +462,7 @@ TEST(Undo, LeavesAFileChangedAfterTheBatchAloneAndSaysWhy)
     const journal::UndoResult r = lib.undo();
     ASSERT_TRUE(r.ran);
     EXPECT_EQ(r.skipped, 2);
-    EXPECT_EQ(r.restored, 3);
+    EXPECT_EQ(r.restored, 10 * 5 - 2);
     QMap<QString, QString> reasons;
     for (const journal::UndoFile& f : r.files)
         if (f.outcome == journal::UndoFile::Outcome::Skipped)
@@ -602,46 +611,66 @@ TEST(Undo, DryRunChangesNothing)
 // The program dies in the middle of a batch: the third file is written, its
 // end never recorded, the rest never reached. The journal alone brings every
 // file back.
+// Killed in the middle: files written, files not yet reached, and (when
+// several threads write) files whose end the journal never heard of.
 TEST(Undo, ABatchKilledInTheMiddleIsUndoneFromItsJournal)
 {
-    Journaled lib;
-    for (int i = 0; i < 6; ++i) {
-        Tags t = tagged("Artist", "Song", "Album");
-        t.v2Padding = i % 2 ? 0 : 200;
-        lib.add(QStringLiteral("f%1.mp3").arg(i), t);
-    }
-    lib.loadAndSelect(ListKind::V2);
-    const TreeSnapshot before = snapshot(lib);
+    struct Case {
+        const char* name;
+        int files;
+        bool fileLocal; // written side by side on several threads
+    } const cases[] = {
+        { "one file after another", 6, false },
+        { "side by side", 80, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journaled lib;
+        for (int i = 0; i < c.files; ++i) {
+            Tags t = tagged("Artist", "Song", "Album");
+            t.v2Padding = i % 2 ? 0 : 200;
+            lib.add(QStringLiteral("f%1.mp3").arg(i), t);
+        }
+        lib.loadAndSelect(ListKind::V2);
+        const TreeSnapshot before = snapshot(lib);
+        const int killedAfter = c.files / 2;
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int done = 0;
-        BatchFrame frame(lib.ws);
-        frame.run(ListKind::V2, { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
-                                     TagFile file(f.path, TagFile::Access::Write);
-                                     file.v2().setTitle(QString(300, QLatin1Char(0x4e)));
-                                     file.ensureV1();
-                                     file.v1().setTitle(QStringLiteral("Killed"));
-                                     file.commit();
-                                     if (++done == 3)
-                                         ::_exit(0); // changed, its end never recorded
-                                 } });
-        ::_exit(1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_NE(snapshot(lib), before);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::atomic<int> done { 0 };
+            BatchCommand command { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
+                TagFile file(f.path, TagFile::Access::Write);
+                file.v2().setTitle(QString(300, QLatin1Char(0x4e)));
+                file.ensureV1();
+                file.v1().setTitle(QStringLiteral("Killed"));
+                file.commit();
+                if (++done == killedAfter)
+                    ::_exit(0); // changed, its end never recorded
+            } };
+            command.fileLocal = c.fileLocal;
+            BatchFrame frame(lib.ws);
+            frame.run(ListKind::V2, command);
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_NE(snapshot(lib), before);
 
-    const QList<journal::BatchSummary> list = lib.journal.list();
-    ASSERT_EQ(list.size(), 1);
-    EXPECT_FALSE(list[0].finished);
-    const journal::UndoResult r = lib.undo();
-    ASSERT_TRUE(r.ran) << r.error.toStdString();
-    EXPECT_EQ(r.restored, 3);
-    EXPECT_EQ(r.skipped + r.failed, 0);
-    expectSameTree(before, snapshot(lib));
+        const QList<journal::BatchSummary> list = lib.journal.list();
+        ASSERT_EQ(list.size(), 1);
+        EXPECT_FALSE(list[0].finished);
+        const journal::UndoResult r = lib.undo();
+        ASSERT_TRUE(r.ran) << r.error.toStdString();
+        if (c.fileLocal) {
+            EXPECT_GE(r.restored, killedAfter); // others may have been in hand
+        } else {
+            EXPECT_EQ(r.restored, killedAfter);
+        }
+        EXPECT_EQ(r.skipped + r.failed, 0);
+        expectSameTree(before, snapshot(lib));
+    }
 }
 
 TEST(Undo, OnAFullDiskRestoresWhatItCanAndNamesTheRest)
@@ -714,7 +743,7 @@ TEST(Undo, FilesKeptOpenByTheLoadAreWrittenAndUndoneAsAfterAPlainLoad)
             SCOPED_TRACE(std::string(c.name) + (journaled ? ", journal on" : ", journal off"));
             Journaled plain, kept;
             for (Journaled* lib : { &plain, &kept }) {
-                addVariedFiles(*lib);
+                addManyVariedFiles(*lib);
                 addLongFiles(*lib);
                 if (!journaled)
                     lib->ws.setUndoJournal(nullptr);

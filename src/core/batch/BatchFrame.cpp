@@ -4,13 +4,32 @@
 #include "journal/BatchRecording.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
+#include "platform/InOrder.h"
 #include "tags/SessionHandoff.h"
 #include "workspace/FileLoader.h"
 
 #include <QHash>
 #include <optional>
+#include <vector>
 
 namespace zr {
+
+// One file of a batch: filled in by the thread that works on it, read by
+// the calling thread once that is done.
+struct BatchFrame::Unit {
+    BatchFile file;
+    int entry = -1;                    // in the journal (-1: none)
+    handoff::Before* kept = nullptr;   // what the load kept of it (without a journal)
+    CErrorStatus status;
+    bool failed = false;
+};
+
+namespace {
+
+// Fewer files than this are not worth a second thread.
+constexpr int kSpreadFrom = 32;
+
+} // namespace
 
 void BatchFrame::SetRowStatus(ListKind list, int row, const CErrorStatus& status)
 {
@@ -57,59 +76,104 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             return result;
         }
     }
-    while (row >= 0) {
-        // The walk goes on from here whatever the operation does to the
-        // selection.
-        const int next = list.selection().next(row);
-        BatchFile file;
-        file.path = list.GetItemPath(row);
-        file.row = row;
-        file.list = walked;
-        file.otherRow = other.rowOfFile(list.fileIndex(row));
-        SetRowStatus(walked, row, CErrorStatus());
-        const int entry = recording ? entryOfRow.value(row, -1) : -1;
-        if (entry >= 0)
-            recording->beginFile(entry);
-        // Without a journal, what the load kept of the file serves its
-        // session just the same; a file changed since is read again and
-        // written (there is no image of it to keep true).
-        handoff::Slot keptSlot;
-        keptSlot.refuseChanged = false;
-        handoff::Slot* previousSlot = nullptr;
-        if (entry < 0)
-            keptSlot.before = m_workspace.keptFile(list.fileIndex(row));
-        const bool kept = keptSlot.before != nullptr;
-        if (kept)
-            previousSlot = handoff::setSlot(&keptSlot);
-        try {
-            runOne(file, command);
-            // Both rows of the file share its records: one re-read refreshes
-            // what each list shows (unless no list shows them).
-            if (m_workspace.refreshesRows())
-                refreshFileRecords(list.fileAt(row));
+    // What the calling thread does with a file once its work is done, in
+    // row order.
+    auto conclude = [&](Unit& unit) {
+        // Both rows of the file share its records: one re-read refreshes
+        // what each list shows (unless no list shows them).
+        if (!unit.failed && m_workspace.refreshesRows())
+            refreshFileRecords(list.fileAt(unit.file.row));
+        if (unit.failed) {
+            SetRowStatus(walked, unit.file.row, unit.status);
+            ++result.failed;
+        } else {
             progress.StepProgress();
             ++result.succeeded;
-        } catch (const FileException& e) {
-            SetRowStatus(walked, row, CErrorStatus::fromException(e));
-            ++result.failed;
-        } catch (...) {
-            // Not a file failure, and no OS error to tell: still an error,
-            // never "OK" for a file the command did not finish.
-            SetRowStatus(walked, row, CErrorStatus(0, int(FileCause::Generic)));
-            ++result.failed;
         }
-        if (kept) {
-            handoff::setSlot(previousSlot);
-            // Whatever the session left of it is not needed any more.
-            *keptSlot.before = handoff::Before();
+        if (unit.entry >= 0)
+            recording->commit(unit.entry);
+    };
+    auto unitOf = [&](int r) {
+        auto unit = std::make_unique<Unit>();
+        unit->file.path = list.GetItemPath(r);
+        unit->file.row = r;
+        unit->file.list = walked;
+        unit->file.otherRow = other.rowOfFile(list.fileIndex(r));
+        unit->entry = recording ? entryOfRow.value(r, -1) : -1;
+        // Without a journal, what the load kept of the file serves its
+        // session just the same.
+        if (unit->entry < 0)
+            unit->kept = m_workspace.keptFile(list.fileIndex(r));
+        SetRowStatus(walked, r, CErrorStatus());
+        return unit;
+    };
+    const int helpers = command.fileLocal && result.total >= kSpreadFrom ? helperThreads() : 0;
+    if (helpers > 0) {
+        std::vector<std::unique_ptr<Unit>> units;
+        units.reserve(std::size_t(result.total));
+        for (int r = row; r >= 0; r = list.selection().next(r))
+            units.push_back(unitOf(r));
+        runInOrder(
+            int(units.size()), helpers, [&](int i) { work(*units[std::size_t(i)], command, recording.get()); },
+            [&](int i) {
+                conclude(*units[std::size_t(i)]);
+                units[std::size_t(i)].reset();
+                return true;
+            });
+    } else {
+        while (row >= 0) {
+            // The walk goes on from here whatever the operation does to the
+            // selection.
+            const int next = list.selection().next(row);
+            std::unique_ptr<Unit> unit = unitOf(row);
+            work(*unit, command, recording.get());
+            conclude(*unit);
+            row = next;
         }
-        if (entry >= 0)
-            recording->endFile(entry, file.path, !m_preserveTimes);
-        row = next;
     }
     if (recording)
         recording->finish();
     return result;
+}
+
+void BatchFrame::work(Unit& unit, const BatchCommand& command, journal::BatchRecording* recording) noexcept
+{
+    std::optional<journal::BatchRecording::Step> step;
+    handoff::Slot keptSlot;
+    handoff::Slot* previousSlot = nullptr;
+    if (unit.entry >= 0) {
+        step.emplace(*recording, unit.entry);
+    } else if (unit.kept) {
+        // A file changed since the load is read again and written (there
+        // is no image of it to keep true).
+        keptSlot.refuseChanged = false;
+        keptSlot.before = unit.kept;
+        previousSlot = handoff::setSlot(&keptSlot);
+    }
+    try {
+        runOne(unit.file, command);
+    } catch (const FileException& e) {
+        unit.status = CErrorStatus::fromException(e);
+        unit.failed = true;
+    } catch (...) {
+        // Not a file failure, and no OS error to tell: still an error,
+        // never "OK" for a file the command did not finish.
+        unit.status = CErrorStatus(0, int(FileCause::Generic));
+        unit.failed = true;
+    }
+    if (unit.kept) {
+        handoff::setSlot(previousSlot);
+        // Whatever the session left of it is not needed any more.
+        *unit.kept = handoff::Before();
+    }
+    if (step) {
+        try {
+            step->end(unit.file.path, !m_preserveTimes);
+        } catch (...) {
+            // Left open: the journal's entry stays pending, and an undo
+            // looks at the file itself.
+        }
+    }
 }
 
 void BatchFrame::runOne(BatchFile& file, const BatchCommand& command)

@@ -7,6 +7,10 @@
 
 namespace zr {
 
+namespace journal {
+class BatchRecording;
+}
+
 // The file a command's per-file operation works on.
 struct BatchFile {
     // Full path of the file. An operation that moves or renames the file
@@ -29,6 +33,12 @@ struct BatchCommand {
     std::function<void(BatchFile& file)> perFile;
     // The command renames or moves files but never changes their bytes.
     bool namesOnly = false;
+    // The work on a file touches that file alone: no other file, no row,
+    // no front end, nothing shared that it changes. The frame may then work
+    // on several files at once, each on one thread; rows, statuses, the
+    // progress and the undo journal are still handled in row order on the
+    // calling thread.
+    bool fileLocal = false;
 };
 
 // How a batch command ended.
@@ -69,7 +79,11 @@ public:
     void SetRowStatus(ListKind list, int row, const CErrorStatus& status);
 
 private:
+    struct Unit;
     void runOne(BatchFile& file, const BatchCommand& command);
+    // The work on one file, its session's slot and the journal's step
+    // around it. Never throws: a failure ends in the unit's status.
+    void work(Unit& unit, const BatchCommand& command, journal::BatchRecording* recording) noexcept;
 
     Workspace& m_workspace;
     bool m_preserveTimes = false;

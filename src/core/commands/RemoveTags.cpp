@@ -52,10 +52,10 @@ BatchResult RemoveTags(Workspace& workspace, int tab, bool preserveTimes)
     switch (tab) {
     case 0:
         return runTagBatch(workspace, walked, TagOperation::RemovedAllTags, preserveTimes,
-            [](BatchFile& f) { changeTagFile(f.path, [](TagFile& file) { file.stripV1(); }); });
+            [](BatchFile& f) { changeTagFile(f.path, [](TagFile& file) { file.stripV1(); }); }, FileWork::FileLocal);
     case 1:
         return runTagBatch(workspace, walked, TagOperation::RemovedAllTags, preserveTimes,
-            [](BatchFile& f) { removeLeadingBytes(f.path); });
+            [](BatchFile& f) { removeLeadingBytes(f.path); }, FileWork::FileLocal);
     case 2:
         return runTagBatch(workspace, walked, TagOperation::RemovedAllLyrics, preserveTimes,
             [](BatchFile& f) {
@@ -63,7 +63,8 @@ BatchResult RemoveTags(Workspace& workspace, int tab, bool preserveTimes)
                     if (hasFrame(file.v2(), "USLT"))
                         file.v2().removeAllLyrics();
                 });
-            });
+            },
+            FileWork::FileLocal);
     default:
         return runTagBatch(workspace, walked, TagOperation::RemovedAllPictures, preserveTimes,
             [](BatchFile& f) {
@@ -71,26 +72,28 @@ BatchResult RemoveTags(Workspace& workspace, int tab, bool preserveTimes)
                     if (hasFrame(file.v2(), "APIC"))
                         file.v2().removeAllPictures();
                 });
-            });
+            },
+            FileWork::FileLocal);
     }
 }
 
 BatchResult RemoveNonId3Tags(Workspace& workspace, int tab, bool preserveTimes)
 {
     return runTagBatch(workspace, walkedListForTab(tab), TagOperation::RemovedAllNonId3Tags, preserveTimes,
-        [](BatchFile& f) { changeTagFile(f.path, [](TagFile& file) { file.cutAppendedTags(); }); });
+        [](BatchFile& f) { changeTagFile(f.path, [](TagFile& file) { file.cutAppendedTags(); }); }, FileWork::FileLocal);
 }
 
 BatchResult CleanId3v1Tags(Workspace& workspace, int tab, bool preserveTimes)
 {
     return runTagBatch(workspace, walkedListForTab(tab), TagOperation::CleanedId3v1Tags, preserveTimes,
-        [](BatchFile& f) { changeTagFile(f.path, [](TagFile& file) { file.v1().clean(); }); });
+        [](BatchFile& f) { changeTagFile(f.path, [](TagFile& file) { file.v1().clean(); }); }, FileWork::FileLocal);
 }
 
 BatchResult RemovePictureOfType(Workspace& workspace, int type, bool preserveTimes)
 {
     return runTagBatch(workspace, ListKind::V2, TagOperation::RemovedPicture, preserveTimes,
-        [type](BatchFile& f) { changeTagFile(f.path, [type](TagFile& file) { file.v2().removeFirstPicture(type); }); });
+        [type](BatchFile& f) { changeTagFile(f.path, [type](TagFile& file) { file.v2().removeFirstPicture(type); }); },
+        FileWork::FileLocal);
 }
 
 } // namespace zr

@@ -16,11 +16,13 @@ ListKind walkedListForTab(int tab)
 }
 
 BatchResult runTagBatch(Workspace& workspace, ListKind walked, TagOperation operation, bool preserveTimes,
-    const std::function<void(BatchFile&)>& perFile)
+    const std::function<void(BatchFile&)>& perFile, FileWork work)
 {
     BatchFrame frame(workspace);
     frame.setPreserveTimes(preserveTimes);
-    return frame.run(walked, { operationText(operation), perFile });
+    BatchCommand command { operationText(operation), perFile };
+    command.fileLocal = work == FileWork::FileLocal;
+    return frame.run(walked, command);
 }
 
 void changeTagFile(const QString& path, const std::function<void(TagFile&)>& change)

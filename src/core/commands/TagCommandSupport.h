@@ -13,9 +13,15 @@ class TagFile;
 // is a programming error (std::invalid_argument).
 ListKind walkedListForTab(int tab);
 
+// How a tag command's work on a file relates to the rest (BatchCommand::fileLocal).
+enum class FileWork {
+    Shared,    // it reads rows or anything else the batch changes
+    FileLocal, // it touches its own file and nothing else
+};
+
 // Runs a tag command in the batch frame over the selected rows of `walked`.
 BatchResult runTagBatch(Workspace& workspace, ListKind walked, TagOperation operation, bool preserveTimes,
-    const std::function<void(BatchFile&)>& perFile);
+    const std::function<void(BatchFile&)>& perFile, FileWork work = FileWork::Shared);
 
 // Opens a file for writing, applies the change in memory and commits once:
 // the file is wholly old or wholly new when this raises. When another program

@@ -36,7 +36,8 @@ BatchResult massOrFormatTag(Workspace& workspace, const WriteTagsRequest& reques
     const bool formats = request.useFilenameFormat || request.useDirectoryFormat;
     if (!formats) {
         return runTagBatch(workspace, walked, TagOperation::MassTagged, request.preserveTimes,
-            [&](BatchFile& f) { changeTagFile(f.path, [&](TagFile& file) { writeEditor(file, request); }); });
+            [&](BatchFile& f) { changeTagFile(f.path, [&](TagFile& file) { writeEditor(file, request); }); },
+            FileWork::FileLocal);
     }
     cfid3lib engine;
     engine.fileFormat = request.fileFormat;
@@ -63,7 +64,8 @@ BatchResult massOrFormatTag(Workspace& workspace, const WriteTagsRequest& reques
 BatchResult tagLyrics(Workspace& workspace, const WriteTagsRequest& request)
 {
     return runTagBatch(workspace, ListKind::V2, TagOperation::TaggedLyrics, request.preserveTimes,
-        [&](BatchFile& f) { changeTagFile(f.path, [&](TagFile& file) { writeLyrics(file, request.lyrics); }); });
+        [&](BatchFile& f) { changeTagFile(f.path, [&](TagFile& file) { writeLyrics(file, request.lyrics); }); },
+        FileWork::FileLocal);
 }
 
 // The picture's bytes, or the error that reading them gave.
@@ -108,7 +110,7 @@ BatchResult tagPicture(Workspace& workspace, const WriteTagsRequest& request)
         if (load.picture.data.isEmpty())
             return;
         changeTagFile(f.path, [&](TagFile& file) { attachPicture(file, load.picture); });
-    });
+    }, FileWork::FileLocal);
 }
 
 } // namespace

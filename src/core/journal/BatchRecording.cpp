@@ -3,10 +3,12 @@
 #include "platform/ChangeNotes.h"
 #include "platform/File.h"
 #include "platform/FileException.h"
+#include "platform/InOrder.h"
 #include "tags/SessionHandoff.h"
 
 
 #include <algorithm>
+#include <utility>
 #include <sys/resource.h>
 
 namespace zr::journal {
@@ -63,6 +65,9 @@ QString BatchRecording::cannotWriteText(const QString& reason)
 // costs less than the memory (page faults) of keeping every file's bytes.
 constexpr std::int64_t kHandoffBudget = 1 << 20;
 
+// Fewer files than this are not worth a second thread.
+constexpr qsizetype kSpreadFrom = 32;
+
 std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, const QString& operation, bool content,
     const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome)
 {
@@ -75,31 +80,54 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     if (!writer)
         return ask(cannotWriteText(error));
     std::unique_ptr<BatchRecording> rec(new BatchRecording);
-    rec->m_known.reserve(targets.size());
+    rec->m_known.resize(std::size_t(targets.size()));
     std::int64_t kept = 0;
     const int maxOpen = content ? openFileRoom(int(targets.size())) : 0;
+    // The caller's open file and bytes of a target, when it has them.
+    auto knownOf = [](const Target& t) {
+        return t.known && t.known->path == t.path && t.known->file.isOpen() ? t.known : nullptr;
+    };
     // The files the caller keeps open count against the room.
     int openFiles = 0;
     for (const Target& t : targets)
-        if (t.known && t.known->file.isOpen())
+        if (knownOf(t))
             ++openFiles;
-    for (const Target& t : targets) {
+    auto unreadable = [content](const QString& path) {
+        FileImage image;
+        image.path = path;
+        image.content = content;
+        image.present = false;
+        return image;
+    };
+    // The image of a file the caller read: made from its bytes as they
+    // are (nothing is opened, read or copied), on any thread.
+    auto fromKnown = [&](int i) noexcept {
+        const Target& t = targets[i];
+        handoff::Before* known = knownOf(t);
+        if (!known)
+            return;
+        Known& k = rec->m_known[std::size_t(i)];
+        try {
+            k.image = captureImage(known->file, content, t.framePosition, nullptr, content ? known : nullptr);
+            k.read = known;
+        } catch (...) {
+            // Unreadable now: the command will fail on it as well.
+            k.image = unreadable(t.path);
+        }
+    };
+    // Any other file is read here, one after another (the open files are
+    // counted), and each image goes to the journal in order.
+    bool tooLarge = false;
+    auto record = [&](int i) {
+        const Target& t = targets[i];
+        Known& k = rec->m_known[std::size_t(i)];
         // The window stays responsive while the files are read (the front
         // end handles events every few dozen milliseconds).
         if (targets.size() > 1)
             frontEnd.pumpAndCheckCancel();
-        FileImage image;
-        image.path = t.path;
-        image.content = content;
-        Known k;
-        handoff::Before* known = t.known && t.known->path == t.path && t.known->file.isOpen() ? t.known : nullptr;
-        try {
-            if (known) {
-                // The caller's open file and bytes serve the session as they
-                // are: nothing is opened, read or copied.
-                image = captureImage(known->file, content, t.framePosition, nullptr, content ? known : nullptr);
-                k.read = known;
-            } else {
+        if (!knownOf(t)) {
+            FileImage image;
+            try {
                 // Opened for writing when it will be written (and there is
                 // room for one more open file): its session takes the open
                 // file over.
@@ -134,29 +162,32 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
                     read.hasBytes = false;
                 }
                 k.read = &read;
+            } catch (const FileException&) {
+                // Unreadable now: the command will fail on it as well.
+                image = unreadable(t.path);
             }
-        } catch (const FileException&) {
-            // Unreadable now: the command will fail on it as well.
-            image = FileImage();
-            image.path = t.path;
-            image.content = content;
-            image.present = false;
+            k.image = std::move(image);
         }
-        if (!writer->add(image)) {
-            // Count the rest without keeping it, to say how much it would take.
-            std::int64_t bytes = writer->bytes();
-            for (qsizetype i = rec->m_known.size() + 1; i < targets.size(); ++i) {
-                try {
-                    bytes += captureImage(targets[i].path, content, targets[i].framePosition).journalBytes();
-                } catch (const FileException&) {
-                }
+        if (!writer->add(k.image)) {
+            tooLarge = true;
+            return false;
+        }
+        k.image.head.clear();
+        k.image.tail.clear();
+        return true;
+    };
+    const int helpers = targets.size() >= kSpreadFrom && openFiles > 0 ? helperThreads() : 0;
+    const int recorded = runInOrder(int(targets.size()), helpers, fromKnown, record);
+    if (tooLarge) {
+        // Count the rest without keeping it, to say how much it would take.
+        std::int64_t bytes = writer->bytes();
+        for (qsizetype i = recorded; i < targets.size(); ++i) {
+            try {
+                bytes += captureImage(targets[i].path, content, targets[i].framePosition).journalBytes();
+            } catch (const FileException&) {
             }
-            return ask(tooLargeText(bytes, journal.limitBytes()));
         }
-        image.head.clear();
-        image.tail.clear();
-        k.image = std::move(image);
-        rec->m_known.push_back(std::move(k));
+        return ask(tooLargeText(bytes, journal.limitBytes()));
     }
     try {
         writer->seal();
@@ -174,44 +205,72 @@ BatchRecording::~BatchRecording()
 {
     // A file whose work ended by an exception leaves nothing of this
     // recording installed on the thread.
-    if (handoff::slot() == &m_slot)
-        handoff::setSlot(m_previousSlot);
-    if (m_current >= 0 && m_current < int(m_known.size()))
-        changenotes::setFolderSink(m_previousSink);
+    m_step.reset();
     finish();
 }
 
-void BatchRecording::beginFile(int index)
+BatchRecording::Step::Step(BatchRecording& recording, int index)
+    : m_recording(recording)
+    , m_index(index)
 {
-    m_current = index;
-    if (index < 0 || index >= int(m_known.size()))
+    if (index < 0 || index >= int(recording.m_known.size()))
         return;
-    Known& k = m_known[std::size_t(index)];
+    Known& k = recording.m_known[std::size_t(index)];
     m_sink = [&k](const QString& folder) { k.createdFolders << folder; };
     m_previousSink = changenotes::setFolderSink(&m_sink);
-    m_slot = handoff::Slot();
-    m_written.reset();
     if (k.image.present && k.read) {
         m_slot.before = k.read;
         m_slot.written = [this](const handoff::After& after) { m_written = after; };
         m_slot.rewritten = [this] { m_written.reset(); };
     }
     m_previousSlot = handoff::setSlot(&m_slot);
+    m_installed = true;
+}
+
+BatchRecording::Step::~Step()
+{
+    uninstall();
+}
+
+void BatchRecording::Step::uninstall()
+{
+    if (!m_installed)
+        return;
+    m_installed = false;
+    changenotes::setFolderSink(m_previousSink);
+    handoff::setSlot(m_previousSlot);
+}
+
+void BatchRecording::Step::end(const QString& pathNow, bool onlySessions)
+{
+    uninstall();
+    m_recording.settle(m_index, pathNow, onlySessions, std::move(m_written));
+    m_written.reset();
+}
+
+void BatchRecording::beginFile(int index)
+{
+    m_step.reset();
+    m_step = std::make_unique<Step>(*this, index);
 }
 
 void BatchRecording::endFile(int index, const QString& pathNow, bool onlySessions)
 {
-    if (m_current == index && index >= 0 && index < int(m_known.size())) {
-        changenotes::setFolderSink(m_previousSink);
-        handoff::setSlot(m_previousSlot);
-        m_slot = handoff::Slot();
-    }
-    m_current = -1;
+    std::unique_ptr<Step> step = std::move(m_step);
+    if (step && step->index() == index)
+        step->end(pathNow, onlySessions);
+    else
+        settle(index, pathNow, onlySessions, std::nullopt);
+    step.reset();
+    commit(index);
+}
+
+void BatchRecording::settle(
+    int index, const QString& pathNow, bool onlySessions, std::optional<handoff::After> written)
+{
     if (!m_writer || index < 0 || index >= int(m_known.size()))
         return;
     Known& k = m_known[std::size_t(index)];
-    std::optional<handoff::After> written = std::move(m_written);
-    m_written.reset();
     // What was read of the file is not needed any more.
     if (k.read)
         *k.read = handoff::Before();
@@ -219,7 +278,7 @@ void BatchRecording::endFile(int index, const QString& pathNow, bool onlySession
     k.read = nullptr;
     const FileImage& before = k.image;
     if (!before.present) {
-        m_writer->unchanged(index);
+        k.end = Known::End::Unchanged;
         return;
     }
     FileState state;
@@ -259,18 +318,33 @@ void BatchRecording::endFile(int index, const QString& pathNow, bool onlySession
     const bool same = pathNow == before.path && state.size == before.size && state.mtimeSec == before.mtimeSec
         && state.mtimeNsec == before.mtimeNsec && state.ctimeSec == before.ctimeSec
         && state.ctimeNsec == before.ctimeNsec && k.createdFolders.isEmpty();
-    try {
+    k.end = same ? Known::End::Unchanged : Known::End::Changed;
+    if (!same) {
         // A file that moved is written at once: an undo could not find it
-        // otherwise. Other ends wait for the next write of the journal: when
-        // the program dies before it, the undo looks at the file itself.
-        if (same)
+        // otherwise.
+        k.writeNow = pathNow != before.path || !k.createdFolders.isEmpty();
+        k.state = std::move(state);
+    }
+}
+
+void BatchRecording::commit(int index)
+{
+    if (!m_writer || index < 0 || index >= int(m_known.size()))
+        return;
+    Known& k = m_known[std::size_t(index)];
+    const Known::End end = std::exchange(k.end, Known::End::Open);
+    try {
+        // Other ends wait for the next write of the journal: when the
+        // program dies before it, the undo looks at the file itself.
+        if (end == Known::End::Unchanged)
             m_writer->unchanged(index);
-        else
-            m_writer->changed(index, state, pathNow != before.path || !k.createdFolders.isEmpty());
+        else if (end == Known::End::Changed)
+            m_writer->changed(index, k.state, k.writeNow);
     } catch (const FileException&) {
         // The journal's disk is full: the before-images are safe already;
         // the entry stays pending and an undo checks the file itself.
     }
+    k.state = FileState();
 }
 
 void BatchRecording::finish()

@@ -48,6 +48,36 @@ public:
 
     ~BatchRecording();
 
+    // The journal's side of one file's work, on the thread that does it:
+    // while it lives, the tag sessions of that thread report to it what
+    // they write, and folders made there are noted for the file. Steps of
+    // different files may run on different threads at once; end() touches
+    // nothing but its own file and entry.
+    class Step {
+    public:
+        Step(BatchRecording& recording, int index);
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+        // After the work (see endFile): what the file is now is settled for
+        // commit(), and the thread's slot and folder sink are put back.
+        void end(const QString& pathNow, bool onlySessions);
+        int index() const { return m_index; }
+
+    private:
+        void uninstall();
+
+        BatchRecording& m_recording;
+        int m_index;
+        bool m_installed = false;
+        std::optional<handoff::After> m_written; // what the file's session wrote last
+        changenotes::FolderSink m_sink;
+        changenotes::FolderSink* m_previousSink = nullptr;
+        handoff::Slot m_slot;
+        handoff::Slot* m_previousSlot = nullptr;
+    };
+
     // Around each file's work: the index in `targets`.
     void beginFile(int index);
     // `pathNow`: where the file is after the work (moved or not).
@@ -56,6 +86,9 @@ public:
     // place, what it wrote is the file's end state, taken without looking
     // at the file again.
     void endFile(int index, const QString& pathNow, bool onlySessions = false);
+    // Writes what a Step settled of file `index` to the journal. One thread
+    // at a time (the one that started the recording).
+    void commit(int index);
     void finish();
 
     const QString& journalFile() const { return m_file; }
@@ -67,6 +100,8 @@ public:
 private:
     BatchRecording() = default;
 
+    // What is known of one file: settled by its Step (on any thread),
+    // read by commit().
     struct Known {
         FileImage image; // without its bytes
         QStringList createdFolders;
@@ -74,16 +109,16 @@ private:
         // (Target::known) or its own.
         handoff::Before* read = nullptr;
         std::unique_ptr<handoff::Before> own;
+        enum class End { Open, Unchanged, Changed } end = End::Open;
+        FileState state;      // when Changed
+        bool writeNow = false; // moved, or folders made: written at once
     };
+    void settle(int index, const QString& pathNow, bool onlySessions, std::optional<handoff::After> written);
+
     std::unique_ptr<BatchWriter> m_writer;
     std::vector<Known> m_known;
-    std::optional<handoff::After> m_written; // what the current file's session wrote last
     QString m_file;
-    int m_current = -1;
-    changenotes::FolderSink m_sink;
-    changenotes::FolderSink* m_previousSink = nullptr;
-    handoff::Slot m_slot;
-    handoff::Slot* m_previousSlot = nullptr;
+    std::unique_ptr<Step> m_step; // of beginFile()
 };
 
 // How many files a batch may keep open at most (up to `wanted`): the soft

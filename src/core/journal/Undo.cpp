@@ -5,16 +5,23 @@
 #include "journal/BatchRecording.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
+#include "platform/InOrder.h"
 #include "tags/SessionHandoff.h"
 
 #include <QDir>
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace zr::journal {
 
 namespace {
+
+// Fewer files than this are not worth a second thread.
+constexpr qsizetype kSpreadFrom = 32;
 
 struct Planned {
     int index = -1;
@@ -28,18 +35,18 @@ struct Planned {
 // Opens a file to look at it, for reading and writing where it may be (so
 // that the undo's own journal and the restore use the same open file), as
 // long as the open-file limit leaves room. `writable` tells which it is.
-std::shared_ptr<File> openToLook(const QString& path, int& budget, bool& writable)
+std::shared_ptr<File> openToLook(const QString& path, std::atomic<int>& budget, bool& writable)
 {
     writable = false;
-    if (budget > 0) {
+    if (budget.fetch_sub(1, std::memory_order_relaxed) > 0) {
         try {
             auto file = std::make_shared<File>(path, File::Mode::ReadWrite);
-            --budget;
             writable = true;
             return file;
         } catch (const FileException&) {
         }
     }
+    budget.fetch_add(1, std::memory_order_relaxed);
     return std::make_shared<File>(path, File::Mode::Read);
 }
 
@@ -94,78 +101,57 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         return result;
     }
 
-    auto skip = [&](const QString& path, const QString& to, const QString& reason) {
-        result.files.append({ path, to, UndoFile::Outcome::Skipped, reason });
-        ++result.skipped;
-    };
-
     // Check every file first; the newest change goes back first.
-    QList<Planned> plan;
-    plan.reserve(batch.entries.size());
+    const QList<Entry>& entries = std::as_const(batch.entries);
     // Files kept open from the check to the restore (none for a dry run:
     // nothing is opened for writing then).
-    int openBudget = dryRun ? 0 : openFileRoom(int(batch.entries.size()));
-    // Opens the file where it is now; a file opened for reading only is
-    // closed again once read (the restore opens it itself).
-    auto open = [&](Planned& p, const FileImage& before, bool& writable) {
-        try {
-            p.open = openToLook(p.location, openBudget, writable);
-            return true;
-        } catch (const FileException& ex) {
-            skip(p.location, before.path, whyNotOpened(ex));
-            return false;
-        }
+    std::atomic<int> openBudget { dryRun ? 0 : openFileRoom(int(entries.size())) };
+    // What the check of one entry found (filled in by the thread that
+    // checked it).
+    struct Check {
+        enum class Verdict { Ignore, Restore, NothingToDo, Skip } verdict = Verdict::Ignore;
+        Planned p;
+        QString reason; // why it is skipped
     };
-    // Reads what the file holds now (a file the batch did not finish);
-    // false (the file skipped with its reason) when it cannot be read or its
-    // tags cannot be told from its audio.
-    auto lookAtNow = [&](Planned& p, const FileImage& before) {
-        bool writable = false;
-        if (!open(p, before, writable))
-            return false;
-        try {
-            p.now = captureState(*p.open, before);
-        } catch (const FileException& ex) {
-            skip(p.location, before.path, QString::fromUtf8(ex.what()));
-            return false;
-        }
-        if (!writable)
-            p.open.reset();
-        if (!p.now.located) {
-            skip(p.location, before.path, QStringLiteral("its tags could not be told from its audio"));
-            return false;
-        }
-        return true;
-    };
-    QList<int> nothingToDo;
-    for (int i = int(batch.entries.size()) - 1; i >= 0; --i) {
-        const Entry& e = batch.entries[i];
+    auto checkOne = [&](int i, Check& c) {
+        const Entry& e = entries[i];
         const FileImage& before = e.before;
         if (!before.present || e.state == EntryState::Unchanged || e.state == EntryState::Restored)
-            continue;
-        Planned p;
+            return;
+        Planned& p = c.p;
         p.index = i;
+        auto skip = [&](const QString& reason) {
+            c.verdict = Check::Verdict::Skip;
+            c.reason = reason;
+        };
+        // Opens the file where it is now; a file opened for reading only is
+        // closed again once read (the restore opens it itself).
+        auto open = [&](bool& writable) {
+            try {
+                p.open = openToLook(p.location, openBudget, writable);
+                return true;
+            } catch (const FileException& ex) {
+                skip(whyNotOpened(ex));
+                return false;
+            }
+        };
         if (e.state == EntryState::Changed) {
             p.location = e.after.path;
             p.now = e.after;
             QString reason;
             if (!before.content || dryRun) {
                 // Its status tells (one stat); nothing is read.
-                if (!stillSame(p.location, before, e.after, &reason)) {
-                    skip(p.location, before.path, reason);
-                    continue;
-                }
+                if (!stillSame(p.location, before, e.after, &reason))
+                    return skip(reason);
             } else {
                 // Opened once, for the undo's own journal and the restore:
                 // its status when opened tells whether it is what the batch
                 // left (nothing is read unless the status-change time moved).
                 bool writable = false;
-                if (!open(p, before, writable))
-                    continue;
-                if (!stillSame(*p.open, before, e.after, &reason)) {
-                    skip(p.location, before.path, reason);
-                    continue;
-                }
+                if (!open(writable))
+                    return;
+                if (!stillSame(*p.open, before, e.after, &reason))
+                    return skip(reason);
                 // (Its bytes are read by the undo's own journal and, where
                 // that does not keep them, once more by the restore: kept
                 // for every file from here, their memory costs more than
@@ -174,36 +160,81 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                     p.open.reset();
             }
             // (What the batch left was told from its audio when it ended.)
-            if (before.content && !p.now.located) {
-                skip(p.location, before.path, QStringLiteral("its tags could not be told from its audio"));
-                continue;
-            }
+            if (before.content && !p.now.located)
+                return skip(QStringLiteral("its tags could not be told from its audio"));
         } else {
             // The program ended while the batch ran: the file is where it
             // was, either as it was or as the command made it.
             p.location = before.path;
-            if (!exists(p.location)) {
-                skip(p.location, before.path,
-                    QStringLiteral("the file is no longer there (the batch ended before it finished this file)"));
-                continue;
-            }
+            if (!exists(p.location))
+                return skip(QStringLiteral("the file is no longer there (the batch ended before it finished this file)"));
             if (equalsImage(p.location, before)) {
+                c.verdict = Check::Verdict::NothingToDo;
+                return;
+            }
+            if (!before.content)
+                return skip(QStringLiteral("the batch ended before it recorded where the file went"));
+            // What the file holds now, told from its audio.
+            bool writable = false;
+            if (!open(writable))
+                return;
+            try {
+                p.now = captureState(*p.open, before);
+            } catch (const FileException& ex) {
+                return skip(QString::fromUtf8(ex.what()));
+            }
+            if (!writable)
+                p.open.reset();
+            if (!p.now.located)
+                return skip(QStringLiteral("its tags could not be told from its audio"));
+        }
+        if (p.location != before.path && exists(before.path))
+            return skip(QStringLiteral("another file now has its old name"));
+        c.verdict = Check::Verdict::Restore;
+    };
+    // Newest first: check k is of entry count-1-k.
+    const int entryCount = int(entries.size());
+    std::vector<Check> checks;
+    checks.resize(std::size_t(entryCount));
+    QList<Planned> plan;
+    plan.reserve(entryCount);
+    QList<int> nothingToDo;
+    runInOrder(
+        entryCount, entryCount >= kSpreadFrom ? helperThreads() : 0,
+        [&](int k) noexcept {
+            Check& c = checks[std::size_t(k)];
+            try {
+                checkOne(entryCount - 1 - k, c);
+            } catch (const FileException& ex) {
+                c.verdict = Check::Verdict::Skip;
+                c.reason = QString::fromUtf8(ex.what());
+            } catch (...) {
+                c.verdict = Check::Verdict::Skip;
+                c.reason = QStringLiteral("the file could not be checked");
+            }
+            if (c.verdict != Check::Verdict::Restore)
+                c.p.open.reset();
+        },
+        [&](int k) {
+            Check& c = checks[std::size_t(k)];
+            const int i = entryCount - 1 - k;
+            switch (c.verdict) {
+            case Check::Verdict::Ignore:
+                break;
+            case Check::Verdict::Restore:
+                plan.append(std::move(c.p));
+                break;
+            case Check::Verdict::NothingToDo:
                 nothingToDo << i;
-                continue;
+                break;
+            case Check::Verdict::Skip:
+                result.files.append({ c.p.location, entries[i].before.path, UndoFile::Outcome::Skipped, c.reason });
+                ++result.skipped;
+                break;
             }
-            if (!before.content) {
-                skip(p.location, before.path, QStringLiteral("the batch ended before it recorded where the file went"));
-                continue;
-            }
-            if (!lookAtNow(p, before))
-                continue;
-        }
-        if (p.location != before.path && exists(before.path)) {
-            skip(p.location, before.path, QStringLiteral("another file now has its old name"));
-            continue;
-        }
-        plan.append(p);
-    }
+            c = Check();
+            return true;
+        });
 
     result.ran = true;
     if (dryRun) {
@@ -236,13 +267,26 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
     progress.StartProgress(int(plan.size()), operation);
     QList<int> restored = nothingToDo;
     QStringList createdFolders;
-    for (int k = 0; k < plan.size(); ++k) {
-        Planned& p = plan[k];
-        const Entry& e = batch.entries[p.index];
+    // How the restore of each planned file ended (filled in by the thread
+    // that restored it).
+    struct Outcome {
+        QString where; // where the file is afterwards
+        bool done = false;
+        QString error;
+    };
+    std::vector<Outcome> outcomes(std::size_t(plan.size()));
+    // (Read by several threads: nothing may detach it from here on.)
+    Planned* const planned = plan.data();
+    auto restoreOne = [&](int k) noexcept {
+        Planned& p = planned[k];
+        const Entry& e = entries[p.index];
         const FileImage& before = e.before;
-        QString where = p.location;
+        Outcome& out = outcomes[std::size_t(k)];
+        out.where = p.location;
+        QString& where = out.where;
+        std::optional<BatchRecording::Step> step;
         if (recording)
-            recording->beginFile(k);
+            step.emplace(*recording, k);
         // The file opened to look at it, which the undo's own journal took
         // over when it recorded the file, with the file's first and last
         // bytes where it kept them (else they are read once here).
@@ -284,19 +328,46 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                     reportRestored(where, before, st);
             }
             file.close();
-            result.files.append({ p.location, before.path, UndoFile::Outcome::Restored, {} });
+            out.done = true;
+        } catch (const FileException& ex) {
+            out.error = QString::fromUtf8(ex.what());
+        } catch (...) {
+            out.error = QStringLiteral("the file could not be restored");
+        }
+        p.open.reset();
+        if (step) {
+            try {
+                step->end(where, true);
+            } catch (...) {
+                // Left open: an undo of this undo looks at the file itself.
+            }
+        }
+    };
+    auto conclude = [&](int k) {
+        const Planned& p = planned[k];
+        const Entry& e = entries[p.index];
+        Outcome& out = outcomes[std::size_t(k)];
+        if (out.done) {
+            result.files.append({ p.location, e.before.path, UndoFile::Outcome::Restored, {} });
             ++result.restored;
             restored << p.index;
             createdFolders += e.after.createdFolders;
             progress.StepProgress();
-        } catch (const FileException& ex) {
-            result.files.append({ p.location, before.path, UndoFile::Outcome::Failed, QString::fromUtf8(ex.what()) });
+        } else {
+            result.files.append({ p.location, e.before.path, UndoFile::Outcome::Failed, out.error });
             ++result.failed;
         }
-        p.open.reset();
         if (recording)
-            recording->endFile(k, where, true);
-    }
+            recording->commit(k);
+        return true;
+    };
+    // Files that only get their bytes back may be restored side by side;
+    // moves go back one after another, in the planned order (the newest
+    // change first).
+    const bool anyMove = std::any_of(plan.cbegin(), plan.cend(),
+        [&](const Planned& p) { return p.location != entries[p.index].before.path; });
+    const int helpers = !anyMove && plan.size() >= kSpreadFrom ? helperThreads() : 0;
+    runInOrder(int(plan.size()), helpers, restoreOne, conclude);
     // The folders the batch made, deepest first, where they are empty now.
     std::sort(createdFolders.begin(), createdFolders.end(),
         [](const QString& a, const QString& b) { return a.size() > b.size(); });

@@ -1,6 +1,7 @@
 #include "workspace/ReadAhead.h"
 
 #include "platform/FileException.h"
+#include "platform/InOrder.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -55,8 +56,7 @@ ReadAhead::~ReadAhead()
 
 int ReadAhead::defaultWorkers()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores <= 1 ? 0 : int(std::min(cores - 1, 3u));
+    return helperThreads();
 }
 
 void ReadAhead::read(int index)
