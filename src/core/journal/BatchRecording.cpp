@@ -83,15 +83,17 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     rec->m_known.resize(std::size_t(targets.size()));
     std::int64_t kept = 0;
     const int maxOpen = content ? openFileRoom(int(targets.size())) : 0;
-    // The caller's open file and bytes of a target, when it has them.
-    auto knownOf = [](const Target& t) {
-        return t.known && t.known->path == t.path && t.known->file.isOpen() ? t.known : nullptr;
-    };
+    // The caller's open file and bytes of each target, where it has them.
     // The files the caller keeps open count against the room.
+    std::vector<handoff::Before*> knowns(std::size_t(targets.size()), nullptr);
     int openFiles = 0;
-    for (const Target& t : targets)
-        if (knownOf(t))
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const Target& t = targets[i];
+        if (t.known && t.known->file.isOpen() && t.known->path == t.path) {
+            knowns[std::size_t(i)] = t.known;
             ++openFiles;
+        }
+    }
     auto unreadable = [content](const QString& path) {
         FileImage image;
         image.path = path;
@@ -103,17 +105,21 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     // are (nothing is opened, read or copied), on any thread.
     auto fromKnown = [&](int i) noexcept {
         const Target& t = targets[i];
-        handoff::Before* known = knownOf(t);
+        handoff::Before* known = knowns[std::size_t(i)];
         if (!known)
             return;
         Known& k = rec->m_known[std::size_t(i)];
         try {
             k.image = captureImage(known->file, content, t.framePosition, nullptr, content ? known : nullptr);
             k.read = known;
+            k.record = BatchWriter::imageRecord(k.image);
         } catch (...) {
             // Unreadable now: the command will fail on it as well.
             k.image = unreadable(t.path);
+            k.record.clear();
         }
+        k.image.head.clear();
+        k.image.tail.clear();
     };
     // Any other file is read here, one after another (the open files are
     // counted), and each image goes to the journal in order.
@@ -125,7 +131,7 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
         // end handles events every few dozen milliseconds).
         if (targets.size() > 1)
             frontEnd.pumpAndCheckCancel();
-        if (!knownOf(t)) {
+        if (!knowns[std::size_t(i)]) {
             FileImage image;
             try {
                 // Opened for writing when it will be written (and there is
@@ -168,12 +174,14 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
             }
             k.image = std::move(image);
         }
-        if (!writer->add(k.image)) {
+        const bool added = k.record.isEmpty() ? writer->add(k.image) : writer->addRecord(k.record);
+        k.record = QByteArray();
+        k.image.head.clear();
+        k.image.tail.clear();
+        if (!added) {
             tooLarge = true;
             return false;
         }
-        k.image.head.clear();
-        k.image.tail.clear();
         return true;
     };
     const int helpers = targets.size() >= kSpreadFrom && openFiles > 0 ? helperThreads() : 0;

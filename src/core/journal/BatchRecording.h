@@ -111,6 +111,7 @@ private:
         std::unique_ptr<handoff::Before> own;
         enum class End { Open, Unchanged, Changed } end = End::Open;
         FileState state;      // when Changed
+        QByteArray record;    // the image's journal record, made beforehand
         bool writeNow = false; // moved, or folders made: written at once
     };
     void settle(int index, const QString& pathNow, bool onlySessions, std::optional<handoff::After> written);

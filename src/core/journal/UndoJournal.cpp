@@ -879,13 +879,34 @@ void BatchWriter::flush()
     m_pending.resize(0); // keeps its room
 }
 
+QByteArray BatchWriter::imageRecord(const FileImage& image)
+{
+    QByteArray out;
+    out.reserve(image.journalBytes() + image.path.size() * 2);
+    appendRecord(out, RecImage, [&](QByteArray& bytes) { packImage(bytes, image); });
+    return out;
+}
+
+bool BatchWriter::addRecord(const QByteArray& record)
+{
+    if (m_pending.capacity() < m_pending.size() + record.size())
+        m_pending.reserve(std::max(kFlushAt + (64 << 10), m_pending.size() + record.size()));
+    m_pending += record;
+    return added(record.size());
+}
+
 bool BatchWriter::add(const FileImage& image)
 {
     const qsizetype start = m_pending.size();
     if (m_pending.capacity() < start + image.journalBytes())
         m_pending.reserve(std::max(kFlushAt + (64 << 10), start + image.journalBytes() + image.path.size() * 2));
     appendRecord(m_pending, RecImage, [&](QByteArray& out) { packImage(out, image); });
-    m_bytes += m_pending.size() - start;
+    return added(m_pending.size() - start);
+}
+
+bool BatchWriter::added(qsizetype bytes)
+{
+    m_bytes += bytes;
     if (m_bytes > m_journal.limitBytes()) {
         discard();
         return false;

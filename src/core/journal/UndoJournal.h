@@ -120,6 +120,10 @@ public:
     // Adds the before-image of the next file; false (with the journal file
     // removed) when the batch would pass the size limit.
     bool add(const FileImage& image);
+    // The same with the image's record made beforehand by imageRecord(),
+    // which any thread may call.
+    bool addRecord(const QByteArray& record);
+    static QByteArray imageRecord(const FileImage& image);
     std::int64_t bytes() const { return m_bytes; }
     // Writes and flushes everything added: from here the batch may change
     // files. Raises FileException.
@@ -141,6 +145,8 @@ private:
     friend class UndoJournal;
     BatchWriter(UndoJournal& journal, QString path, int fd, QString operation);
     void append(quint32 type, const QByteArray& payload);
+    // Counts an image of `bytes` just added to what is kept.
+    bool added(qsizetype bytes);
 
     UndoJournal& m_journal;
     QString m_path;

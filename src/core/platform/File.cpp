@@ -121,6 +121,9 @@ File::File(const QString& path, Mode mode)
     case Mode::ReadWrite:
         flags |= O_RDWR | O_NONBLOCK;
         break;
+    case Mode::ReadWriteListed:
+        flags |= O_RDWR | O_NONBLOCK | O_NOFOLLOW;
+        break;
     case Mode::CreateNew:
         flags |= O_RDWR | O_CREAT | O_EXCL;
         break;
@@ -139,9 +142,15 @@ File::File(const QString& path, Mode mode)
     do {
         m_fd = ::open(native.constData(), flags, mode == Mode::CreateNew ? 0600 : 0666);
     } while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0 && mode == Mode::ReadWriteListed && errno == ELOOP) {
+        // A link: checked like any name before it is opened.
+        *this = File(path, Mode::ReadWrite);
+        return;
+    }
     if (m_fd < 0)
         fail(errno);
-    if (mode == Mode::Read || mode == Mode::ReadWrite) {
+    const bool writing = mode == Mode::ReadWrite || mode == Mode::ReadWriteListed;
+    if (mode == Mode::Read || writing) {
         struct stat st;
         if (::fstat(m_fd, &st) != 0) {
             const int err = errno;
@@ -155,8 +164,9 @@ File::File(const QString& path, Mode mode)
             // A pipe or socket cannot be read at an offset.
             fail(S_ISDIR(st.st_mode) ? EISDIR : ESPIPE);
         }
-        if (mode == Mode::ReadWrite && !S_ISREG(st.st_mode)) {
-            // The name was changed to lead elsewhere since it was checked.
+        if (writing && !S_ISREG(st.st_mode)) {
+            // The name was changed to lead elsewhere since it was checked
+            // (or listed).
             ::close(m_fd);
             m_fd = -1;
             throw FileException(FileCause::NotRegularFile, 0, m_path);

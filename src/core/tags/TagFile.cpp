@@ -1,5 +1,6 @@
 #include "tags/TagFile.h"
 
+#include "platform/ByteArena.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
 #include "tags/SessionHandoff.h"
@@ -20,6 +21,26 @@ constexpr std::int64_t kHeadRead = 8 * 1024;
 constexpr std::int64_t kTailRead = 4 * 1024;
 // The largest tag body the 28-bit size field of a header can describe.
 constexpr std::int64_t kMaxTagBody = (std::int64_t(1) << 28) - 1;
+
+// The buffers the first and the last bytes of a file are read into: each
+// thread reads the next file into the same memory once nothing holds the
+// bytes of the last one any more. (A fresh buffer per file costs page
+// faults of its own: the small records made while a file is read take the
+// memory of the freed buffer, and the next buffer comes from new memory.)
+enum class End { First, Last };
+QByteArray readEnd(End end, const File& file, std::int64_t offset, std::int64_t n, bool whole)
+{
+    thread_local QByteArray buffers[2];
+    QByteArray& buffer = buffers[end == End::First ? 0 : 1];
+    if (!buffer.isDetached() || buffer.capacity() < n)
+        buffer = QByteArray(qsizetype(std::max(n, end == End::First ? kHeadRead : kTailRead)), Qt::Uninitialized);
+    buffer.resize(qsizetype(n));
+    if (whole)
+        file.readAt(offset, buffer.data(), std::size_t(n));
+    else
+        buffer.resize(qsizetype(file.readUpTo(offset, buffer.data(), std::size_t(n))));
+    return buffer;
+}
 
 // makeWritable, then open for reading and writing, with one path lookup in
 // the usual case: the permission is judged on the open file. Only when the
@@ -96,7 +117,7 @@ TagFile::TagFile(File opened)
     readTags(nullptr, false);
 }
 
-void TagFile::handOver(handoff::Before& out, bool keepBytes)
+void TagFile::handOver(handoff::Before& out, bool keepBytes, ByteArena* arena)
 {
     out.path = m_path;
     out.status = { m_identity, m_statusChanged, m_file.modeAtOpen() };
@@ -111,7 +132,10 @@ void TagFile::handOver(handoff::Before& out, bool keepBytes)
         constexpr std::int64_t kTailKept = 256;
         const QByteArray& first = m_leadingBytes.size() > m_head.size() ? m_leadingBytes : m_head;
         const std::int64_t headKept = std::min<std::int64_t>(first.size(), std::max<std::int64_t>(m_leadingSize, 0) + kAudioKept);
-        out.head = QByteArray(first.constData(), qsizetype(headKept));
+        auto keep = [arena](const char* data, std::int64_t n) {
+            return arena ? arena->copy(data, qsizetype(n)) : QByteArray(data, qsizetype(n));
+        };
+        out.head = keep(first.constData(), headKept);
         std::int64_t tailStart = m_size;
         if (m_tail.appendedStart >= 0)
             tailStart = m_tail.appendedStart;
@@ -119,7 +143,7 @@ void TagFile::handOver(handoff::Before& out, bool keepBytes)
             tailStart = m_tail.id3v1Offset;
         const std::int64_t tailKept
             = std::min<std::int64_t>(m_tailBytes.size(), std::max(kTailKept, m_size - tailStart + kAudioKept));
-        out.tail = QByteArray(m_tailBytes.constData() + m_tailBytes.size() - tailKept, qsizetype(tailKept));
+        out.tail = keep(m_tailBytes.constData() + m_tailBytes.size() - tailKept, tailKept);
     } else {
         out.head.clear();
         out.tail.clear();
@@ -150,9 +174,7 @@ void TagFile::readTags(handoff::Before* known, bool chmodFirst)
     auto prefix = [&](std::int64_t n) {
         if (useKnown && known->head.size() >= n)
             return known->head.left(qsizetype(n));
-        QByteArray bytes(qsizetype(n), Qt::Uninitialized);
-        bytes.resize(qsizetype(m_file.readUpTo(0, bytes.data(), std::size_t(n))));
-        return bytes;
+        return readEnd(End::First, m_file, 0, n, false);
     };
 
     // The batch step's bytes hold the whole leading tag region (and more):
@@ -197,7 +219,7 @@ void TagFile::readTags(handoff::Before* known, bool chmodFirst)
         if (useKnown && known->tail.size() >= std::min<std::int64_t>(n, Id3v1Block::kSize))
             tail = known->tail;
         else
-            tail = m_file.readAt(m_size - n, std::size_t(n));
+            tail = readEnd(End::Last, m_file, m_size - n, n, true);
     }
     m_tailBytes = tail;
     m_head = head;

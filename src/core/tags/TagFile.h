@@ -12,6 +12,8 @@
 
 namespace zr {
 
+class ByteArena;
+
 // One MP3 file opened to read or change its tags in one go: the leading tag
 // is read with one or two reads, the end of the file with one; all changes
 // are written by commit() with as few writes as possible:
@@ -106,7 +108,8 @@ public:
     // with the first audio bytes, and the last bytes) to `out`, for the
     // session that changes the file next; the session is done afterwards.
     // `keepBytes`: false hands over only the open file and its status.
-    void handOver(handoff::Before& out, bool keepBytes);
+    // `arena` (optional): where the copies of the bytes are kept.
+    void handOver(handoff::Before& out, bool keepBytes, ByteArena* arena = nullptr);
 
 private:
     void readTags(handoff::Before* known, bool chmodFirst);

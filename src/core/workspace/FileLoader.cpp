@@ -25,7 +25,8 @@ void loadFileRecords(const QString& fullPath, LoadedFile& out)
     loadFileRecords(RowText(fullPath), out);
 }
 
-void loadFileRecords(const RowText& pathText, LoadedFile& out, handoff::Before* keep, bool keepBytes)
+void loadFileRecords(
+    const RowText& pathText, LoadedFile& out, handoff::Before* keep, bool keepBytes, bool listed, ByteArena* arena)
 {
     const QString fullPath = pathText.toQString();
     out.status = CErrorStatus();
@@ -38,7 +39,7 @@ void loadFileRecords(const RowText& pathText, LoadedFile& out, handoff::Before* 
         if (keep) {
             File writable;
             try {
-                writable = File(fullPath, File::Mode::ReadWrite);
+                writable = File(fullPath, listed ? File::Mode::ReadWriteListed : File::Mode::ReadWrite);
             } catch (const FileException&) {
                 // Read only, or not a regular file: read as usual; the
                 // session that changes it decides.
@@ -94,7 +95,7 @@ void loadFileRecords(const RowText& pathText, LoadedFile& out, handoff::Before* 
         out.status = otherFailure();
     }
     if (keep)
-        file->handOver(*keep, keepBytes);
+        file->handOver(*keep, keepBytes, arena);
 }
 
 void shareTexts(LoadedFile& f, RowTextPool& pool)

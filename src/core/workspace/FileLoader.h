@@ -8,6 +8,8 @@
 
 namespace zr {
 
+class ByteArena;
+
 // Everything the folder load learns about one MP3 file. The references of
 // the two row records are left unset: the workspace links them.
 struct LoadedFile {
@@ -29,8 +31,11 @@ void loadFileRecords(const QString& fullPath, LoadedFile& out);
 // is opened for reading and writing (when it may be) and stays open: `keep`
 // gets the open file, its status and (with `keepBytes`) the ends of the file
 // read, for the session that changes it next. A file that cannot be opened
-// for writing is read as usual and `keep` stays empty.
-void loadFileRecords(const RowText& fullPath, LoadedFile& out, handoff::Before* keep = nullptr, bool keepBytes = true);
+// for writing is read as usual and `keep` stays empty. `listed`: a folder
+// listing just showed the name as a regular file (File::Mode::ReadWriteListed).
+// `arena` (optional): where the bytes kept are copied to.
+void loadFileRecords(const RowText& fullPath, LoadedFile& out, handoff::Before* keep = nullptr, bool keepBytes = true,
+    bool listed = false, ByteArena* arena = nullptr);
 
 // Lets the texts of a file share memory: the texts of the two rows that
 // repeat over many files (artist, album, year, comment, track, genre) with

@@ -1,18 +1,19 @@
 #include "workspace/ReadAhead.h"
 
 #include "platform/FileException.h"
-#include "platform/InOrder.h"
 #include "platform/FileSystem.h"
+#include "platform/InOrder.h"
 
 #include <algorithm>
 
 namespace zr {
 
-void readFileForLoad(const RowText& path, LoadedFile& out, handoff::Before* keep, bool keepBytes) noexcept
+void readFileForLoad(
+    const RowText& path, LoadedFile& out, handoff::Before* keep, bool keepBytes, bool listed, ByteArena* arena) noexcept
 {
     CErrorStatus failure;
     try {
-        loadFileRecords(path, out, keep, keepBytes);
+        loadFileRecords(path, out, keep, keepBytes, listed, arena);
         return;
     } catch (const FileException& e) {
         failure = CErrorStatus::fromException(e);
@@ -34,10 +35,12 @@ void readFileForLoad(const RowText& path, LoadedFile& out, handoff::Before* keep
 }
 
 ReadAhead::ReadAhead(const std::vector<RowText>& paths, std::span<LoadedFile> records, int workers, int window,
-    std::span<handoff::Before> keep)
+    std::span<handoff::Before> keep, bool listed, ByteArena* arena)
     : m_paths(paths)
     , m_slots(records)
     , m_keep(keep)
+    , m_listed(listed)
+    , m_arena(arena)
     , m_count(int(std::min(paths.size(), records.size())))
     , m_window(std::max(window, 1))
     , m_done(new std::atomic<int>[std::size_t(m_count)])
@@ -64,10 +67,9 @@ void ReadAhead::read(int index)
     if (std::size_t(index) < m_keep.size()) {
         // The bytes of the files kept together stay small; past the budget
         // only the open file is kept, and its session reads it again.
-        constexpr std::int64_t kKeptBytes = 64 << 20;
         handoff::Before& keep = m_keep[std::size_t(index)];
         const bool bytes = m_keptBytes.load(std::memory_order_relaxed) < kKeptBytes;
-        readFileForLoad(m_paths[std::size_t(index)], m_slots[std::size_t(index)], &keep, bytes);
+        readFileForLoad(m_paths[std::size_t(index)], m_slots[std::size_t(index)], &keep, bytes, m_listed, m_arena);
         if (bytes)
             m_keptBytes.fetch_add(keep.head.size() + keep.tail.size(), std::memory_order_relaxed);
     } else {

@@ -4,7 +4,6 @@
 #include "journal/BatchRecording.h"
 #include "workspace/FolderScan.h"
 #include "workspace/ReadAhead.h"
-
 #include "workspace/RowSorter.h"
 
 #include <QElapsedTimer>
@@ -98,6 +97,7 @@ LoadResult Workspace::openFolders(const QStringList& folders)
     m_currentFolder = chosen.first();
     return runLoad(true, [&](const auto& keepGoing) {
         FolderListing all;
+        all.listed = true;
         std::unordered_set<RowText, RowTextHash> seen;
         for (const QString& folder : chosen) {
             FolderListing one = listMp3Files(folder, recurse, keepGoing);
@@ -146,6 +146,7 @@ void Workspace::adoptFiles(std::vector<LoadedFile> files)
     m_v1.clearRows();
     m_v2.clearRows();
     m_kept.clear();
+    m_keptBytes.reset();
     m_files.adopt(std::move(files));
     showFilesSortedByName();
 }
@@ -165,6 +166,7 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
     m_v2.clearRows();
     m_files.clear();
     m_kept.clear();
+    m_keptBytes.reset();
     if (announceCounting)
         m_frontEnd.setStatusLine(status::findingFiles());
 
@@ -196,9 +198,13 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
     int read = 0;
     if (listing.opened && counted > 0 && !cancelled) {
         const int workers = m_loaderThreads >= 0 ? m_loaderThreads : ReadAhead::defaultWorkers();
-        if (m_keepFilesOpen)
+        if (m_keepFilesOpen) {
             m_kept.resize(std::size_t(journal::openFileRoom(counted)));
-        ReadAhead reader(listing.files, records, workers, 256, m_kept);
+            // (Address space only: what is not filled costs nothing. The last
+            // file may pass the budget by what it keeps.)
+            m_keptBytes = std::make_unique<ByteArena>(std::size_t(ReadAhead::kKeptBytes + (8 << 20)));
+        }
+        ReadAhead reader(listing.files, records, workers, 256, m_kept, listing.listed, m_keptBytes.get());
         RowTextPool pool;
         for (int i = 0; i < counted; ++i) {
             if (m_frontEnd.pumpAndCheckCancel()) {

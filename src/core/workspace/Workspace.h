@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontend/FrontEnd.h"
+#include "platform/ByteArena.h"
 #include "workspace/FileList.h"
 #include "workspace/FileTable.h"
 #include "workspace/ReadyFlag.h"
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zr {
@@ -138,6 +140,9 @@ private:
     int m_loaderThreads = -1;
     bool m_refreshRows = true;
     bool m_keepFilesOpen = false;
+    // The bytes of the files kept (gone after m_kept, whose byte arrays
+    // refer to it).
+    std::unique_ptr<ByteArena> m_keptBytes;
     std::vector<handoff::Before> m_kept; // by file index
     int m_countingQuietMs = 50;
     journal::UndoJournal* m_undoJournal = nullptr;
