@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "platform/HeapPages.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -21,6 +22,8 @@ bool hasOption(const QStringList& args, const QString& word)
 
 int main(int argc, char** argv)
 {
+    // A command works through many files in one short run.
+    zr::growHeapInLargeSteps();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zurerudiz-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZR_VERSION));

@@ -27,10 +27,15 @@ WriteTagsRequest titleWrite(const QString& title)
 struct Small : Library {
     TempDir state;
     UndoJournal journal { state.path(), 512ll << 20 };
-    Small(int files = 3)
+    // `padding` (bytes after the ID3v2 frames, -1: the usual) makes the
+    // journal's images as large as wanted.
+    Small(int files = 3, int padding = -1)
     {
+        Tags tags = tagged("A", "T", "B");
+        if (padding >= 0)
+            tags.v2Padding = padding;
         for (int i = 0; i < files; ++i)
-            add(QStringLiteral("%1.mp3").arg(i), tagged("A", "T", "B"));
+            add(QStringLiteral("%1.mp3").arg(i), tags);
         ws.setUndoJournal(&journal);
         loadAndSelect(ListKind::V1);
     }
@@ -156,11 +161,20 @@ TEST(Journal, DamagedOrForeignFilesAreReportedAndIgnored)
         { "an image's path of an odd byte count (its CRC right)", [](QByteArray b) { return withImagePathLength(b, 3); },
             false, false },
     };
+    // A small journal, and one large enough to have its checksums
+    // verified on several threads.
+    struct Size {
+        int files, padding;
+    } const sizes[] = { { 3, -1 }, { 40, 40000 } };
+    for (const Size size : sizes)
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Small lib;
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size.files) + " files");
+        Small lib(size.files, size.padding);
         ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("X"))).failed, 0);
         const QString file = lib.state.path() + QStringLiteral("/00000001.journal");
+        if (size.padding > 0) {
+            ASSERT_GT(readAll(file).size(), 1 << 20);
+        }
         writeAll(file, c.spoil(readAll(file)));
         const QList<journal::BatchSummary> list = lib.journal.list();
         ASSERT_EQ(list.size(), 1);
@@ -168,7 +182,7 @@ TEST(Journal, DamagedOrForeignFilesAreReportedAndIgnored)
         const journal::UndoResult r = journal::UndoBatch(lib.journal, 1, false, lib.fe);
         EXPECT_EQ(r.ran, c.usable) << r.error.toStdString();
         if (c.usable) {
-            EXPECT_EQ(r.restored, 3);
+            EXPECT_EQ(r.restored, size.files);
         } else {
             EXPECT_FALSE(r.error.isEmpty());
             EXPECT_EQ(readAll(lib.path(QStringLiteral("0.mp3"))).right(128).mid(3, 1), QByteArray("X"));

@@ -83,14 +83,19 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     rec->m_known.resize(std::size_t(targets.size()));
     std::int64_t kept = 0;
     const int maxOpen = content ? openFileRoom(int(targets.size())) : 0;
-    // The caller's open file and bytes of each target, where it has them.
-    // The files the caller keeps open count against the room.
+    // The caller's open file and bytes of each target, or its open file
+    // alone, where it has them. The files the caller keeps open count
+    // against the room.
     std::vector<handoff::Before*> knowns(std::size_t(targets.size()), nullptr);
+    std::vector<char> opens(std::size_t(targets.size()), 0);
     int openFiles = 0;
     for (qsizetype i = 0; i < targets.size(); ++i) {
         const Target& t = targets[i];
         if (t.known && t.known->file.isOpen() && t.known->path == t.path) {
             knowns[std::size_t(i)] = t.known;
+            ++openFiles;
+        } else if (t.open && t.open->isOpen()) {
+            opens[std::size_t(i)] = 1;
             ++openFiles;
         }
     }
@@ -101,17 +106,28 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
         image.present = false;
         return image;
     };
-    // The image of a file the caller read: made from its bytes as they
-    // are (nothing is opened, read or copied), on any thread.
-    auto fromKnown = [&](int i) noexcept {
+    // The image of a file the caller read, made from its bytes as they are
+    // (nothing is opened, read or copied), or of a file the caller opened,
+    // read through its open file (which its session takes over): on any
+    // thread.
+    auto fromCaller = [&](int i) noexcept {
         const Target& t = targets[i];
         handoff::Before* known = knowns[std::size_t(i)];
-        if (!known)
+        if (!known && !opens[std::size_t(i)])
             return;
         Known& k = rec->m_known[std::size_t(i)];
         try {
-            k.image = captureImage(known->file, content, t.framePosition, nullptr, content ? known : nullptr);
-            k.read = known;
+            if (known) {
+                k.image = captureImage(known->file, content, t.framePosition, nullptr, content ? known : nullptr);
+                k.read = known;
+            } else {
+                k.own = std::make_unique<handoff::Before>();
+                handoff::Before& read = *k.own;
+                File file = std::move(*t.open);
+                k.image = captureImage(file, content, t.framePosition, &read);
+                read.file = std::move(file);
+                k.read = &read;
+            }
             k.record = BatchWriter::imageRecord(k.image);
         } catch (...) {
             // Unreadable now: the command will fail on it as well.
@@ -131,7 +147,16 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
         // end handles events every few dozen milliseconds).
         if (targets.size() > 1)
             frontEnd.pumpAndCheckCancel();
-        if (!knowns[std::size_t(i)]) {
+        if (opens[std::size_t(i)] && k.read) {
+            // Past a budget the bytes read are not kept (the session reads
+            // again).
+            kept += k.read->head.size() + k.read->tail.size();
+            if (kept > kHandoffBudget) {
+                k.read->head.clear();
+                k.read->tail.clear();
+                k.read->hasBytes = false;
+            }
+        } else if (!knowns[std::size_t(i)] && !opens[std::size_t(i)]) {
             FileImage image;
             try {
                 // Opened for writing when it will be written (and there is
@@ -141,10 +166,7 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
                 handoff::Before& read = *k.own;
                 File file;
                 bool writable = false;
-                if (t.open && t.open->isOpen()) {
-                    file = std::move(*t.open);
-                    writable = true; // (counted below like the files opened here)
-                } else if (openFiles < maxOpen) {
+                if (openFiles < maxOpen) {
                     try {
                         file = File(t.path, File::Mode::ReadWrite);
                         writable = true;
@@ -185,7 +207,7 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
         return true;
     };
     const int helpers = targets.size() >= kSpreadFrom && openFiles > 0 ? helperThreads() : 0;
-    const int recorded = runInOrder(int(targets.size()), helpers, fromKnown, record);
+    const int recorded = runInOrder(int(targets.size()), helpers, fromCaller, record);
     if (tooLarge) {
         // Count the rest without keeping it, to say how much it would take.
         std::int64_t bytes = writer->bytes();

@@ -3,6 +3,7 @@
 #include "platform/File.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
+#include "platform/InOrder.h"
 
 #include <QDataStream>
 #include <QtEndian>
@@ -18,6 +19,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 namespace zr::journal {
@@ -42,6 +44,8 @@ constexpr qsizetype kFlushAt = 256 << 10;
 // The ends of files, once the batch runs.
 constexpr qsizetype kEndsFlushAt = 64 << 10;
 constexpr qint64 kMaxRecord = qint64(1) << 31;
+// A journal this large has its checksums verified on several threads.
+constexpr qint64 kVerifyInParallelFrom = qint64(1) << 20;
 
 void putU32(QByteArray& out, quint32 v)
 {
@@ -494,6 +498,37 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
     qint64 skippedImages = 0; // counted, not kept (untilSeal)
     if (!untilSeal)
         batch.entries.reserve(qsizetype(std::min<qint64>(size / 256, 1 << 20)));
+    // Loaded with its images, a journal is mostly their bytes: the
+    // checksums of its records are verified side by side first (of the
+    // records as far as their lengths hold together; the walk below
+    // verifies the rest itself).
+    std::vector<char> verified;
+    if (images && size >= kVerifyInParallelFrom) {
+        std::vector<qint64> starts;
+        for (qint64 a = kMagic.size(); size - a >= 8;) {
+            const qint64 length = getU32(data + a + 4);
+            if (length > kMaxRecord || a + 12 + length > size)
+                break;
+            starts.push_back(a);
+            a += 12 + length;
+        }
+        verified.resize(starts.size());
+        constexpr int kPerItem = 64;
+        const int items = int((starts.size() + kPerItem - 1) / kPerItem);
+        runInOrder(
+            items, helperThreads(),
+            [&](int item) noexcept {
+                const std::size_t end = std::min(starts.size(), std::size_t(item + 1) * kPerItem);
+                for (std::size_t r = std::size_t(item) * kPerItem; r < end; ++r) {
+                    const char* head = data + starts[r];
+                    const qint64 length = getU32(head + 4);
+                    const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(head), uInt(8 + length)));
+                    verified[r] = getU32(head + 8 + length) == crc ? 1 : 0;
+                }
+            },
+            [](int) { return true; });
+    }
+    std::size_t recordIndex = 0;
     qint64 at = kMagic.size();
     while (at < size) {
         if (size - at < 8)
@@ -515,9 +550,12 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             continue;
         }
         const QByteArray payload = QByteArray::fromRawData(head + 8, qsizetype(length));
-        const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(head), uInt(8 + length)));
+        const std::size_t r = recordIndex++;
+        const bool intact = r < verified.size()
+            ? verified[r] != 0
+            : getU32(head + 8 + length) == quint32(::crc32(0L, reinterpret_cast<const Bytef*>(head), uInt(8 + length)));
         at = next;
-        if (getU32(head + 8 + length) != crc) {
+        if (!intact) {
             if (last && sealed)
                 break; // the last record, torn by a crash
             error = QStringLiteral("the journal is damaged");
