@@ -353,7 +353,7 @@ void BatchRecording::settle(
         // A file that moved is written at once: an undo could not find it
         // otherwise.
         k.writeNow = pathNow != before.path || !k.createdFolders.isEmpty();
-        k.state = std::move(state);
+        k.state = std::make_unique<FileState>(std::move(state));
     }
 }
 
@@ -368,13 +368,13 @@ void BatchRecording::commit(int index)
         // program dies before it, the undo looks at the file itself.
         if (end == Known::End::Unchanged)
             m_writer->unchanged(index);
-        else if (end == Known::End::Changed)
-            m_writer->changed(index, k.state, k.writeNow);
+        else if (end == Known::End::Changed && k.state)
+            m_writer->changed(index, *k.state, k.writeNow);
     } catch (const FileException&) {
         // The journal's disk is full: the before-images are safe already;
         // the entry stays pending and an undo checks the file itself.
     }
-    k.state = FileState();
+    k.state.reset();
 }
 
 void BatchRecording::finish()

@@ -110,7 +110,7 @@ private:
         handoff::Before* read = nullptr;
         std::unique_ptr<handoff::Before> own;
         enum class End { Open, Unchanged, Changed } end = End::Open;
-        FileState state;      // when Changed
+        std::unique_ptr<FileState> state; // when Changed, until commit()
         QByteArray record;    // the image's journal record, made beforehand
         bool writeNow = false; // moved, or folders made: written at once
     };
