@@ -100,7 +100,10 @@ bool WindowFrontEnd::pumpAndCheckCancel()
         if (m_dirty)
             apply(false);
         m_pumping = true;
-        QApplication::processEvents(QEventLoop::AllEvents);
+        // While a batch runs (its journal reads the files first) a click or
+        // a key must not sort the lists or change the selection under it:
+        // the batch has chosen its rows. Input waits until it is done.
+        QApplication::processEvents(m_batch ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
         m_pumping = false;
         m_sincePump.restart();
     }
