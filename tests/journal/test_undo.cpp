@@ -301,16 +301,7 @@ TEST(Undo, FilesPastTheOpenFileLimitAreWrittenAndUndone)
         ASSERT_TRUE(r.ran) << r.error.toStdString();
         EXPECT_EQ(r.restored, 1200);
         EXPECT_EQ(r.skipped + r.failed, 0);
-        // A replacement being written on another thread when the process
-        // died stays behind as a temporary file, as after any crash (the
-        // next write in the folder sweeps it away); the file it was for is
-        // whole.
-        TreeSnapshot after = snapshot(lib);
-        for (const QString& name : after.keys()) {
-            if (name.startsWith(QLatin1Char('.')) && name.contains(QStringLiteral(".zr-")) && name.endsWith(QStringLiteral(".tmp")))
-                after.remove(name);
-        }
-        expectSameTree(before, after);
+        expectSameTree(before, snapshot(lib));
     }
 }
 
@@ -617,11 +608,9 @@ TEST(Undo, DryRunChangesNothing)
     EXPECT_EQ(lib.journal.list().size(), 1);
 }
 
-// The program dies in the middle of a batch: the third file is written, its
-// end never recorded, the rest never reached. The journal alone brings every
-// file back.
-// Killed in the middle: files written, files not yet reached, and (when
-// several threads write) files whose end the journal never heard of.
+// The program dies in the middle of a batch: files written, their ends never
+// recorded (when several threads write, also files in hand), the rest never
+// reached. The journal alone brings every file back.
 TEST(Undo, ABatchKilledInTheMiddleIsUndoneFromItsJournal)
 {
     struct Case {
@@ -678,7 +667,16 @@ TEST(Undo, ABatchKilledInTheMiddleIsUndoneFromItsJournal)
             EXPECT_EQ(r.restored, killedAfter);
         }
         EXPECT_EQ(r.skipped + r.failed, 0);
-        expectSameTree(before, snapshot(lib));
+        // A replacement being written on another thread when the process
+        // died stays behind as a temporary file, as after any crash (the
+        // next write in the folder sweeps it away); the file it was for is
+        // whole.
+        TreeSnapshot after = snapshot(lib);
+        for (const QString& name : after.keys()) {
+            if (name.startsWith(QLatin1Char('.')) && name.contains(QStringLiteral(".zr-")) && name.endsWith(QStringLiteral(".tmp")))
+                after.remove(name);
+        }
+        expectSameTree(before, after);
     }
 }
 
