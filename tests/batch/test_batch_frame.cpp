@@ -312,3 +312,38 @@ TEST(BatchOfFileLocalWork, EndsFileByFileInRowOrderWhateverThreadsDidTheWork)
     }
     EXPECT_TRUE(ws.readyFlag().isSet());
 }
+
+// A file another program removes right after the work on it cannot be read
+// again for its rows: it fails alone, and the batch goes on, whether the
+// files are worked on one after another or side by side.
+TEST(BatchOfFileLocalWork, AFileThatCannotBeReadAgainFailsAlone)
+{
+    for (const bool fileLocal : { false, true }) {
+        SCOPED_TRACE(fileLocal ? "side by side" : "one after another");
+        TempDir dir;
+        RecordingFrontEnd fe;
+        Workspace ws { fe };
+        constexpr int kFiles = 40;
+        for (int i = 0; i < kFiles; ++i)
+            dir.write(QStringLiteral("f%1.mp3").arg(i, 2, 10, QLatin1Char('0')), mp3());
+        ws.setCurrentFolder(dir.path());
+        ws.LoadFolder();
+        FileList& v1 = ws.list(ListKind::V1);
+        ASSERT_EQ(v1.rowCount(), kFiles);
+        v1.SelectAllItems();
+        BatchCommand command { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
+            writeAll(f.path, mp3("New"));
+            if (f.row == 7) {
+                ASSERT_EQ(::unlink(QFile::encodeName(f.path).constData()), 0);
+            }
+        } };
+        command.fileLocal = fileLocal;
+        BatchFrame frame(ws);
+        const BatchResult r = frame.run(ListKind::V1, command);
+        EXPECT_EQ(r.failed, 1);
+        EXPECT_EQ(r.succeeded, kFiles - 1);
+        EXPECT_TRUE(v1.cellText(7, statusColumn(ListKind::V1)).startsWith(QLatin1String("ERROR: ")));
+        EXPECT_EQ(v1.cellText(8, col::Title), QStringLiteral("New"));
+        EXPECT_EQ(v1.cellText(kFiles - 1, col::Title), QStringLiteral("New"));
+    }
+}

@@ -8,6 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zr::test {
 namespace {
@@ -106,6 +110,36 @@ TEST(Journal, ABatchTooLargeAsksBeforeItRunsWithoutUndo)
     const BatchResult ran = WriteTags(lib.ws, titleWrite(QStringLiteral("Yes")));
     EXPECT_EQ(ran.succeeded, 3);
     EXPECT_NE(readAll(lib.path(QStringLiteral("0.mp3"))), before);
+    EXPECT_TRUE(lib.journalFiles().isEmpty());
+}
+
+// The journal's file cannot take the images (here: a limit on file sizes,
+// as a full disk would): the batch asks before it runs without undo, and
+// declined, changes nothing and leaves no journal behind. (In a child: the
+// limit is the process's.)
+TEST(Journal, AJournalThatCannotTakeTheImagesAsksBeforeItRunsWithoutUndo)
+{
+    Small lib(40, 40000);
+    QMap<QString, QByteArray> before;
+    for (int i = 0; i < 40; ++i)
+        before.insert(QString::number(i), readAll(lib.path(QStringLiteral("%1.mp3").arg(i))));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { 300 << 10, 300 << 10 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        lib.fe.promptAnswer = false;
+        const BatchResult r = WriteTags(lib.ws, titleWrite(QStringLiteral("No")));
+        const bool asked = lib.fe.prompts.size() == 1 && lib.fe.prompts[0].contains(QStringLiteral("Run the batch without undo?"));
+        ::_exit(r.declined && r.succeeded == 0 && asked ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(readAll(lib.path(QStringLiteral("%1.mp3").arg(i))), before[QString::number(i)]) << i;
     EXPECT_TRUE(lib.journalFiles().isEmpty());
 }
 

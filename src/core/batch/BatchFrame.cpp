@@ -80,9 +80,19 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
     // row order.
     auto conclude = [&](Unit& unit) {
         // Both rows of the file share its records: one re-read refreshes
-        // what each list shows (unless no list shows them).
-        if (!unit.failed && m_workspace.refreshesRows())
-            refreshFileRecords(list.fileAt(unit.file.row));
+        // what each list shows (unless no list shows them). A file that
+        // cannot be read again fails like one the work failed on.
+        if (!unit.failed && m_workspace.refreshesRows()) {
+            try {
+                refreshFileRecords(list.fileAt(unit.file.row));
+            } catch (const FileException& e) {
+                unit.status = CErrorStatus::fromException(e);
+                unit.failed = true;
+            } catch (...) {
+                unit.status = CErrorStatus(0, int(FileCause::Generic));
+                unit.failed = true;
+            }
+        }
         if (unit.failed) {
             SetRowStatus(walked, unit.file.row, unit.status);
             ++result.failed;

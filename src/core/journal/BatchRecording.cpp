@@ -207,7 +207,15 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
         return true;
     };
     const int helpers = targets.size() >= kSpreadFrom && openFiles > 0 ? helperThreads() : 0;
-    const int recorded = runInOrder(int(targets.size()), helpers, fromCaller, record);
+    int recorded = 0;
+    try {
+        recorded = runInOrder(int(targets.size()), helpers, fromCaller, record);
+    } catch (const FileException& e) {
+        // The images written so far met a full disk (or another failure of
+        // the journal's file), as the seal can.
+        writer->discard();
+        return ask(cannotWriteText(QString::fromUtf8(e.what())));
+    }
     if (tooLarge) {
         // Count the rest without keeping it, to say how much it would take.
         std::int64_t bytes = writer->bytes();
