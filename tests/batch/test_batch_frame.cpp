@@ -242,6 +242,23 @@ TEST_F(BatchWithTags, RefreshesBothRowsOfTheFileInEitherList)
     EXPECT_EQ(v1.cellText(row, col::FileSize), QStringLiteral("1,796 bytes"));
 }
 
+namespace {
+
+// `count` files f00.mp3 ... loaded into `ws`, every row of the ID3v1.1 list
+// selected.
+FileList& loadNumberedFiles(const TempDir& dir, Workspace& ws, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dir.write(QStringLiteral("f%1.mp3").arg(i, 2, 10, QLatin1Char('0')), mp3());
+    ws.setCurrentFolder(dir.path());
+    ws.LoadFolder();
+    FileList& v1 = ws.list(ListKind::V1);
+    v1.SelectAllItems();
+    return v1;
+}
+
+} // namespace
+
 // A command whose work on a file touches nothing else may run on several
 // threads; what the user sees is that of one file after another: statuses
 // on their rows, the progress counting up, every row refreshed.
@@ -251,13 +268,8 @@ TEST(BatchOfFileLocalWork, EndsFileByFileInRowOrderWhateverThreadsDidTheWork)
     RecordingFrontEnd fe;
     Workspace ws { fe };
     constexpr int kFiles = 60;
-    for (int i = 0; i < kFiles; ++i)
-        dir.write(QStringLiteral("f%1.mp3").arg(i, 2, 10, QLatin1Char('0')), mp3());
-    ws.setCurrentFolder(dir.path());
-    ws.LoadFolder();
-    FileList& v1 = ws.list(ListKind::V1);
+    FileList& v1 = loadNumberedFiles(dir, ws, kFiles);
     ASSERT_EQ(v1.rowCount(), kFiles);
-    v1.SelectAllItems();
     fe.statusLines.clear();
 
     std::mutex mutex;
@@ -324,13 +336,8 @@ TEST(BatchOfFileLocalWork, AFileThatCannotBeReadAgainFailsAlone)
         RecordingFrontEnd fe;
         Workspace ws { fe };
         constexpr int kFiles = 40;
-        for (int i = 0; i < kFiles; ++i)
-            dir.write(QStringLiteral("f%1.mp3").arg(i, 2, 10, QLatin1Char('0')), mp3());
-        ws.setCurrentFolder(dir.path());
-        ws.LoadFolder();
-        FileList& v1 = ws.list(ListKind::V1);
+        FileList& v1 = loadNumberedFiles(dir, ws, kFiles);
         ASSERT_EQ(v1.rowCount(), kFiles);
-        v1.SelectAllItems();
         BatchCommand command { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
             writeAll(f.path, mp3("New"));
             if (f.row == 7) {

@@ -22,6 +22,23 @@ struct BatchFrame::Unit {
     handoff::Before* kept = nullptr;   // what the load kept of it (without a journal)
     CErrorStatus status;
     bool failed = false;
+
+    // Runs one step of the file's work; an exception fails the file with
+    // its cause (anything but a file failure still as an error, never "OK"
+    // for a file the command did not finish).
+    template <typename Step>
+    void attempt(Step&& step) noexcept
+    {
+        try {
+            step();
+        } catch (const FileException& e) {
+            status = CErrorStatus::fromException(e);
+            failed = true;
+        } catch (...) {
+            status = CErrorStatus(0, int(FileCause::Generic));
+            failed = true;
+        }
+    }
 };
 
 namespace {
@@ -82,17 +99,8 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         // Both rows of the file share its records: one re-read refreshes
         // what each list shows (unless no list shows them). A file that
         // cannot be read again fails like one the work failed on.
-        if (!unit.failed && m_workspace.refreshesRows()) {
-            try {
-                refreshFileRecords(list.fileAt(unit.file.row));
-            } catch (const FileException& e) {
-                unit.status = CErrorStatus::fromException(e);
-                unit.failed = true;
-            } catch (...) {
-                unit.status = CErrorStatus(0, int(FileCause::Generic));
-                unit.failed = true;
-            }
-        }
+        if (!unit.failed && m_workspace.refreshesRows())
+            unit.attempt([&] { refreshFileRecords(list.fileAt(unit.file.row)); });
         if (unit.failed) {
             SetRowStatus(walked, unit.file.row, unit.status);
             ++result.failed;
@@ -160,17 +168,7 @@ void BatchFrame::work(Unit& unit, const BatchCommand& command, journal::BatchRec
         keptSlot.before = unit.kept;
         previousSlot = handoff::setSlot(&keptSlot);
     }
-    try {
-        runOne(unit.file, command);
-    } catch (const FileException& e) {
-        unit.status = CErrorStatus::fromException(e);
-        unit.failed = true;
-    } catch (...) {
-        // Not a file failure, and no OS error to tell: still an error,
-        // never "OK" for a file the command did not finish.
-        unit.status = CErrorStatus(0, int(FileCause::Generic));
-        unit.failed = true;
-    }
+    unit.attempt([&] { runOne(unit.file, command); });
     if (unit.kept) {
         handoff::setSlot(previousSlot);
         // Whatever the session left of it is not needed any more.

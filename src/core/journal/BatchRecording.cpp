@@ -140,6 +140,16 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     // Any other file is read here, one after another (the open files are
     // counted), and each image goes to the journal in order.
     bool tooLarge = false;
+    // Past a budget the bytes read here are not kept (the session reads
+    // again).
+    auto keepWithinBudget = [&](handoff::Before& read) {
+        kept += read.head.size() + read.tail.size();
+        if (kept > kHandoffBudget) {
+            read.head.clear();
+            read.tail.clear();
+            read.hasBytes = false;
+        }
+    };
     auto record = [&](int i) {
         const Target& t = targets[i];
         Known& k = rec->m_known[std::size_t(i)];
@@ -148,14 +158,7 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
         if (targets.size() > 1)
             frontEnd.pumpAndCheckCancel();
         if (opens[std::size_t(i)] && k.read) {
-            // Past a budget the bytes read are not kept (the session reads
-            // again).
-            kept += k.read->head.size() + k.read->tail.size();
-            if (kept > kHandoffBudget) {
-                k.read->head.clear();
-                k.read->tail.clear();
-                k.read->hasBytes = false;
-            }
+            keepWithinBudget(*k.read);
         } else if (!knowns[std::size_t(i)] && !opens[std::size_t(i)]) {
             FileImage image;
             try {
@@ -181,14 +184,7 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
                     read.file = std::move(file);
                     ++openFiles;
                 }
-                // Past a budget the bytes read here are not kept (the
-                // session reads again).
-                kept += read.head.size() + read.tail.size();
-                if (kept > kHandoffBudget) {
-                    read.head.clear();
-                    read.tail.clear();
-                    read.hasBytes = false;
-                }
+                keepWithinBudget(read);
                 k.read = &read;
             } catch (const FileException&) {
                 // Unreadable now: the command will fail on it as well.
@@ -210,9 +206,11 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     int recorded = 0;
     try {
         recorded = runInOrder(int(targets.size()), helpers, fromCaller, record);
+        if (!tooLarge)
+            writer->seal();
     } catch (const FileException& e) {
-        // The images written so far met a full disk (or another failure of
-        // the journal's file), as the seal can.
+        // The journal's file met a full disk (or another failure) while the
+        // images went in or were flushed.
         writer->discard();
         return ask(cannotWriteText(QString::fromUtf8(e.what())));
     }
@@ -226,12 +224,6 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
             }
         }
         return ask(tooLargeText(bytes, journal.limitBytes()));
-    }
-    try {
-        writer->seal();
-    } catch (const FileException& e) {
-        writer->discard();
-        return ask(cannotWriteText(QString::fromUtf8(e.what())));
     }
     rec->m_file = writer->file();
     rec->m_writer = std::move(writer);

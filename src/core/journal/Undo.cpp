@@ -239,7 +239,7 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
     result.ran = true;
     if (dryRun) {
         for (const Planned& p : plan)
-            result.files.append({ p.location, batch.entries[p.index].before.path, UndoFile::Outcome::WouldRestore, {} });
+            result.files.append({ p.location, entries[p.index].before.path, UndoFile::Outcome::WouldRestore, {} });
         return result;
     }
 
@@ -252,7 +252,7 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         bool content = false;
         for (const Planned& p : plan) {
             targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1, p.open });
-            content = content || batch.entries[p.index].before.content;
+            content = content || entries[p.index].before.content;
         }
         auto outcome = BatchRecording::Outcome::Recording;
         recording = BatchRecording::start(journal, operation, content, targets, frontEnd, outcome);

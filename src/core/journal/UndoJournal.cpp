@@ -59,6 +59,14 @@ quint32 getU32(const char* p)
     return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
 }
 
+// Whether the record at `head` with a payload of `length` bytes is whole:
+// its CRC (after the payload) is that of its type, length and payload.
+bool recordIntact(const char* head, qint64 length)
+{
+    const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(head), uInt(8 + length)));
+    return getU32(head + 8 + length) == crc;
+}
+
 QByteArray record(quint32 type, const QByteArray& payload)
 {
     QByteArray out;
@@ -521,9 +529,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
                 const std::size_t end = std::min(starts.size(), std::size_t(item + 1) * kPerItem);
                 for (std::size_t r = std::size_t(item) * kPerItem; r < end; ++r) {
                     const char* head = data + starts[r];
-                    const qint64 length = getU32(head + 4);
-                    const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(head), uInt(8 + length)));
-                    verified[r] = getU32(head + 8 + length) == crc ? 1 : 0;
+                    verified[r] = recordIntact(head, getU32(head + 4)) ? 1 : 0;
                 }
             },
             [](int) { return true; });
@@ -551,9 +557,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
         }
         const QByteArray payload = QByteArray::fromRawData(head + 8, qsizetype(length));
         const std::size_t r = recordIndex++;
-        const bool intact = r < verified.size()
-            ? verified[r] != 0
-            : getU32(head + 8 + length) == quint32(::crc32(0L, reinterpret_cast<const Bytef*>(head), uInt(8 + length)));
+        const bool intact = r < verified.size() ? verified[r] != 0 : recordIntact(head, length);
         at = next;
         if (!intact) {
             if (last && sealed)
