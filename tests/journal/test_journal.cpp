@@ -6,10 +6,13 @@
 #include "journal/Undo.h"
 #include "journal/UndoJournal.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,11 +34,14 @@ WriteTagsRequest titleWrite(const QString& title)
 struct Small : Library {
     TempDir state;
     UndoJournal journal { state.path(), 512ll << 20 };
-    // `padding` (bytes after the ID3v2 frames, -1: the usual) makes the
-    // journal's images as large as wanted.
-    Small(int files = 3, int padding = -1)
+    // `bulk` (bytes of a private frame in each tag, 0: none) makes the
+    // journal's images as large as wanted; `padding` (bytes after the ID3v2
+    // frames, -1: the usual) does not (the journal leaves it out).
+    Small(int files = 3, int bulk = 0, int padding = -1)
     {
         Tags tags = tagged("A", "T", "B");
+        if (bulk > 0)
+            tags.v2 << FrameSpec { "PRIV", QByteArray("zr-test\0", 8) + QByteArray(bulk, 'b') };
         if (padding >= 0)
             tags.v2Padding = padding;
         for (int i = 0; i < files; ++i)
@@ -192,21 +198,22 @@ TEST(Journal, DamagedOrForeignFilesAreReportedAndIgnored)
         { "garbage", [](QByteArray) { return QByteArray("not a journal at all"); }, false, true },
         { "an image's sizes past its record (its CRC right)", [](QByteArray b) { return withImagePathLength(b, 0x7ffffff0); },
             false, false },
-        { "an image's path of an odd byte count (its CRC right)", [](QByteArray b) { return withImagePathLength(b, 3); },
+        { "an image's path in UTF-16 of an odd byte count (its CRC right)",
+            [](QByteArray b) { return withImagePathLength(b, 0x80000003u); },
             false, false },
     };
     // A small journal, and one large enough to have its checksums
     // verified on several threads.
     struct Size {
-        int files, padding;
-    } const sizes[] = { { 3, -1 }, { 40, 40000 } };
+        int files, bulk;
+    } const sizes[] = { { 3, 0 }, { 40, 40000 } };
     for (const Size size : sizes)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size.files) + " files");
-        Small lib(size.files, size.padding);
+        Small lib(size.files, size.bulk);
         ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("X"))).failed, 0);
         const QString file = lib.state.path() + QStringLiteral("/00000001.journal");
-        if (size.padding > 0) {
+        if (size.bulk > 0) {
             ASSERT_GT(readAll(file).size(), 1 << 20);
         }
         writeAll(file, c.spoil(readAll(file)));
@@ -288,6 +295,130 @@ TEST(Journal, TwoWritersNeverShareAFile)
     w1->finish();
     w2->finish();
     EXPECT_EQ(lib.journal.list().size(), 2);
+}
+
+// The zero bytes that pad a tag are not copied into the journal, yet the
+// undo puts them back byte for byte: after a tag of frames, after a tag of
+// padding only, and before bytes that lie between the tag and the audio.
+TEST(Journal, ATagsPaddingIsLeftOutOfTheJournalAndComesBackWhole)
+{
+    struct Case {
+        const char* name;
+        QList<FrameSpec> frames;
+        QByteArray between; // bytes between the tag and the first audio frame
+    };
+    const Case cases[] = {
+        { "frames", tagged("A", "T", "B").v2, {} },
+        { "padding only", {}, {} },
+        { "frames, then bytes before the audio", tagged("A", "T", "B").v2, QByteArray(300, char(0x5a)) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Small lib(0);
+        Id3v2Spec tag;
+        tag.frames = c.frames;
+        tag.padding = 40000;
+        Mp3Spec spec;
+        spec.frames = 4;
+        spec.leading = id3v2Tag(tag) + c.between;
+        Id3v1Spec v1;
+        v1.title = "T";
+        spec.id3v1 = id3v1Block(v1);
+        const QString file = lib.add(QStringLiteral("padded.mp3"), {});
+        writeAll(file, mp3File(spec));
+        const QByteArray before = readAll(file);
+        lib.loadAndSelect(ListKind::V2);
+        WriteTagsRequest r;
+        r.tab = 1;
+        r.v2.fields = FieldSet::none();
+        r.v2.fields.set(TagField::Title, true);
+        r.v2.title = QStringLiteral("New title");
+        ASSERT_EQ(WriteTags(lib.ws, r).succeeded, 1);
+        ASSERT_NE(readAll(file), before);
+        EXPECT_LT(readAll(lib.state.path() + QStringLiteral("/00000001.journal")).size(), 4096);
+        const journal::UndoResult undone = journal::UndoBatch(lib.journal, 1, false, lib.fe);
+        ASSERT_TRUE(undone.ran) << undone.error.toStdString();
+        EXPECT_EQ(undone.restored, 1);
+        EXPECT_EQ(readAll(file), before);
+    }
+}
+
+// Journals of the first version (names in UTF-16, every byte of the tags,
+// SHA-1 digests of what the batch left) are still undone: one is written
+// here as that version wrote it, for a batch that changed a title.
+QByteArray v1Record(quint32 type, const QByteArray& payload)
+{
+    QByteArray out;
+    const auto le = [&out](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xff));
+    };
+    le(type);
+    le(quint32(payload.size()));
+    out += payload;
+    le(crc32Of(out.constData(), out.size()));
+    return out;
+}
+
+template <typename... T>
+QByteArray v1Payload(const T&... values)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    (s << ... << values);
+    return out;
+}
+
+TEST(Journal, JournalsOfTheFirstVersionAreStillUndone)
+{
+    for (const bool statusChanged : { false, true }) {
+        SCOPED_TRACE(statusChanged ? "status changed since (the digest decides)" : "as the batch left it");
+        Small lib(1);
+        const QString file = lib.path(QStringLiteral("0.mp3"));
+        const QByteArray before = readAll(file);
+        struct stat was {};
+        ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &was), 0);
+        lib.ws.setUndoJournal(nullptr);
+        ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("Changed"))).succeeded, 1);
+        const QByteArray after = readAll(file);
+        ASSERT_EQ(after.size(), before.size()); // a title of the ID3v1 block
+        struct stat now {};
+        ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &now), 0);
+
+        // The head is the ID3v2 tag, the tail the ID3v1 block.
+        const qint64 head = 10 + ((qint64(before[6]) << 21) | (qint64(before[7]) << 14) | (qint64(before[8]) << 7) | before[9]);
+        const qint64 tail = 128;
+        const qint64 size = before.size();
+        QByteArray journal("ZRUNDO\0\1", 8);
+        journal += v1Record(1, v1Payload(QStringLiteral("Mass Tagged"), qint64(0)));
+        journal += v1Record(2,
+            v1Payload(file, true, true, qint64(size), qint64(was.st_mtim.tv_sec), qint64(was.st_mtim.tv_nsec),
+                qint64(was.st_atim.tv_sec), qint64(was.st_atim.tv_nsec), qint64(was.st_ctim.tv_sec),
+                qint64(was.st_ctim.tv_nsec), quint32(was.st_mode & 07777), head, tail, qint64(0), before.left(head),
+                before.right(tail), before.mid(head, 64), before.mid(size - tail - 64, 64)));
+        journal += v1Record(3, v1Payload(quint32(1)));
+        const QByteArray sha1
+            = QCryptographicHash::hash(after.left(head) + after.right(tail), QCryptographicHash::Sha1);
+        journal += v1Record(4,
+            v1Payload(quint32(0), file, qint64(size), qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec),
+                qint64(now.st_ctim.tv_sec), qint64(now.st_ctim.tv_nsec), quint32(now.st_mode & 07777), head, tail,
+                sha1, quint32(0)));
+        journal += v1Record(6, {});
+        writeAll(lib.state.path() + QStringLiteral("/00000001.journal"), journal);
+        if (statusChanged) {
+            ASSERT_EQ(::chmod(file.toLocal8Bit().constData(), now.st_mode & 07777), 0);
+        }
+
+        const QList<journal::BatchSummary> list = lib.journal.list();
+        ASSERT_EQ(list.size(), 1);
+        EXPECT_TRUE(list[0].problem.isEmpty()) << list[0].problem.toStdString();
+        EXPECT_EQ(list[0].files, 1);
+        const journal::UndoResult undone = journal::UndoBatch(lib.journal, 1, false, lib.fe);
+        ASSERT_TRUE(undone.ran) << undone.error.toStdString();
+        EXPECT_EQ(undone.restored, 1) << (undone.files.isEmpty() ? std::string() : undone.files[0].reason.toStdString());
+        EXPECT_EQ(readAll(file), before);
+    }
 }
 
 } // namespace

@@ -369,7 +369,7 @@ void BatchRecording::commit(int index)
         if (end == Known::End::Unchanged)
             m_writer->unchanged(index);
         else if (end == Known::End::Changed && k.state)
-            m_writer->changed(index, *k.state, k.writeNow);
+            m_writer->changed(index, *k.state, k.state->path != k.image.path, k.writeNow);
     } catch (const FileException&) {
         // The journal's disk is full: the before-images are safe already;
         // the entry stays pending and an undo checks the file itself.

@@ -9,7 +9,11 @@
 
 #include <QCryptographicHash>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -107,12 +111,27 @@ std::int64_t declaredTag(const QByteArray& head, std::int64_t size)
     return std::clamp<std::int64_t>(declared, 0, size);
 }
 
-QByteArray digestOf(const Source& src, std::int64_t head, std::int64_t tail)
+constexpr qsizetype kSha1Size = 20;
+
+// The digest of a file's head and tail: XXH3-128, or SHA-1 where the digest
+// to compare with is one (`like` of that size).
+QByteArray digestOf(const Source& src, std::int64_t head, std::int64_t tail, const QByteArray& like = {})
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(src.view(0, head));
-    hash.addData(src.view(src.size() - tail, tail));
-    return hash.result();
+    const QByteArray first = src.view(0, head);
+    const QByteArray last = src.view(src.size() - tail, tail);
+    if (like.size() == kSha1Size) {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(first);
+        hash.addData(last);
+        return hash.result();
+    }
+    XXH3_state_t state;
+    XXH3_128bits_reset(&state);
+    XXH3_128bits_update(&state, first.constData(), std::size_t(first.size()));
+    XXH3_128bits_update(&state, last.constData(), std::size_t(last.size()));
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(&state));
+    return QByteArray(reinterpret_cast<const char*>(canonical.digest), qsizetype(sizeof canonical.digest));
 }
 
 // Finds where the audio captured in `before` lies in the file: its head is
@@ -139,12 +158,46 @@ bool locateAudio(const Source& src, const FileImage& before, std::int64_t& head,
     return false;
 }
 
-void locate(FileState& state, const Source& src, const FileImage& before)
+// `like`: the digest to compare the state's with later (its kind).
+void locate(FileState& state, const Source& src, const FileImage& before, const QByteArray& like = {})
 {
     state.located = locateAudio(src, before, state.headLength, state.tailLength);
     if (state.located)
-        state.digest = digestOf(src, state.headLength, state.tailLength);
+        state.digest = digestOf(src, state.headLength, state.tailLength, like);
 }
+
+// The run of zero bytes that ends the ID3v2 tag of `bytes` [0, tag)
+// (its padding): where it starts and how long it is. Short runs are kept.
+void paddingRun(const QByteArray& bytes, std::int64_t tag, std::int64_t& at, std::int64_t& length)
+{
+    constexpr std::int64_t kShortest = 16;
+    at = std::min<std::int64_t>(tag, bytes.size());
+    length = 0;
+    if (at < tag)
+        return; // the tag's end was not read
+    const char* p = bytes.constData();
+    std::int64_t from = at;
+    while (from > id3v2::kHeaderSize && p[from - 1] == 0)
+        --from;
+    if (at - from >= kShortest) {
+        length = at - from;
+        at = from;
+    }
+}
+
+} // namespace
+
+QByteArray FileImage::headBytes() const
+{
+    if (zeros <= 0)
+        return head;
+    QByteArray out(qsizetype(head.size() + zeros), '\0');
+    std::memcpy(out.data(), head.constData(), std::size_t(zerosAt));
+    std::memcpy(out.data() + zerosAt + zeros, head.constData() + zerosAt, std::size_t(head.size() - zerosAt));
+    return out;
+}
+
+namespace {
 
 } // namespace
 
@@ -211,7 +264,18 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     image.tailLength = size - tailStart;
     // (With `known` these refer to its bytes, which outlive the image's
     // short use.)
-    image.head = known ? src.view(0, head) : src.at(0, head);
+    QByteArray whole = known ? src.view(0, head) : src.at(0, head);
+    paddingRun(whole, tag, image.zerosAt, image.zeros);
+    if (image.zeros == 0)
+        image.head = std::move(whole);
+    else if (image.junk > 0)
+        image.head = whole.left(qsizetype(image.zerosAt)) + whole.mid(qsizetype(tag));
+    else if (known)
+        image.head = QByteArray::fromRawData(whole.constData(), qsizetype(image.zerosAt));
+    else {
+        whole.truncate(qsizetype(image.zerosAt));
+        image.head = std::move(whole);
+    }
     image.tail = known ? src.view(tailStart, image.tailLength) : src.at(tailStart, image.tailLength);
     const std::int64_t sample = std::min(kSample, image.audioLength());
     image.audioStart = src.at(head, sample);
@@ -228,13 +292,13 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     return image;
 }
 
-FileState captureState(const QString& path, const FileImage& before)
+FileState captureState(const QString& path, const FileImage& before, const QByteArray& digestLike)
 {
     const File file(path, File::Mode::Read);
-    return captureState(file, before);
+    return captureState(file, before, digestLike);
 }
 
-FileState captureState(const File& file, const FileImage& before)
+FileState captureState(const File& file, const FileImage& before, const QByteArray& digestLike)
 {
     const QString& path = file.path();
     FileState state;
@@ -250,7 +314,7 @@ FileState captureState(const File& file, const FileImage& before)
     QByteArray prefix(qsizetype(std::min(state.size, kHeadRead)), Qt::Uninitialized);
     prefix.resize(qsizetype(file.readUpTo(0, prefix.data(), std::size_t(prefix.size()))));
     const Source src(path, state.size, prefix, {}, &file);
-    locate(state, src, before);
+    locate(state, src, before, digestLike);
     return state;
 }
 
@@ -310,7 +374,7 @@ template <typename Where>
 bool sameDigest(const Where& where, const FileImage& before, const FileState& state, QString* reason)
 {
     try {
-        const FileState now = captureState(where, before);
+        const FileState now = captureState(where, before, state.digest);
         if (!state.digest.isEmpty() && now.digest == state.digest)
             return true;
         if (reason)
@@ -351,7 +415,7 @@ bool equalsImage(const QString& path, const FileImage& before)
             return false;
         if (!before.content)
             return true;
-        return file.readAt(0, std::size_t(before.headLength)) == before.head
+        return file.readAt(0, std::size_t(before.headLength)) == before.headBytes()
             && file.readAt(before.size - before.tailLength, std::size_t(before.tailLength)) == before.tail;
     } catch (const FileException&) {
         return false;
@@ -414,10 +478,11 @@ void restoreImage(const QString& path, const FileImage& before, const FileState&
         const Source src(path, now.size, first, last, &file);
         const QByteArray oldHead = src.at(0, now.headLength);
         const QByteArray oldTail = src.at(audioTo, now.tailLength);
+        const QByteArray head = before.headBytes();
         int written = 0;
         try {
-            if (oldHead != before.head) {
-                file.writeAt(0, before.head);
+            if (oldHead != head) {
+                file.writeAt(0, head);
                 written = 1;
             }
             if (oldTail != before.tail) {
@@ -442,8 +507,9 @@ void restoreImage(const QString& path, const FileImage& before, const FileState&
         opened = File(path, File::Mode::Read);
     const File& in = file.isOpen() ? file : opened;
     std::int64_t pos = 0;
-    out.writeAt(pos, before.head);
-    pos += before.head.size();
+    const QByteArray head = before.headBytes();
+    out.writeAt(pos, head);
+    pos += head.size();
     pos = out.copyFrom(in, audioFrom, audioTo, pos);
     out.writeAt(pos, before.tail);
     replacement.commit();

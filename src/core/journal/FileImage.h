@@ -33,7 +33,11 @@ struct FileImage {
     std::int64_t headLength = 0; // bytes [0, headLength)
     std::int64_t tailLength = 0; // bytes [size - tailLength, size)
     std::int64_t junk = 0;       // bytes of the head after the ID3v2 tag
-    QByteArray head, tail;       // the bytes (content images only)
+    // The bytes (content images only). The run of zero bytes that pads
+    // the ID3v2 tag is left out of `head`: `zeros` of them belong at
+    // `zerosAt` (headBytes() puts them back).
+    QByteArray head, tail;
+    std::int64_t zerosAt = 0, zeros = 0;
     QByteArray audioStart, audioEnd; // samples of the audio's first and last bytes
     // Memory the byte arrays above may refer to instead of owning their
     // bytes (an image loaded from the journal refers to the journal as read):
@@ -42,7 +46,12 @@ struct FileImage {
     std::shared_ptr<const void> storage;
 
     std::int64_t audioLength() const { return size - headLength - tailLength; }
-    std::int64_t journalBytes() const { return headLength + tailLength + audioStart.size() + audioEnd.size() + 256; }
+    std::int64_t journalBytes() const
+    {
+        return headLength - zeros + tailLength + audioStart.size() + audioEnd.size() + 256;
+    }
+    // The head's bytes as they are in the file.
+    QByteArray headBytes() const;
 };
 
 // What a file is after the batch finished with it: where it is, its size,
@@ -59,7 +68,9 @@ struct FileState {
     std::uint32_t mode = 0;
     std::int64_t headLength = 0, tailLength = 0;
     bool located = false;   // the head and tail were told from the audio
-    QByteArray digest;      // SHA-1 of the head and tail bytes (when located)
+    // A digest of the head and tail bytes (when located): XXH3-128 (16
+    // bytes), or SHA-1 (20 bytes) in journals of the first version.
+    QByteArray digest;
     QStringList createdFolders; // folders made for the file, outermost first
 };
 
@@ -78,10 +89,11 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     handoff::Before* known = nullptr);
 
 // Reads what a file is now, telling its head and tail from the audio by the
-// samples of `before` (a content image). Raises FileException.
-FileState captureState(const QString& path, const FileImage& before);
+// samples of `before` (a content image). `digestLike`: a digest the state's
+// is to be compared with (its kind is taken). Raises FileException.
+FileState captureState(const QString& path, const FileImage& before, const QByteArray& digestLike = {});
 // The same of a file that is open.
-FileState captureState(const File& file, const FileImage& before);
+FileState captureState(const File& file, const FileImage& before, const QByteArray& digestLike = {});
 
 // captureState for a file whose status is `status` and whose first and last
 // bytes are `head` and `tail` (as a session just wrote them); other bytes

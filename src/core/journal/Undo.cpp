@@ -77,7 +77,7 @@ void reportRestored(const QString& path, const FileImage& before, const struct s
     handoff::After after;
     after.path = path;
     after.status = { FileIdentity::fromStatus(st), st.st_ctim, std::uint32_t(st.st_mode & 07777) };
-    after.head = before.head + before.audioStart;
+    after.head = before.headBytes() + before.audioStart;
     after.tail = before.audioEnd + before.tail;
     handoff::reportWritten(after);
 }

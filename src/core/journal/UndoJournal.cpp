@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -26,9 +27,12 @@ namespace zr::journal {
 
 namespace {
 
-// "ZRUNDO", then the format's version. A journal of another version is
-// listed as such and never read.
-const QByteArray kMagic("ZRUNDO\0\1", 8);
+// "ZRUNDO", then the format's version. Version 2 is written; version 1
+// (names in UTF-16, the tags' padding kept byte for byte, SHA-1 digests) is
+// still read. A journal of any other version is listed as such and never
+// read.
+const QByteArray kMagic("ZRUNDO\0\2", 8);
+const QByteArray kMagicV1("ZRUNDO\0\1", 8);
 
 enum RecordType : quint32 {
     RecHeader = 1,
@@ -81,18 +85,38 @@ QByteArray record(quint32 type, const QByteArray& payload)
 
 // The records written per file, in the byte format of QDataStream (Qt 6.0,
 // big-endian) that the reader reads back, without a stream and its buffer
-// device per record.
+// device per record. A record is packed twice: once into a Count, for its
+// size, then into a Fill over room of that size (no growing buffer).
+struct Count {
+    static constexpr bool kCounts = true;
+    qsizetype n = 0;
+};
+struct Fill {
+    static constexpr bool kCounts = false;
+    char* p = nullptr;
+};
+
+template <typename Sink>
 class Packer {
 public:
-    explicit Packer(QByteArray& out)
-        : m_out(out)
+    explicit Packer(Sink& sink)
+        : m_sink(sink)
     {
+    }
+    Packer& raw(const char* b, qsizetype n)
+    {
+        if constexpr (Sink::kCounts) {
+            m_sink.n += n;
+        } else if (n > 0) {
+            std::memcpy(m_sink.p, b, std::size_t(n));
+            m_sink.p += n;
+        }
+        return *this;
     }
     Packer& u32(quint32 v)
     {
         const char b[4] = { char(v >> 24), char(v >> 16), char(v >> 8), char(v) };
-        m_out.append(b, 4);
-        return *this;
+        return raw(b, 4);
     }
     Packer& i64(qint64 v)
     {
@@ -101,41 +125,51 @@ public:
     }
     Packer& flag(bool v)
     {
-        m_out.append(char(v ? 1 : 0));
-        return *this;
+        const char b = v ? 1 : 0;
+        return raw(&b, 1);
     }
     Packer& bytes(const QByteArray& b)
     {
         if (b.isNull())
             return u32(0xffffffffu);
         u32(quint32(b.size()));
-        m_out.append(b);
-        return *this;
+        return raw(b.constData(), b.size());
     }
-    Packer& string(const QString& s)
+    // A text: its length, then Latin-1 where every character is one,
+    // otherwise UTF-16 (big-endian; the top bit of the length tells), which
+    // keeps any string as it is. Null: 0xffffffff.
+    Packer& text(const QString& s)
     {
         if (s.isNull())
             return u32(0xffffffffu);
-        u32(quint32(s.size() * 2));
-        const qsizetype at = m_out.size();
-        m_out.resize(at + s.size() * 2);
-        char* p = m_out.data() + at;
-        for (QChar c : s) {
-            *p++ = char(c.unicode() >> 8);
-            *p++ = char(c.unicode());
+        const bool latin1 = std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() <= 0xff; });
+        const qsizetype n = latin1 ? s.size() : s.size() * 2;
+        u32(quint32(n) | (latin1 ? 0u : kUtf16));
+        if constexpr (Sink::kCounts) {
+            m_sink.n += n;
+        } else {
+            char* p = m_sink.p;
+            for (QChar c : s) {
+                if (!latin1)
+                    *p++ = char(c.unicode() >> 8);
+                *p++ = char(c.unicode());
+            }
+            m_sink.p = p;
         }
         return *this;
     }
-    Packer& strings(const QStringList& list)
+    Packer& texts(const QStringList& list)
     {
         u32(quint32(list.size()));
         for (const QString& s : list)
-            string(s);
+            text(s);
         return *this;
     }
 
+    static constexpr quint32 kUtf16 = 0x80000000u;
+
 private:
-    QByteArray& m_out;
+    Sink& m_sink;
 };
 
 // Reads what Packer writes (the QDataStream format of the reader's
@@ -223,7 +257,35 @@ public:
             out[i] = QChar(char16_t((u[2 * i] << 8) | u[2 * i + 1]));
         return *this;
     }
-    Unpacker& strings(QStringList& list)
+    // What Packer::text writes (version 2).
+    Unpacker& text(QString& s)
+    {
+        quint32 n = 0;
+        u32(n);
+        if (!m_ok)
+            return *this;
+        if (n == 0xffffffffu) {
+            s = QString();
+            return *this;
+        }
+        if ((n & Packer<Count>::kUtf16) == 0) {
+            if (take(n))
+                s = QString::fromLatin1(m_at - n, qsizetype(n));
+            return *this;
+        }
+        n &= ~Packer<Count>::kUtf16;
+        if ((n & 1) != 0 || !take(n)) {
+            m_ok = false;
+            return *this;
+        }
+        const auto* u = reinterpret_cast<const unsigned char*>(m_at - n);
+        s.resize(qsizetype(n / 2));
+        QChar* out = s.data();
+        for (quint32 i = 0; i < n / 2; ++i)
+            out[i] = QChar(char16_t((u[2 * i] << 8) | u[2 * i + 1]));
+        return *this;
+    }
+    Unpacker& strings(QStringList& list, int version = 1)
     {
         quint32 count = 0;
         u32(count);
@@ -236,7 +298,10 @@ public:
         list.reserve(qsizetype(count));
         for (quint32 i = 0; i < count && m_ok; ++i) {
             QString s;
-            string(s);
+            if (version >= 2)
+                text(s);
+            else
+                string(s);
             list.append(s);
         }
         return *this;
@@ -258,36 +323,56 @@ private:
     bool m_ok = true;
 };
 
-// An image; with `storage` (the memory the payload lies in) its bytes refer
-// to the payload, and the image keeps the storage.
-bool unpackImage(const QByteArray& payload, FileImage& i, const std::shared_ptr<const void>& storage = {})
+// An image of a journal of `version`; with `storage` (the memory the
+// payload lies in) its bytes refer to the payload, and the image keeps the
+// storage.
+bool unpackImage(
+    const QByteArray& payload, int version, FileImage& i, const std::shared_ptr<const void>& storage = {})
 {
     Unpacker u(payload, bool(storage));
-    u.string(i.path).flag(i.present).flag(i.content).i64(i.size).i64(i.mtimeSec).i64(i.mtimeNsec).i64(i.atimeSec);
+    if (version >= 2)
+        u.text(i.path);
+    else
+        u.string(i.path);
+    u.flag(i.present).flag(i.content).i64(i.size).i64(i.mtimeSec).i64(i.mtimeNsec).i64(i.atimeSec);
     u.i64(i.atimeNsec).i64(i.ctimeSec).i64(i.ctimeNsec).u32(i.mode).i64(i.headLength).i64(i.tailLength).i64(i.junk);
-    u.bytes(i.head).bytes(i.tail).bytes(i.audioStart).bytes(i.audioEnd);
+    u.bytes(i.head);
+    if (version >= 2)
+        u.i64(i.zerosAt).i64(i.zeros);
+    u.bytes(i.tail).bytes(i.audioStart).bytes(i.audioEnd);
     if (storage)
         i.storage = storage;
-    return u.atEnd();
+    // The left-out zeros lie within the head.
+    const bool zerosFit = i.zeros == 0
+        || (i.zeros > 0 && i.zerosAt >= 0 && i.zerosAt <= i.head.size() && i.head.size() + i.zeros == i.headLength);
+    return u.atEnd() && zerosFit;
 }
 
-// The end of a file of the batch; its path is shared with the entry's
-// image when it is the same (the file was not moved).
-bool unpackState(const QByteArray& payload, quint32& index, FileState& f, const QList<Entry>& entries)
+// The end of a file of the batch. Its path is the entry's image's when the
+// file did not move: shared with it (version 1 compares; version 2 leaves
+// the path out).
+bool unpackState(const QByteArray& payload, int version, quint32& index, FileState& f, const QList<Entry>& entries)
 {
     Unpacker u(payload);
     u.u32(index);
     const QString* same = u.ok() && index < quint32(entries.size()) ? &entries[qsizetype(index)].before.path : nullptr;
-    u.string(f.path, same).i64(f.size).i64(f.mtimeSec).i64(f.mtimeNsec).i64(f.ctimeSec).i64(f.ctimeNsec).u32(f.mode);
-    u.i64(f.headLength).i64(f.tailLength).bytes(f.digest).strings(f.createdFolders);
+    if (version >= 2) {
+        u.text(f.path);
+        if (f.path.isNull() && same)
+            f.path = *same;
+    } else {
+        u.string(f.path, same);
+    }
+    u.i64(f.size).i64(f.mtimeSec).i64(f.mtimeNsec).i64(f.ctimeSec).i64(f.ctimeNsec).u32(f.mode);
+    u.i64(f.headLength).i64(f.tailLength).bytes(f.digest).strings(f.createdFolders, version);
     f.located = !f.digest.isEmpty();
-    return u.atEnd();
+    return u.atEnd() && !f.path.isNull();
 }
 
-void packImage(QByteArray& out, const FileImage& i)
+template <typename P>
+void imageFields(P& p, const FileImage& i)
 {
-    Packer(out)
-        .string(i.path)
+    p.text(i.path)
         .flag(i.present)
         .flag(i.content)
         .i64(i.size)
@@ -302,16 +387,20 @@ void packImage(QByteArray& out, const FileImage& i)
         .i64(i.tailLength)
         .i64(i.junk)
         .bytes(i.head)
+        .i64(i.zerosAt)
+        .i64(i.zeros)
         .bytes(i.tail)
         .bytes(i.audioStart)
         .bytes(i.audioEnd);
 }
 
-void packState(QByteArray& out, quint32 index, const FileState& f)
+// `moved`: the file is no longer at its image's path (otherwise the path
+// is left out).
+template <typename P>
+void stateFields(P& p, quint32 index, const FileState& f, bool moved)
 {
-    Packer(out)
-        .u32(index)
-        .string(f.path)
+    p.u32(index)
+        .text(moved ? f.path : QString())
         .i64(f.size)
         .i64(f.mtimeSec)
         .i64(f.mtimeNsec)
@@ -321,21 +410,33 @@ void packState(QByteArray& out, quint32 index, const FileState& f)
         .i64(f.headLength)
         .i64(f.tailLength)
         .bytes(f.digest)
-        .strings(f.createdFolders);
+        .texts(f.createdFolders);
 }
 
-// Appends a record whose payload `fill` writes: type, length, payload, CRC.
-template <typename Fill>
-void appendRecord(QByteArray& out, quint32 type, Fill fill)
+// Appends a record whose payload `fields(packer)` packs: type, length,
+// payload, CRC.
+template <typename Fields>
+void appendRecord(QByteArray& out, quint32 type, Fields fields)
 {
+    Count count;
+    {
+        Packer<Count> p(count);
+        fields(p);
+    }
     const qsizetype start = out.size();
-    putU32(out, type);
-    putU32(out, 0);
-    fill(out);
-    const quint32 length = quint32(out.size() - start - 8);
-    char* p = out.data() + start + 4;
-    p[0] = char(length & 0xff), p[1] = char((length >> 8) & 0xff), p[2] = char((length >> 16) & 0xff), p[3] = char(length >> 24);
-    putU32(out, quint32(::crc32(0L, reinterpret_cast<const Bytef*>(out.constData() + start), uInt(out.size() - start))));
+    out.resize(start + 12 + count.n);
+    char* at = out.data() + start;
+    Fill fill { at + 8 };
+    {
+        Packer<Fill> p(fill);
+        fields(p);
+    }
+    const auto le = [](char* p, quint32 v) {
+        p[0] = char(v & 0xff), p[1] = char((v >> 8) & 0xff), p[2] = char((v >> 16) & 0xff), p[3] = char(v >> 24);
+    };
+    le(at, type);
+    le(at + 4, quint32(count.n));
+    le(at + 8 + count.n, quint32(::crc32(0L, reinterpret_cast<const Bytef*>(at), uInt(8 + count.n))));
 }
 
 template <typename... T>
@@ -498,7 +599,9 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             data = whole.constData();
         }
     }
-    if (size < kMagic.size() || QByteArray::fromRawData(data, kMagic.size()) != kMagic) {
+    const QByteArray magic = size < kMagic.size() ? QByteArray() : QByteArray::fromRawData(data, kMagic.size());
+    const int version = magic == kMagic ? 2 : magic == kMagicV1 ? 1 : 0;
+    if (version == 0) {
         error = QStringLiteral("not an undo journal of this version");
         return false;
     }
@@ -573,7 +676,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             header = ok;
         } else if (type == RecImage) {
             Entry& e = batch.entries.emplace_back();
-            ok = !sealed && unpackImage(payload, e.before, batch.storage);
+            ok = !sealed && unpackImage(payload, version, e.before, batch.storage);
         } else if (type == RecSeal) {
             quint32 count = 0;
             ok = unpack(payload, count) && count == quint32(batch.entries.size() + skippedImages);
@@ -589,7 +692,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
         } else if (type == RecChanged || type == RecUnchanged) {
             quint32 index = 0;
             FileState state;
-            ok = sealed && (type == RecChanged ? unpackState(payload, index, state, batch.entries) : unpack(payload, index))
+            ok = sealed && (type == RecChanged ? unpackState(payload, version, index, state, batch.entries) : unpack(payload, index))
                 && index < quint32(batch.entries.size());
             if (ok) {
                 Entry& e = batch.entries[qsizetype(index)];
@@ -924,8 +1027,7 @@ void BatchWriter::flush()
 QByteArray BatchWriter::imageRecord(const FileImage& image)
 {
     QByteArray out;
-    out.reserve(image.journalBytes() + image.path.size() * 2);
-    appendRecord(out, RecImage, [&](QByteArray& bytes) { packImage(bytes, image); });
+    appendRecord(out, RecImage, [&](auto& p) { imageFields(p, image); });
     return out;
 }
 
@@ -942,7 +1044,7 @@ bool BatchWriter::add(const FileImage& image)
     const qsizetype start = m_pending.size();
     if (m_pending.capacity() < start + image.journalBytes())
         m_pending.reserve(std::max(kFlushAt + (64 << 10), start + image.journalBytes() + image.path.size() * 2));
-    appendRecord(m_pending, RecImage, [&](QByteArray& out) { packImage(out, image); });
+    appendRecord(m_pending, RecImage, [&](auto& p) { imageFields(p, image); });
     return added(m_pending.size() - start);
 }
 
@@ -973,16 +1075,16 @@ void BatchWriter::seal()
     m_sealed = true;
 }
 
-void BatchWriter::changed(int index, const FileState& state, bool now)
+void BatchWriter::changed(int index, const FileState& state, bool moved, bool now)
 {
-    appendRecord(m_pending, RecChanged, [&](QByteArray& out) { packState(out, quint32(index), state); });
+    appendRecord(m_pending, RecChanged, [&](auto& p) { stateFields(p, quint32(index), state, moved); });
     if (now || m_pending.size() >= kEndsFlushAt)
         flush();
 }
 
 void BatchWriter::unchanged(int index)
 {
-    appendRecord(m_pending, RecUnchanged, [&](QByteArray& out) { Packer(out).u32(quint32(index)); });
+    appendRecord(m_pending, RecUnchanged, [&](auto& p) { p.u32(quint32(index)); });
     if (m_pending.size() >= kEndsFlushAt)
         flush();
 }

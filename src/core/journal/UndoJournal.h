@@ -130,7 +130,8 @@ public:
     void seal();
     // The batch's end for entry `index`. Kept with the next ones and written
     // in one go (every 64 KiB, at the end of the batch), unless `now`.
-    void changed(int index, const FileState& state, bool now = false);
+    // `moved`: the file is no longer at the path of its image.
+    void changed(int index, const FileState& state, bool moved, bool now = false);
     void unchanged(int index);
     // Writes what is kept.
     void flush();
