@@ -8,7 +8,7 @@
 #include "tags/SessionHandoff.h"
 #include "workspace/FileLoader.h"
 
-#include <QHash>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -76,13 +76,22 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
     // The undo journal reads every file the batch will work on before the
     // first one changes.
     std::unique_ptr<journal::BatchRecording> recording;
-    QHash<int, int> entryOfRow;
+    // The rows the journal has an entry for, in the order of the entries
+    // (the selection's, ascending).
+    std::vector<int> journaled;
+    // A row's path: the file the load kept open, when it is the row's, has
+    // it made already.
+    auto pathOf = [&](int r) {
+        const handoff::Before* kept = m_workspace.keptFile(list.fileIndex(r));
+        return kept && list.fileAt(r).path.fullPath == kept->path ? kept->path : list.GetItemPath(r);
+    };
     if (journal::UndoJournal* undo = m_workspace.undoJournal()) {
         QList<journal::BatchRecording::Target> targets;
         targets.reserve(result.total);
+        journaled.reserve(std::size_t(result.total));
         for (int r = row; r >= 0; r = list.selection().next(r)) {
-            entryOfRow.insert(r, int(targets.size()));
-            targets.append({ list.GetItemPath(r), list.fileAt(r).mpeg.headerPosition, nullptr,
+            journaled.push_back(r);
+            targets.append({ pathOf(r), list.fileAt(r).mpeg.headerPosition, nullptr,
                 m_workspace.keptFile(list.fileIndex(r)) });
         }
         auto outcome = journal::BatchRecording::Outcome::Recording;
@@ -113,11 +122,12 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
     };
     auto unitOf = [&](int r) {
         auto unit = std::make_unique<Unit>();
-        unit->file.path = list.GetItemPath(r);
+        unit->file.path = pathOf(r);
         unit->file.row = r;
         unit->file.list = walked;
         unit->file.otherRow = other.rowOfFile(list.fileIndex(r));
-        unit->entry = recording ? entryOfRow.value(r, -1) : -1;
+        const auto at = std::lower_bound(journaled.cbegin(), journaled.cend(), r);
+        unit->entry = recording && at != journaled.cend() && *at == r ? int(at - journaled.cbegin()) : -1;
         // Without a journal, what the load kept of the file serves its
         // session just the same.
         if (unit->entry < 0)

@@ -128,14 +128,10 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
                 read.file = std::move(file);
                 k.read = &read;
             }
-            k.record = BatchWriter::imageRecord(k.image);
         } catch (...) {
             // Unreadable now: the command will fail on it as well.
             k.image = unreadable(t.path);
-            k.record.clear();
         }
-        k.image.head.clear();
-        k.image.tail.clear();
     };
     // Any other file is read here, one after another (the open files are
     // counted), and each image goes to the journal in order.
@@ -192,8 +188,7 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
             }
             k.image = std::move(image);
         }
-        const bool added = k.record.isEmpty() ? writer->add(k.image) : writer->addRecord(k.record);
-        k.record = QByteArray();
+        const bool added = writer->add(k.image);
         k.image.head.clear();
         k.image.tail.clear();
         if (!added) {
@@ -301,11 +296,20 @@ void BatchRecording::settle(
     if (!m_writer || index < 0 || index >= int(m_known.size()))
         return;
     Known& k = m_known[std::size_t(index)];
-    // What was read of the file is not needed any more.
-    if (k.read)
-        *k.read = handoff::Before();
-    k.own.reset();
-    k.read = nullptr;
+    // What was read of the file is not needed once the end is settled (the
+    // image's samples of the audio may refer to it).
+    struct Drop {
+        Known& k;
+        ~Drop()
+        {
+            k.image.audioStart.clear();
+            k.image.audioEnd.clear();
+            if (k.read)
+                *k.read = handoff::Before();
+            k.own.reset();
+            k.read = nullptr;
+        }
+    } drop { k };
     const FileImage& before = k.image;
     if (!before.present) {
         k.end = Known::End::Unchanged;

@@ -103,7 +103,7 @@ private:
     // What is known of one file: settled by its Step (on any thread),
     // read by commit().
     struct Known {
-        FileImage image; // without its bytes
+        FileImage image; // without its head and tail; its samples until settled
         QStringList createdFolders;
         // What the pre-pass read, for the file's session: the caller's
         // (Target::known) or its own.
@@ -111,7 +111,6 @@ private:
         std::unique_ptr<handoff::Before> own;
         enum class End { Open, Unchanged, Changed } end = End::Open;
         std::unique_ptr<FileState> state; // when Changed, until commit()
-        QByteArray record;    // the image's journal record, made beforehand
         bool writeNow = false; // moved, or folders made: written at once
     };
     void settle(int index, const QString& pathNow, bool onlySessions, std::optional<handoff::After> written);

@@ -278,8 +278,8 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     }
     image.tail = known ? src.view(tailStart, image.tailLength) : src.at(tailStart, image.tailLength);
     const std::int64_t sample = std::min(kSample, image.audioLength());
-    image.audioStart = src.at(head, sample);
-    image.audioEnd = src.at(tailStart - sample, sample);
+    image.audioStart = known ? src.view(head, sample) : src.at(head, sample);
+    image.audioEnd = known ? src.view(tailStart - sample, sample) : src.at(tailStart - sample, sample);
     if (read) {
         // What the session needs: the head region and the audio's first
         // bytes; the tail tags, the audio's last bytes and the footers

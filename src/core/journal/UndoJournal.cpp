@@ -19,6 +19,8 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -413,19 +415,21 @@ void stateFields(P& p, quint32 index, const FileState& f, bool moved)
         .texts(f.createdFolders);
 }
 
-// Appends a record whose payload `fields(packer)` packs: type, length,
-// payload, CRC.
+// The bytes of the payload that `fields(packer)` packs.
 template <typename Fields>
-void appendRecord(QByteArray& out, quint32 type, Fields fields)
+qsizetype payloadSize(Fields fields)
 {
     Count count;
-    {
-        Packer<Count> p(count);
-        fields(p);
-    }
-    const qsizetype start = out.size();
-    out.resize(start + 12 + count.n);
-    char* at = out.data() + start;
+    Packer<Count> p(count);
+    fields(p);
+    return count.n;
+}
+
+// Writes the record of that payload (of `length` bytes) at `at`: type,
+// length, payload, CRC (12 bytes more than the payload).
+template <typename Fields>
+void writeRecord(char* at, quint32 type, qsizetype length, Fields fields)
+{
     Fill fill { at + 8 };
     {
         Packer<Fill> p(fill);
@@ -435,8 +439,18 @@ void appendRecord(QByteArray& out, quint32 type, Fields fields)
         p[0] = char(v & 0xff), p[1] = char((v >> 8) & 0xff), p[2] = char((v >> 16) & 0xff), p[3] = char(v >> 24);
     };
     le(at, type);
-    le(at + 4, quint32(count.n));
-    le(at + 8 + count.n, quint32(::crc32(0L, reinterpret_cast<const Bytef*>(at), uInt(8 + count.n))));
+    le(at + 4, quint32(length));
+    le(at + 8 + length, quint32(::crc32(0L, reinterpret_cast<const Bytef*>(at), uInt(8 + length))));
+}
+
+// Appends the record of the payload `fields(packer)` packs.
+template <typename Fields>
+void appendRecord(QByteArray& out, quint32 type, Fields fields)
+{
+    const qsizetype length = payloadSize(fields);
+    const qsizetype start = out.size();
+    out.resize(start + 12 + length);
+    writeRecord(out.data() + start, type, length, fields);
 }
 
 template <typename... T>
@@ -948,7 +962,7 @@ void UndoJournal::markRestored(const QString& file, const QList<int>& indices)
     ::close(fd);
 }
 
-void UndoJournal::prune(const QString& keep)
+std::int64_t UndoJournal::prune(const QString& keep)
 {
     const FolderLock lock(m_folder);
     QStringList files = batchFiles();
@@ -979,6 +993,8 @@ void UndoJournal::prune(const QString& keep)
             }
         }
     }
+    const qsizetype kept = files.indexOf(keep);
+    return kept >= 0 ? total - sizes[kept] : total;
 }
 
 BatchWriter::BatchWriter(UndoJournal& journal, QString path, int fd, QString operation)
@@ -998,6 +1014,8 @@ BatchWriter::~BatchWriter()
         } catch (...) {
         }
     }
+    if (m_pruner.joinable())
+        m_pruner.join();
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -1022,21 +1040,6 @@ void BatchWriter::flush()
         throw;
     }
     m_pending.resize(0); // keeps its room
-}
-
-QByteArray BatchWriter::imageRecord(const FileImage& image)
-{
-    QByteArray out;
-    appendRecord(out, RecImage, [&](auto& p) { imageFields(p, image); });
-    return out;
-}
-
-bool BatchWriter::addRecord(const QByteArray& record)
-{
-    if (m_pending.capacity() < m_pending.size() + record.size())
-        m_pending.reserve(std::max(kFlushAt + (64 << 10), m_pending.size() + record.size()));
-    m_pending += record;
-    return added(record.size());
 }
 
 bool BatchWriter::add(const FileImage& image)
@@ -1069,10 +1072,19 @@ void BatchWriter::seal()
     writeAll(m_fd, m_pending, m_path);
     m_pending = QByteArray();
     m_pending.reserve(kEndsFlushAt + 4096);
+    // The journal is pruned on another thread while the batch runs
+    // (dropping an older batch's file takes milliseconds); finish() waits
+    // for it, and prunes again only when the batch's own end passed the
+    // limit.
     if (::fdatasync(m_fd) != 0)
         throw FileException::fromErrno(m_path, errno);
     syncFolder(m_journal.folder());
     m_sealed = true;
+    try {
+        m_pruner = std::thread([this] { m_others = pruneNoThrow(); });
+    } catch (const std::system_error&) {
+        m_others = pruneNoThrow();
+    }
 }
 
 void BatchWriter::changed(int index, const FileState& state, bool moved, bool now)
@@ -1103,9 +1115,26 @@ void BatchWriter::finish()
         ::fdatasync(m_fd);
     } catch (const FileException&) {
     }
+    if (m_pruner.joinable())
+        m_pruner.join();
+    std::int64_t size = -1;
+    struct stat st;
+    if (::fstat(m_fd, &st) == 0)
+        size = st.st_size;
     ::close(m_fd);
     m_fd = -1;
-    m_journal.prune(m_path);
+    if (m_others < 0 || size < 0 || m_others + size > m_journal.limitBytes())
+        pruneNoThrow();
+}
+
+std::int64_t BatchWriter::pruneNoThrow() noexcept
+{
+    try {
+        return m_journal.prune(m_path);
+    } catch (...) {
+        // (Out of memory, say: the next batch prunes.)
+        return -1;
+    }
 }
 
 void BatchWriter::discard()

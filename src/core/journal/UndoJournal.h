@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 namespace zr::journal {
 
@@ -94,8 +95,9 @@ public:
     void markRestored(const QString& file, const QList<int>& indices);
 
     // Keeps at most kKeptBatches batches and `limitBytes` bytes, dropping the
-    // oldest first; never a batch that is being written (`keep`).
-    void prune(const QString& keep = {});
+    // oldest first; never a batch that is being written (`keep`). Returns
+    // the bytes of the batches kept besides `keep`.
+    std::int64_t prune(const QString& keep = {});
 
 private:
     QStringList batchFiles() const; // oldest first
@@ -120,10 +122,6 @@ public:
     // Adds the before-image of the next file; false (with the journal file
     // removed) when the batch would pass the size limit.
     bool add(const FileImage& image);
-    // The same with the image's record made beforehand by imageRecord(),
-    // which any thread may call.
-    bool addRecord(const QByteArray& record);
-    static QByteArray imageRecord(const FileImage& image);
     std::int64_t bytes() const { return m_bytes; }
     // Writes and flushes everything added: from here the batch may change
     // files. Raises FileException.
@@ -148,6 +146,7 @@ private:
     void append(quint32 type, const QByteArray& payload);
     // Counts an image of `bytes` just added to what is kept.
     bool added(qsizetype bytes);
+    std::int64_t pruneNoThrow() noexcept;
 
     UndoJournal& m_journal;
     QString m_path;
@@ -158,6 +157,10 @@ private:
     bool m_sealed = false;
     bool m_broken = false; // a write failed: nothing more is appended
     bool m_done = false;
+    // The bytes of the other batches after the prune at the seal (-1: not
+    // known).
+    std::int64_t m_others = -1;
+    std::thread m_pruner;
 };
 
 } // namespace zr::journal
