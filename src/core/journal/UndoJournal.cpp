@@ -11,10 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -819,12 +819,31 @@ std::unique_ptr<UndoJournal> UndoJournal::forLimitMB(int limitMB)
 
 QStringList UndoJournal::batchFiles() const
 {
-    static const QRegularExpression name(QStringLiteral("^[0-9]{8}\\.journal$"));
+    // "00000001.journal" and so on: regular files only (the folder is the
+    // user's own; a link there is not followed). One pass over the folder,
+    // no look at each entry unless the folder's file system does not say
+    // what it is.
     QStringList out;
-    const QStringList names = QDir(m_folder).entryList(QDir::Files, QDir::Name);
-    for (const QString& n : names)
-        if (name.match(n).hasMatch())
-            out << m_folder + QLatin1Char('/') + n;
+    const QByteArray folder = nativePath(m_folder);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return out;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::size_t n = std::strlen(e->d_name);
+        constexpr std::size_t kDigits = 8;
+        if (n != kDigits + 8 || std::strcmp(e->d_name + kDigits, ".journal") != 0
+            || !std::all_of(e->d_name, e->d_name + kDigits, [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            regular = ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular)
+            out << m_folder + QLatin1Char('/') + QLatin1String(e->d_name, qsizetype(n));
+    }
+    ::closedir(dir);
+    out.sort();
     return out;
 }
 
@@ -918,7 +937,7 @@ bool UndoJournal::load(int number, Batch& batch, QString& error) const
 
 std::unique_ptr<BatchWriter> UndoJournal::begin(const QString& operation, QString& error)
 {
-    if (!QDir().mkpath(m_folder)) {
+    if (::mkdir(nativePath(m_folder).constData(), 0700) != 0 && errno != EEXIST && !QDir().mkpath(m_folder)) {
         error = QStringLiteral("cannot create the folder %1").arg(m_folder);
         return nullptr;
     }
@@ -1112,7 +1131,11 @@ void BatchWriter::finish()
     }
     try {
         append(RecEnd, {});
-        ::fdatasync(m_fd);
+        // The ends go to the disk soon, but the batch does not wait for
+        // them: the images were flushed before the first change, and should
+        // the machine go down before the ends are on the disk, the undo
+        // looks at the files themselves, as for a batch cut short.
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     } catch (const FileException&) {
     }
     if (m_pruner.joinable())
