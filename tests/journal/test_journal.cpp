@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -167,13 +168,15 @@ quint32 le32(const QByteArray& b, qsizetype at)
 
 // The journal with the path length of its first image set to `length` and
 // the record's CRC made right again: only the reading of the payload can
-// tell.
+// tell. (The path follows the count of characters it shares with the
+// previous image's: none, one byte.)
 QByteArray withImagePathLength(QByteArray b, quint32 length)
 {
     const qsizetype image = 8 + 12 + le32(b, 12); // the magic, then the header record
     const qsizetype payload = le32(b, image + 4);
+    EXPECT_EQ(b[image + 8], 0);
     for (int i = 0; i < 4; ++i)
-        b[image + 8 + i] = char(length >> (24 - 8 * i));
+        b[image + 9 + i] = char(length >> (24 - 8 * i));
     const quint32 crc = crc32Of(b.constData() + image, 8 + payload);
     for (int i = 0; i < 4; ++i)
         b[image + 8 + payload + i] = char(crc >> (8 * i));
@@ -341,6 +344,35 @@ TEST(Journal, ATagsPaddingIsLeftOutOfTheJournalAndComesBackWhole)
         EXPECT_EQ(undone.restored, 1);
         EXPECT_EQ(readAll(file), before);
     }
+}
+
+// Paths are written as what they share with the one before and the rest
+// (in Latin-1 where they can be): names of every kind come back, also
+// where the shared part ends inside a character of two UTF-16 units.
+TEST(Journal, NamesOfEveryKindAreUndone)
+{
+    const QStringList names = {
+        QStringLiteral("a.mp3"),
+        QStringLiteral("x/\u00dcn\u00efc\u00f6d\u00e9.mp3"),
+        QStringLiteral("x/\u4e2d\u6587.mp3"),
+        QStringLiteral("x/\U0001F600.mp3"),
+        QStringLiteral("x/\U0001F601.mp3"),
+        QStringLiteral("y/\U0001F601.mp3"),
+        QStringLiteral("y/z.mp3"),
+    };
+    Small lib(0);
+    QMap<QString, QByteArray> before;
+    for (const QString& name : names) {
+        lib.add(name, tagged("A", "T", "B"));
+        before.insert(name, readAll(lib.path(name)));
+    }
+    lib.loadAndSelect(ListKind::V1);
+    ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("Changed"))).succeeded, int(names.size()));
+    const journal::UndoResult undone = journal::UndoBatch(lib.journal, 1, false, lib.fe);
+    ASSERT_TRUE(undone.ran) << undone.error.toStdString();
+    EXPECT_EQ(undone.restored, int(names.size()));
+    for (const QString& name : names)
+        EXPECT_EQ(readAll(lib.path(name)), before[name]) << name.toStdString();
 }
 
 // Journals of the first version (names in UTF-16, every byte of the tags,

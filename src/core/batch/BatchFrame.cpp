@@ -117,8 +117,6 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             progress.StepProgress();
             ++result.succeeded;
         }
-        if (unit.entry >= 0)
-            recording->commit(unit.entry);
     };
     auto unitOf = [&](int r) {
         auto unit = std::make_unique<Unit>();

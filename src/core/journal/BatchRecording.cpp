@@ -286,8 +286,6 @@ void BatchRecording::endFile(int index, const QString& pathNow, bool onlySession
         step->end(pathNow, onlySessions);
     else
         settle(index, pathNow, onlySessions, std::nullopt);
-    step.reset();
-    commit(index);
 }
 
 void BatchRecording::settle(
@@ -312,7 +310,7 @@ void BatchRecording::settle(
     } drop { k };
     const FileImage& before = k.image;
     if (!before.present) {
-        k.end = Known::End::Unchanged;
+        record(index, nullptr, false);
         return;
     }
     FileState state;
@@ -352,33 +350,26 @@ void BatchRecording::settle(
     const bool same = pathNow == before.path && state.size == before.size && state.mtimeSec == before.mtimeSec
         && state.mtimeNsec == before.mtimeNsec && state.ctimeSec == before.ctimeSec
         && state.ctimeNsec == before.ctimeNsec && k.createdFolders.isEmpty();
-    k.end = same ? Known::End::Unchanged : Known::End::Changed;
-    if (!same) {
-        // A file that moved is written at once: an undo could not find it
-        // otherwise.
-        k.writeNow = pathNow != before.path || !k.createdFolders.isEmpty();
-        k.state = std::make_unique<FileState>(std::move(state));
-    }
+    // A file that moved is written at once: an undo could not find it
+    // otherwise.
+    const bool moved = pathNow != before.path;
+    record(index, same ? nullptr : &state, moved || !k.createdFolders.isEmpty());
 }
 
-void BatchRecording::commit(int index)
+void BatchRecording::record(int index, const FileState* changed, bool now)
 {
-    if (!m_writer || index < 0 || index >= int(m_known.size()))
-        return;
-    Known& k = m_known[std::size_t(index)];
-    const Known::End end = std::exchange(k.end, Known::End::Open);
+    const std::lock_guard<std::mutex> lock(m_writing);
     try {
         // Other ends wait for the next write of the journal: when the
         // program dies before it, the undo looks at the file itself.
-        if (end == Known::End::Unchanged)
+        if (!changed)
             m_writer->unchanged(index);
-        else if (end == Known::End::Changed && k.state)
-            m_writer->changed(index, *k.state, k.state->path != k.image.path, k.writeNow);
+        else
+            m_writer->changed(index, *changed, changed->path != m_known[std::size_t(index)].image.path, now);
     } catch (const FileException&) {
         // The journal's disk is full: the before-images are safe already;
         // the entry stays pending and an undo checks the file itself.
     }
-    k.state.reset();
 }
 
 void BatchRecording::finish()

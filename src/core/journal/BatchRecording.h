@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -52,7 +53,7 @@ public:
     // while it lives, the tag sessions of that thread report to it what
     // they write, and folders made there are noted for the file. Steps of
     // different files may run on different threads at once; end() touches
-    // nothing but its own file and entry.
+    // nothing but its own file and entry, and the journal's file (locked).
     class Step {
     public:
         Step(BatchRecording& recording, int index);
@@ -60,8 +61,8 @@ public:
         Step(const Step&) = delete;
         Step& operator=(const Step&) = delete;
 
-        // After the work (see endFile): what the file is now is settled for
-        // commit(), and the thread's slot and folder sink are put back.
+        // After the work (see endFile): what the file is now goes to the
+        // journal, and the thread's slot and folder sink are put back.
         void end(const QString& pathNow, bool onlySessions);
         int index() const { return m_index; }
 
@@ -86,9 +87,6 @@ public:
     // place, what it wrote is the file's end state, taken without looking
     // at the file again.
     void endFile(int index, const QString& pathNow, bool onlySessions = false);
-    // Writes what a Step settled of file `index` to the journal. One thread
-    // at a time (the one that started the recording).
-    void commit(int index);
     void finish();
 
     const QString& journalFile() const { return m_file; }
@@ -100,8 +98,8 @@ public:
 private:
     BatchRecording() = default;
 
-    // What is known of one file: settled by its Step (on any thread),
-    // read by commit().
+    // What is known of one file: made by the pre-pass, settled by its Step
+    // (on any thread).
     struct Known {
         FileImage image; // without its head and tail; its samples until settled
         QStringList createdFolders;
@@ -109,13 +107,14 @@ private:
         // (Target::known) or its own.
         handoff::Before* read = nullptr;
         std::unique_ptr<handoff::Before> own;
-        enum class End { Open, Unchanged, Changed } end = End::Open;
-        std::unique_ptr<FileState> state; // when Changed, until commit()
-        bool writeNow = false; // moved, or folders made: written at once
     };
     void settle(int index, const QString& pathNow, bool onlySessions, std::optional<handoff::After> written);
+    // Writes the end of file `index` to the journal (`changed`: what it is
+    // now; null: unchanged), at once when `now`. Any thread.
+    void record(int index, const FileState* changed, bool now);
 
     std::unique_ptr<BatchWriter> m_writer;
+    std::mutex m_writing; // the writer's ends, from the steps' threads
     std::vector<Known> m_known;
     QString m_file;
     std::unique_ptr<Step> m_step; // of beginFile()

@@ -357,8 +357,6 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
             result.files.append({ p.location, e.before.path, UndoFile::Outcome::Failed, out.error });
             ++result.failed;
         }
-        if (recording)
-            recording->commit(k);
         return true;
     };
     // Files that only get their bytes back may be restored side by side;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -130,6 +131,30 @@ public:
         const char b = v ? 1 : 0;
         return raw(&b, 1);
     }
+    // A number in groups of 7 bits, the lowest first (LEB128).
+    Packer& var(quint64 v)
+    {
+        char b[10];
+        int n = 0;
+        do {
+            b[n] = char(v & 0x7f);
+            v >>= 7;
+            if (v != 0)
+                b[n] = char(b[n] | 0x80);
+            ++n;
+        } while (v != 0);
+        return raw(b, n);
+    }
+    // A signed number so (zigzag: small ones of either sign stay short).
+    Packer& svar(qint64 v) { return var((quint64(v) << 1) ^ quint64(v >> 63)); }
+    // Bytes after their length + 1 (0: null) as a var.
+    Packer& vbytes(const QByteArray& b)
+    {
+        if (b.isNull())
+            return var(0);
+        var(quint64(b.size()) + 1);
+        return raw(b.constData(), b.size());
+    }
     Packer& bytes(const QByteArray& b)
     {
         if (b.isNull())
@@ -208,6 +233,52 @@ public:
     {
         if (take(1))
             v = m_at[-1] != 0;
+        return *this;
+    }
+    Unpacker& var(quint64& v)
+    {
+        v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (!take(1))
+                return *this;
+            const auto c = quint8(m_at[-1]);
+            v |= quint64(c & 0x7f) << shift;
+            if ((c & 0x80) == 0)
+                return *this;
+        }
+        m_ok = false;
+        return *this;
+    }
+    template <typename T>
+    Unpacker& var(T& v)
+    {
+        quint64 u = 0;
+        var(u);
+        if (u > quint64(std::numeric_limits<T>::max()))
+            m_ok = false;
+        v = T(u);
+        return *this;
+    }
+    Unpacker& svar(std::int64_t& v)
+    {
+        quint64 u = 0;
+        var(u);
+        v = std::int64_t(u >> 1) ^ -std::int64_t(u & 1);
+        return *this;
+    }
+    Unpacker& vbytes(QByteArray& b)
+    {
+        quint64 n = 0;
+        var(n);
+        if (!m_ok)
+            return *this;
+        if (n == 0) {
+            b = QByteArray();
+            return *this;
+        }
+        --n;
+        if (take(n))
+            b = m_views ? QByteArray::fromRawData(m_at - n, qsizetype(n)) : QByteArray(m_at - n, qsizetype(n));
         return *this;
     }
     Unpacker& bytes(QByteArray& b)
@@ -328,20 +399,29 @@ private:
 // An image of a journal of `version`; with `storage` (the memory the
 // payload lies in) its bytes refer to the payload, and the image keeps the
 // storage.
-bool unpackImage(
-    const QByteArray& payload, int version, FileImage& i, const std::shared_ptr<const void>& storage = {})
+// Version 2 writes numbers as vars and each path as what it shares with
+// the previous image's (`previous`) and the rest.
+bool unpackImage(const QByteArray& payload, int version, FileImage& i, const std::shared_ptr<const void>& storage = {},
+    const QString& previous = {})
 {
     Unpacker u(payload, bool(storage));
-    if (version >= 2)
-        u.text(i.path);
-    else
+    if (version >= 2) {
+        quint64 shared = 0;
+        QString rest;
+        u.var(shared).text(rest);
+        if (shared > quint64(previous.size()) || rest.isNull())
+            return false;
+        i.path = shared == 0 ? rest : previous.left(qsizetype(shared)) + rest;
+        u.flag(i.present).flag(i.content).svar(i.size).svar(i.mtimeSec).svar(i.mtimeNsec).svar(i.atimeSec);
+        u.svar(i.atimeNsec).svar(i.ctimeSec).svar(i.ctimeNsec).var(i.mode).svar(i.headLength).svar(i.tailLength);
+        u.svar(i.junk).vbytes(i.head).svar(i.zerosAt).svar(i.zeros);
+        u.vbytes(i.tail).vbytes(i.audioStart).vbytes(i.audioEnd);
+    } else {
         u.string(i.path);
-    u.flag(i.present).flag(i.content).i64(i.size).i64(i.mtimeSec).i64(i.mtimeNsec).i64(i.atimeSec);
-    u.i64(i.atimeNsec).i64(i.ctimeSec).i64(i.ctimeNsec).u32(i.mode).i64(i.headLength).i64(i.tailLength).i64(i.junk);
-    u.bytes(i.head);
-    if (version >= 2)
-        u.i64(i.zerosAt).i64(i.zeros);
-    u.bytes(i.tail).bytes(i.audioStart).bytes(i.audioEnd);
+        u.flag(i.present).flag(i.content).i64(i.size).i64(i.mtimeSec).i64(i.mtimeNsec).i64(i.atimeSec);
+        u.i64(i.atimeNsec).i64(i.ctimeSec).i64(i.ctimeNsec).u32(i.mode).i64(i.headLength).i64(i.tailLength).i64(i.junk);
+        u.bytes(i.head).bytes(i.tail).bytes(i.audioStart).bytes(i.audioEnd);
+    }
     if (storage)
         i.storage = storage;
     // The left-out zeros lie within the head.
@@ -356,44 +436,64 @@ bool unpackImage(
 bool unpackState(const QByteArray& payload, int version, quint32& index, FileState& f, const QList<Entry>& entries)
 {
     Unpacker u(payload);
-    u.u32(index);
+    if (version >= 2)
+        u.var(index);
+    else
+        u.u32(index);
     const QString* same = u.ok() && index < quint32(entries.size()) ? &entries[qsizetype(index)].before.path : nullptr;
     if (version >= 2) {
         u.text(f.path);
         if (f.path.isNull() && same)
             f.path = *same;
+        u.svar(f.size).svar(f.mtimeSec).svar(f.mtimeNsec).svar(f.ctimeSec).svar(f.ctimeNsec).var(f.mode);
+        u.svar(f.headLength).svar(f.tailLength).vbytes(f.digest).strings(f.createdFolders, version);
     } else {
         u.string(f.path, same);
+        u.i64(f.size).i64(f.mtimeSec).i64(f.mtimeNsec).i64(f.ctimeSec).i64(f.ctimeNsec).u32(f.mode);
+        u.i64(f.headLength).i64(f.tailLength).bytes(f.digest).strings(f.createdFolders, version);
     }
-    u.i64(f.size).i64(f.mtimeSec).i64(f.mtimeNsec).i64(f.ctimeSec).i64(f.ctimeNsec).u32(f.mode);
-    u.i64(f.headLength).i64(f.tailLength).bytes(f.digest).strings(f.createdFolders, version);
     f.located = !f.digest.isEmpty();
     return u.atEnd() && !f.path.isNull();
 }
 
-template <typename P>
-void imageFields(P& p, const FileImage& i)
+// The characters `path` starts with that `previous` starts with too.
+qsizetype sharedStart(const QString& path, const QString& previous)
 {
-    p.text(i.path)
+    const qsizetype n = std::min(path.size(), previous.size());
+    const QChar* a = path.constData();
+    const QChar* b = previous.constData();
+    qsizetype i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// `shared`: how many characters of its path the previous image's starts
+// with too.
+template <typename P>
+void imageFields(P& p, const FileImage& i, qsizetype shared)
+{
+    p.var(quint64(shared))
+        .text(i.path.sliced(shared))
         .flag(i.present)
         .flag(i.content)
-        .i64(i.size)
-        .i64(i.mtimeSec)
-        .i64(i.mtimeNsec)
-        .i64(i.atimeSec)
-        .i64(i.atimeNsec)
-        .i64(i.ctimeSec)
-        .i64(i.ctimeNsec)
-        .u32(i.mode)
-        .i64(i.headLength)
-        .i64(i.tailLength)
-        .i64(i.junk)
-        .bytes(i.head)
-        .i64(i.zerosAt)
-        .i64(i.zeros)
-        .bytes(i.tail)
-        .bytes(i.audioStart)
-        .bytes(i.audioEnd);
+        .svar(i.size)
+        .svar(i.mtimeSec)
+        .svar(i.mtimeNsec)
+        .svar(i.atimeSec)
+        .svar(i.atimeNsec)
+        .svar(i.ctimeSec)
+        .svar(i.ctimeNsec)
+        .var(i.mode)
+        .svar(i.headLength)
+        .svar(i.tailLength)
+        .svar(i.junk)
+        .vbytes(i.head)
+        .svar(i.zerosAt)
+        .svar(i.zeros)
+        .vbytes(i.tail)
+        .vbytes(i.audioStart)
+        .vbytes(i.audioEnd);
 }
 
 // `moved`: the file is no longer at its image's path (otherwise the path
@@ -401,17 +501,17 @@ void imageFields(P& p, const FileImage& i)
 template <typename P>
 void stateFields(P& p, quint32 index, const FileState& f, bool moved)
 {
-    p.u32(index)
+    p.var(index)
         .text(moved ? f.path : QString())
-        .i64(f.size)
-        .i64(f.mtimeSec)
-        .i64(f.mtimeNsec)
-        .i64(f.ctimeSec)
-        .i64(f.ctimeNsec)
-        .u32(f.mode)
-        .i64(f.headLength)
-        .i64(f.tailLength)
-        .bytes(f.digest)
+        .svar(f.size)
+        .svar(f.mtimeSec)
+        .svar(f.mtimeNsec)
+        .svar(f.ctimeSec)
+        .svar(f.ctimeNsec)
+        .var(f.mode)
+        .svar(f.headLength)
+        .svar(f.tailLength)
+        .vbytes(f.digest)
         .texts(f.createdFolders);
 }
 
@@ -690,7 +790,8 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             header = ok;
         } else if (type == RecImage) {
             Entry& e = batch.entries.emplace_back();
-            ok = !sealed && unpackImage(payload, version, e.before, batch.storage);
+            const QString previous = batch.entries.size() > 1 ? batch.entries[batch.entries.size() - 2].before.path : QString();
+            ok = !sealed && unpackImage(payload, version, e.before, batch.storage, previous);
         } else if (type == RecSeal) {
             quint32 count = 0;
             ok = unpack(payload, count) && count == quint32(batch.entries.size() + skippedImages);
@@ -699,7 +800,13 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
                 return true;
         } else if (type == RecChanged && !images) {
             // Listing: which file, not what it became.
-            const quint32 index = payload.size() < 4 ? quint32(-1) : qFromBigEndian<quint32>(payload.constData());
+            quint32 index = quint32(-1);
+            if (version >= 2) {
+                Unpacker u(payload);
+                if (!u.var(index).ok())
+                    index = quint32(-1);
+            } else if (payload.size() >= 4)
+                index = qFromBigEndian<quint32>(payload.constData());
             ok = sealed && index < quint32(batch.entries.size());
             if (ok)
                 batch.entries[qsizetype(index)].state = EntryState::Changed;
@@ -1066,7 +1173,9 @@ bool BatchWriter::add(const FileImage& image)
     const qsizetype start = m_pending.size();
     if (m_pending.capacity() < start + image.journalBytes())
         m_pending.reserve(std::max(kFlushAt + (64 << 10), start + image.journalBytes() + image.path.size() * 2));
-    appendRecord(m_pending, RecImage, [&](auto& p) { imageFields(p, image); });
+    const qsizetype shared = sharedStart(image.path, m_lastPath);
+    appendRecord(m_pending, RecImage, [&](auto& p) { imageFields(p, image, shared); });
+    m_lastPath = image.path;
     return added(m_pending.size() - start);
 }
 

@@ -157,6 +157,7 @@ private:
     bool m_sealed = false;
     bool m_broken = false; // a write failed: nothing more is appended
     bool m_done = false;
+    QString m_lastPath; // of the last image added
     // The bytes of the other batches after the prune at the seal (-1: not
     // known).
     std::int64_t m_others = -1;
