@@ -4,7 +4,7 @@
 #                   afterwards unless WORK is given), and the library
 #                   $WORK/lib$files (made once, kept in a given WORK)
 #   fresh_copy      $copy becomes a copy of the library, read once so that
-#                   the cache is warm (not timed)
+#                   the cache is warm, and flushed to the disk (not timed)
 #   timed CMD...    the wall time of CMD in microseconds (its output dropped)
 #   keep_best NAME T  NAME becomes T when it is empty or larger
 #   seconds US      microseconds as seconds with three decimals
@@ -28,6 +28,10 @@ fresh_copy() {
   rm -rf "$copy"
   cp -a "$lib" "$copy"
   find "$copy" -type f -exec cat {} + > /dev/null
+  # On the disk before the run, like a library that was not written a
+  # moment ago: otherwise its pages are written back during the run, and
+  # whatever flushes a file then waits for them too.
+  sync
 }
 
 timed() {

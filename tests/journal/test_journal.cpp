@@ -17,6 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace zr::test {
 namespace {
 
@@ -150,6 +153,13 @@ TEST(Journal, AJournalThatCannotTakeTheImagesAsksBeforeItRunsWithoutUndo)
     EXPECT_TRUE(lib.journalFiles().isEmpty());
 }
 
+// The checksum of a record: the low 32 bits of XXH3-64 (CRC-32 in
+// journals of the first version).
+quint32 checksumOf(const char* p, qsizetype n)
+{
+    return quint32(XXH3_64bits(p, std::size_t(n)));
+}
+
 quint32 crc32Of(const char* p, qsizetype n)
 {
     quint32 crc = 0xffffffffu;
@@ -167,7 +177,7 @@ quint32 le32(const QByteArray& b, qsizetype at)
 }
 
 // The journal with the path length of its first image set to `length` and
-// the record's CRC made right again: only the reading of the payload can
+// the record's checksum made right again: only the reading of the payload can
 // tell. (The path follows the count of characters it shares with the
 // previous image's: none, one byte.)
 QByteArray withImagePathLength(QByteArray b, quint32 length)
@@ -177,7 +187,7 @@ QByteArray withImagePathLength(QByteArray b, quint32 length)
     EXPECT_EQ(b[image + 8], 0);
     for (int i = 0; i < 4; ++i)
         b[image + 9 + i] = char(length >> (24 - 8 * i));
-    const quint32 crc = crc32Of(b.constData() + image, 8 + payload);
+    const quint32 crc = checksumOf(b.constData() + image, 8 + payload);
     for (int i = 0; i < 4; ++i)
         b[image + 8 + payload + i] = char(crc >> (8 * i));
     return b;
@@ -199,9 +209,9 @@ TEST(Journal, DamagedOrForeignFilesAreReportedAndIgnored)
         { "another version", [](QByteArray b) { b[7] = 9; return b; }, false, true },
         { "the last record cut short", [](QByteArray b) { return b.left(b.size() - 3); }, true, false },
         { "garbage", [](QByteArray) { return QByteArray("not a journal at all"); }, false, true },
-        { "an image's sizes past its record (its CRC right)", [](QByteArray b) { return withImagePathLength(b, 0x7ffffff0); },
+        { "an image's sizes past its record (its checksum right)", [](QByteArray b) { return withImagePathLength(b, 0x7ffffff0); },
             false, false },
-        { "an image's path in UTF-16 of an odd byte count (its CRC right)",
+        { "an image's path in UTF-16 of an odd byte count (its checksum right)",
             [](QByteArray b) { return withImagePathLength(b, 0x80000003u); },
             false, false },
     };
@@ -450,6 +460,11 @@ TEST(Journal, JournalsOfTheFirstVersionAreStillUndone)
         ASSERT_TRUE(undone.ran) << undone.error.toStdString();
         EXPECT_EQ(undone.restored, 1) << (undone.files.isEmpty() ? std::string() : undone.files[0].reason.toStdString());
         EXPECT_EQ(readAll(file), before);
+        // The old journal is marked as undone in its own version's terms.
+        const QList<journal::BatchSummary> listed = lib.journal.list();
+        ASSERT_EQ(listed.size(), 2);
+        EXPECT_TRUE(listed[1].problem.isEmpty()) << listed[1].problem.toStdString();
+        EXPECT_TRUE(listed[1].undone);
     }
 }
 

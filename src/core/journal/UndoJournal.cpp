@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -25,6 +26,9 @@
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace zr::journal {
 
@@ -66,23 +70,33 @@ quint32 getU32(const char* p)
     return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
 }
 
-// Whether the record at `head` with a payload of `length` bytes is whole:
-// its CRC (after the payload) is that of its type, length and payload.
-bool recordIntact(const char* head, qint64 length)
+constexpr int kVersion = 2;
+
+// The checksum of a record's type, length and payload (`n` bytes at `p`)
+// in a journal of `version`: the low 32 bits of XXH3-64, or in version 1
+// CRC-32.
+quint32 checksum(int version, const char* p, qsizetype n)
 {
-    const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(head), uInt(8 + length)));
-    return getU32(head + 8 + length) == crc;
+    if (version == 1)
+        return quint32(::crc32(0L, reinterpret_cast<const Bytef*>(p), uInt(n)));
+    return quint32(XXH3_64bits(p, std::size_t(n)));
 }
 
-QByteArray record(quint32 type, const QByteArray& payload)
+// Whether the record at `head` with a payload of `length` bytes is whole:
+// its checksum (after the payload) is that of its type, length and payload.
+bool recordIntact(int version, const char* head, qint64 length)
+{
+    return getU32(head + 8 + length) == checksum(version, head, 8 + length);
+}
+
+QByteArray record(quint32 type, const QByteArray& payload, int version = kVersion)
 {
     QByteArray out;
     out.reserve(payload.size() + 12);
     putU32(out, type);
     putU32(out, quint32(payload.size()));
     out += payload;
-    const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size())));
-    putU32(out, crc);
+    putU32(out, checksum(version, out.constData(), out.size()));
     return out;
 }
 
@@ -134,16 +148,18 @@ public:
     // A number in groups of 7 bits, the lowest first (LEB128).
     Packer& var(quint64 v)
     {
-        char b[10];
-        int n = 0;
-        do {
-            b[n] = char(v & 0x7f);
-            v >>= 7;
-            if (v != 0)
-                b[n] = char(b[n] | 0x80);
-            ++n;
-        } while (v != 0);
-        return raw(b, n);
+        if constexpr (Sink::kCounts) {
+            m_sink.n += v < 0x80 ? 1 : (std::bit_width(v) + 6) / 7;
+        } else {
+            char* p = m_sink.p;
+            while (v >= 0x80) {
+                *p++ = char(v | 0x80);
+                v >>= 7;
+            }
+            *p++ = char(v);
+            m_sink.p = p;
+        }
+        return *this;
     }
     // A signed number so (zigzag: small ones of either sign stay short).
     Packer& svar(qint64 v) { return var((quint64(v) << 1) ^ quint64(v >> 63)); }
@@ -540,7 +556,7 @@ void writeRecord(char* at, quint32 type, qsizetype length, Fields fields)
     };
     le(at, type);
     le(at + 4, quint32(length));
-    le(at + 8 + length, quint32(::crc32(0L, reinterpret_cast<const Bytef*>(at), uInt(8 + length))));
+    le(at + 8 + length, checksum(kVersion, at, 8 + length));
 }
 
 // Appends the record of the payload `fields(packer)` packs.
@@ -721,22 +737,27 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
     }
     bool header = false, sealed = false;
     qint64 skippedImages = 0; // counted, not kept (untilSeal)
-    if (!untilSeal)
-        batch.entries.reserve(qsizetype(std::min<qint64>(size / 256, 1 << 20)));
-    // Loaded with its images, a journal is mostly their bytes: the
-    // checksums of its records are verified side by side first (of the
-    // records as far as their lengths hold together; the walk below
-    // verifies the rest itself).
-    std::vector<char> verified;
-    if (images && size >= kVerifyInParallelFrom) {
-        std::vector<qint64> starts;
+    // The records as far as their lengths hold together (the walk below
+    // checks them one by one): as many entries as images are made room
+    // for. Loaded with its images, a journal is mostly their bytes: their
+    // checksums are verified side by side first.
+    std::vector<qint64> starts;
+    const bool verifyFirst = images && size >= kVerifyInParallelFrom;
+    if (!untilSeal) {
+        qsizetype imageRecords = 0;
         for (qint64 a = kMagic.size(); size - a >= 8;) {
             const qint64 length = getU32(data + a + 4);
             if (length > kMaxRecord || a + 12 + length > size)
                 break;
-            starts.push_back(a);
+            if (verifyFirst)
+                starts.push_back(a);
+            imageRecords += getU32(data + a) == RecImage ? 1 : 0;
             a += 12 + length;
         }
+        batch.entries.reserve(imageRecords);
+    }
+    std::vector<char> verified;
+    if (verifyFirst) {
         verified.resize(starts.size());
         constexpr int kPerItem = 64;
         const int items = int((starts.size() + kPerItem - 1) / kPerItem);
@@ -746,7 +767,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
                 const std::size_t end = std::min(starts.size(), std::size_t(item + 1) * kPerItem);
                 for (std::size_t r = std::size_t(item) * kPerItem; r < end; ++r) {
                     const char* head = data + starts[r];
-                    verified[r] = recordIntact(head, getU32(head + 4)) ? 1 : 0;
+                    verified[r] = recordIntact(version, head, getU32(head + 4)) ? 1 : 0;
                 }
             },
             [](int) { return true; });
@@ -774,7 +795,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
         }
         const QByteArray payload = QByteArray::fromRawData(head + 8, qsizetype(length));
         const std::size_t r = recordIndex++;
-        const bool intact = r < verified.size() ? verified[r] != 0 : recordIntact(head, length);
+        const bool intact = r < verified.size() ? verified[r] != 0 : recordIntact(version, head, length);
         at = next;
         if (!intact) {
             if (last && sealed)
@@ -857,6 +878,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
 bool endsAsStarted(const QString& path)
 {
     static const QByteArray end = record(RecEnd, {});
+    static const QByteArray endV1 = record(RecEnd, {}, 1);
     constexpr qint64 kLook = 64 << 10;
     const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -871,7 +893,7 @@ bool endsAsStarted(const QString& path)
     ::close(fd);
     if (last.size() < end.size())
         return false;
-    if (last.endsWith(end))
+    if (last.endsWith(end) || last.endsWith(endV1))
         return true;
     // A trailing record of undone entries: type, length, the count and the
     // indices (big-endian), CRC. Tried for each count that fits.
@@ -883,8 +905,8 @@ bool endsAsStarted(const QString& path)
             continue;
         if (qFromBigEndian<quint32>(p + 8) != quint32(n))
             continue;
-        const quint32 crc = quint32(::crc32(0L, reinterpret_cast<const Bytef*>(p), uInt(12 + 4 * n)));
-        if (getU32(p + 12 + 4 * n) == crc)
+        const quint32 sum = getU32(p + 12 + 4 * n);
+        if (sum == checksum(kVersion, p, 12 + 4 * n) || sum == checksum(1, p, 12 + 4 * n))
             return true;
     }
     return false;
@@ -1074,14 +1096,17 @@ void UndoJournal::markRestored(const QString& file, const QList<int>& indices)
     if (indices.isEmpty())
         return;
     const FolderLock lock(m_folder);
-    const int fd = ::open(nativePath(file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = ::open(nativePath(file).constData(), O_RDWR | O_APPEND | O_CLOEXEC);
     if (fd < 0)
         return;
+    // The record is of the journal's own version.
+    char magic[8] = {};
+    const int version = ::pread(fd, magic, sizeof magic, 0) == sizeof magic && QByteArray(magic, 8) == kMagicV1 ? 1 : kVersion;
     QList<quint32> list;
     for (int i : indices)
         list << quint32(i);
     try {
-        writeAll(fd, record(RecRestored, pack(list)), file);
+        writeAll(fd, record(RecRestored, pack(list), version), file);
         ::fdatasync(fd);
     } catch (const FileException&) {
     }
