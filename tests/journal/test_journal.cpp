@@ -193,6 +193,21 @@ QByteArray withImagePathLength(QByteArray b, quint32 length)
     return b;
 }
 
+// The journal with one more record of `type` and `payload` at its end, its
+// checksum right.
+QByteArray withRecord(QByteArray b, quint32 type, const QByteArray& payload)
+{
+    QByteArray r;
+    for (const quint32 v : { type, quint32(payload.size()) })
+        for (int i = 0; i < 4; ++i)
+            r.append(char(v >> (8 * i)));
+    r += payload;
+    const quint32 sum = checksumOf(r.constData(), r.size());
+    for (int i = 0; i < 4; ++i)
+        r.append(char(sum >> (8 * i)));
+    return b + r;
+}
+
 // A damaged journal is named and never used; one cut short in its last
 // record (a crash while appending) is used up to that record.
 TEST(Journal, DamagedOrForeignFilesAreReportedAndIgnored)
@@ -211,6 +226,8 @@ TEST(Journal, DamagedOrForeignFilesAreReportedAndIgnored)
         { "garbage", [](QByteArray) { return QByteArray("not a journal at all"); }, false, true },
         { "an image's sizes past its record (its checksum right)", [](QByteArray b) { return withImagePathLength(b, 0x7ffffff0); },
             false, false },
+        { "marks of an undo that claim more files than they hold (the checksum right)",
+            [](QByteArray b) { return withRecord(b, 7, QByteArray("\x7f\xff\xff\xff\0\0\0\0", 8)); }, false, true },
         { "an image's path in UTF-16 of an odd byte count (its checksum right)",
             [](QByteArray b) { return withImagePathLength(b, 0x80000003u); },
             false, false },

@@ -579,14 +579,18 @@ QByteArray pack(const T&... values)
     return out;
 }
 
-// Reads a payload; false when it does not hold what its type says.
-template <typename... T>
-bool unpack(const QByteArray& payload, T&... values)
+// The indices of the marks of an undo (as QDataStream writes a list of
+// 32-bit numbers: the count, then each), never more than the payload holds.
+bool unpackIndices(const QByteArray& payload, QList<quint32>& indices)
 {
-    QDataStream s(payload);
-    s.setVersion(QDataStream::Qt_6_0);
-    (s >> ... >> values);
-    return s.status() == QDataStream::Ok && s.atEnd();
+    Unpacker u(payload);
+    quint32 count = 0;
+    if (!u.u32(count).ok() || quint64(count) * 4 != quint64(payload.size() - 4))
+        return false;
+    indices.resize(qsizetype(count));
+    for (quint32& i : indices)
+        u.u32(i);
+    return u.atEnd();
 }
 
 void writeAll(int fd, const QByteArray& bytes, const QString& path)
@@ -805,8 +809,9 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
         }
         bool ok = true;
         if (!header) {
-            qint64 startedMs = 0;
-            ok = type == RecHeader && unpack(payload, batch.operation, startedMs);
+            std::int64_t startedMs = 0;
+            Unpacker u(payload);
+            ok = type == RecHeader && u.string(batch.operation).i64(startedMs).atEnd();
             batch.started = QDateTime::fromMSecsSinceEpoch(startedMs);
             header = ok;
         } else if (type == RecImage) {
@@ -815,7 +820,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             ok = !sealed && unpackImage(payload, version, e.before, batch.storage, previous);
         } else if (type == RecSeal) {
             quint32 count = 0;
-            ok = unpack(payload, count) && count == quint32(batch.entries.size() + skippedImages);
+            ok = Unpacker(payload).u32(count).atEnd() && count == quint32(batch.entries.size() + skippedImages);
             sealed = ok;
             if (sealed && untilSeal)
                 return true;
@@ -834,7 +839,9 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
         } else if (type == RecChanged || type == RecUnchanged) {
             quint32 index = 0;
             FileState state;
-            ok = sealed && (type == RecChanged ? unpackState(payload, version, index, state, batch.entries) : unpack(payload, index))
+            ok = sealed
+                && (type == RecChanged ? unpackState(payload, version, index, state, batch.entries)
+                                       : Unpacker(payload).u32(index).atEnd())
                 && index < quint32(batch.entries.size());
             if (ok) {
                 Entry& e = batch.entries[qsizetype(index)];
@@ -850,7 +857,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             batch.finished = ok;
         } else if (type == RecRestored) {
             QList<quint32> indices;
-            ok = sealed && unpack(payload, indices);
+            ok = sealed && unpackIndices(payload, indices);
             for (quint32 i : indices) {
                 if (i >= quint32(batch.entries.size()))
                     ok = false;
