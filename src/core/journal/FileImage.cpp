@@ -177,6 +177,15 @@ void paddingRun(const QByteArray& bytes, std::int64_t tag, std::int64_t& at, std
         return; // the tag's end was not read
     const char* p = bytes.constData();
     std::int64_t from = at;
+    // Eight bytes at a time, then one by one.
+    constexpr std::int64_t kWord = sizeof(std::uint64_t);
+    while (from - kWord >= id3v2::kHeaderSize) {
+        std::uint64_t word;
+        std::memcpy(&word, p + from - kWord, kWord);
+        if (word != 0)
+            break;
+        from -= kWord;
+    }
     while (from > id3v2::kHeaderSize && p[from - 1] == 0)
         --from;
     if (at - from >= kShortest) {

@@ -75,6 +75,15 @@ public:
         return m_bytes.mid(qsizetype(offset - m_start), qsizetype(size));
     }
 
+    // Whether the bytes at `offset` are `text`, as at() would give them
+    // (compared in place when the view holds them).
+    bool is(std::int64_t offset, QByteArrayView text)
+    {
+        if (offset >= m_start && offset + text.size() <= m_start + m_bytes.size())
+            return QByteArrayView(m_bytes.constData() + (offset - m_start), text.size()) == text;
+        return at(offset, text.size()) == text;
+    }
+
     // A few bytes anywhere: from the view when it holds them or they are
     // close below it, else read alone without changing the view.
     QByteArray peek(std::int64_t offset, std::int64_t size)
@@ -197,9 +206,9 @@ std::int64_t musicMatchStart(TailView& view, std::int64_t end, std::int64_t floo
     const std::int64_t offsetsAt = end - kMmFooterSize - kMmOffsetsSize;
     if (offsetsAt - kMmVersionInfoSize < floor)
         return -1;
-    const QByteArray last = view.at(offsetsAt, kMmOffsetsSize + kMmFooterSize);
-    if (last.mid(kMmOffsetsSize, 32) != kMmFooterText)
+    if (!view.is(offsetsAt + kMmOffsetsSize, QByteArrayView(kMmFooterText, 32)))
         return -1;
+    const QByteArray last = view.at(offsetsAt, kMmOffsetsSize + kMmFooterSize);
     const QByteArray version = last.mid(kMmOffsetsSize + 32, 4);
     if (!allDigits(version.left(1)) || version[1] != '.' || !allDigits(version.mid(2)))
         return -1;
@@ -280,7 +289,7 @@ TailTags scanTailTags(std::int64_t fileSize, std::int64_t leadingEnd, const QByt
     TailTags t;
     TailView view(fileSize, tail, read);
     std::int64_t end = fileSize;
-    if (fileSize >= 128 && view.at(fileSize - 128, 3) == "TAG") {
+    if (fileSize >= 128 && view.is(fileSize - 128, "TAG")) {
         t.hasId3v1 = true;
         t.id3v1Offset = fileSize - 128;
         end = fileSize - 128;
@@ -289,7 +298,7 @@ TailTags scanTailTags(std::int64_t fileSize, std::int64_t leadingEnd, const QByt
     t.appendedEnd = end;
     // Tags may be stacked: look again before each one found.
     for (int guard = 0; guard < 8; ++guard) {
-        if (end - 15 >= floor && view.at(end - 9, 9) == "LYRICS200") {
+        if (end - 15 >= floor && view.is(end - 9, "LYRICS200")) {
             const QByteArray digits = view.at(end - 15, 6);
             if (allDigits(digits)) {
                 const std::int64_t start = end - 15 - digits.toLongLong();
@@ -305,7 +314,7 @@ TailTags scanTailTags(std::int64_t fileSize, std::int64_t leadingEnd, const QByt
             t.damaged = true;
             break;
         }
-        if (end - 9 >= floor && view.at(end - 9, 9) == "LYRICSEND") {
+        if (end - 9 >= floor && view.is(end - 9, "LYRICSEND")) {
             const std::int64_t from = std::max(floor, end - kLyrics3v1MaxSearch);
             const QByteArray area = view.at(from, end - from);
             const qsizetype begin = area.lastIndexOf("LYRICSBEGIN");
@@ -324,7 +333,7 @@ TailTags scanTailTags(std::int64_t fileSize, std::int64_t leadingEnd, const QByt
             end = start;
             continue;
         }
-        if (end - kApeFooterSize >= floor && view.at(end - kApeFooterSize, 8) == "APETAGEX") {
+        if (end - kApeFooterSize >= floor && view.is(end - kApeFooterSize, "APETAGEX")) {
             if (const std::int64_t start = apeStart(view, end, floor); start >= 0) {
                 t.hasApe = true;
                 end = start;
@@ -334,7 +343,7 @@ TailTags scanTailTags(std::int64_t fileSize, std::int64_t leadingEnd, const QByt
             break;
         }
         // A MusicMatch footer whose tag was not found above.
-        if (end - kMmFooterSize >= floor && view.at(end - kMmFooterSize, 32) == kMmFooterText)
+        if (end - kMmFooterSize >= floor && view.is(end - kMmFooterSize, QByteArrayView(kMmFooterText, 32)))
             t.damaged = true;
         break;
     }
