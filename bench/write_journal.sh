@@ -6,7 +6,8 @@
 # write runs on a fresh copy of the library (the copy is not timed; it also
 # warms the cache); the runs alternate and the best of each is printed, with
 # the ratio on/off. The undo is checked: the copy is byte for byte the
-# library again.
+# library again. The medians of the runs are printed too (on a busy machine
+# the best of each can be one lucky run).
 #
 #   bench/write_journal.sh [BUILD_DIR]
 # Environment: FILES (default 5000), RUNS (default 5), WORK (a folder for the
@@ -29,21 +30,29 @@ export XDG_STATE_HOME=$WORK/state
 best_on=""
 best_off=""
 best_undo=""
+all_on=()
+all_off=()
+all_undo=()
 for _ in $(seq "$runs"); do
   fresh_copy
   t=$(timed "$cli" --settings "$off" write --v2 --artist X -r "$copy")
   keep_best best_off "$t"
+  all_off+=("$t")
   fresh_copy
   t=$(timed "$cli" --settings "$on" write --v2 --artist X -r "$copy")
   keep_best best_on "$t"
+  all_on+=("$t")
   t=$(timed "$cli" --settings "$on" undo)
   keep_best best_undo "$t"
+  all_undo+=("$t")
   diff -r "$lib" "$copy" > /dev/null || { echo "undo did not restore the library" >&2; exit 1; }
 done
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 journal=$(du -sk "$XDG_STATE_HOME/orvane-zurerudiz/undo" | cut -f1)
-awk -v on="$best_on" -v off="$best_off" -v undo="$best_undo" -v n="$files" -v kb="$journal" 'BEGIN {
-  printf "write of %d files, journal off: %.3f s\n", n, off / 1e6
-  printf "write of %d files, journal on:  %.3f s (%.2fx)\n", n, on / 1e6, on / off
-  printf "undo of that batch:             %.3f s (%.2fx the journaled write)\n", undo / 1e6, undo / on
+awk -v on="$best_on" -v off="$best_off" -v undo="$best_undo" -v n="$files" -v kb="$journal" \
+    -v mon="$(median "${all_on[@]}")" -v moff="$(median "${all_off[@]}")" -v mundo="$(median "${all_undo[@]}")" 'BEGIN {
+  printf "write of %d files, journal off: %.3f s (median %.3f s)\n", n, off / 1e6, moff / 1e6
+  printf "write of %d files, journal on:  %.3f s (%.2fx; median %.3f s, %.2fx)\n", n, on / 1e6, on / off, mon / 1e6, mon / moff
+  printf "undo of that batch:             %.3f s (%.2fx the journaled write; median %.3f s, %.2fx)\n", undo / 1e6, undo / on, mundo / 1e6, mundo / mon
   printf "journal folder after the runs:  %d KiB\n", kb
 }'
