@@ -3,7 +3,7 @@
 // magic of either version and a header record, each record with its
 // checksum right: only the reading of the payloads can tell what is wrong
 // with them. Listing and loading the journal never crash, and a batch that
-// loads has images whose head fits the lengths they give.
+// loads has images whose bytes are as long as the lengths they give.
 #include "FuzzSupport.h"
 
 #include "journal/UndoJournal.h"
@@ -78,8 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (undo.load(1, batch, error)) {
         for (const Entry& e : batch.entries) {
             const FileImage& image = e.before;
-            if (image.zeros > 0)
+            if (image.present && image.content) {
                 ZR_FUZZ_CHECK(image.headBytes().size() == image.headLength);
+                ZR_FUZZ_CHECK(image.tail.size() == image.tailLength);
+                ZR_FUZZ_CHECK(image.headLength + image.tailLength <= image.size);
+            }
         }
     } else {
         ZR_FUZZ_CHECK(!error.isEmpty());

@@ -440,10 +440,13 @@ bool unpackImage(const QByteArray& payload, int version, FileImage& i, const std
     }
     if (storage)
         i.storage = storage;
-    // The left-out zeros lie within the head.
-    const bool zerosFit = i.zeros == 0
-        || (i.zeros > 0 && i.zerosAt >= 0 && i.zerosAt <= i.head.size() && i.head.size() + i.zeros == i.headLength);
-    return u.atEnd() && zerosFit;
+    // The bytes are as long as the lengths say (an undo writes them back
+    // there), with the left-out zeros within the head.
+    const bool zerosFit = i.zeros == 0 || (i.zeros > 0 && i.zerosAt >= 0 && i.zerosAt <= i.head.size());
+    const bool bytesFit = !i.present || !i.content
+        || (i.head.size() + i.zeros == i.headLength && i.tail.size() == i.tailLength && i.headLength >= 0
+            && i.tailLength >= 0 && i.headLength + i.tailLength <= i.size);
+    return u.atEnd() && zerosFit && bytesFit;
 }
 
 // The end of a file of the batch. Its path is the entry's image's when the
