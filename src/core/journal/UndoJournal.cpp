@@ -292,9 +292,7 @@ public:
             b = QByteArray();
             return *this;
         }
-        --n;
-        if (take(n))
-            b = m_views ? QByteArray::fromRawData(m_at - n, qsizetype(n)) : QByteArray(m_at - n, qsizetype(n));
+        takeBytes(b, n - 1);
         return *this;
     }
     Unpacker& bytes(QByteArray& b)
@@ -307,8 +305,7 @@ public:
             b = QByteArray();
             return *this;
         }
-        if (take(n))
-            b = m_views ? QByteArray::fromRawData(m_at - n, qsizetype(n)) : QByteArray(m_at - n, qsizetype(n));
+        takeBytes(b, n);
         return *this;
     }
     // `same` (optional): a string that the one read often equals, shared
@@ -340,10 +337,7 @@ public:
                 return *this;
             }
         }
-        s.resize(qsizetype(n / 2));
-        QChar* out = s.data();
-        for (quint32 i = 0; i < n / 2; ++i)
-            out[i] = QChar(char16_t((u[2 * i] << 8) | u[2 * i + 1]));
+        s = utf16(u, n / 2);
         return *this;
     }
     // What Packer::text writes (version 2).
@@ -367,11 +361,7 @@ public:
             m_ok = false;
             return *this;
         }
-        const auto* u = reinterpret_cast<const unsigned char*>(m_at - n);
-        s.resize(qsizetype(n / 2));
-        QChar* out = s.data();
-        for (quint32 i = 0; i < n / 2; ++i)
-            out[i] = QChar(char16_t((u[2 * i] << 8) | u[2 * i + 1]));
+        s = utf16(reinterpret_cast<const unsigned char*>(m_at - n), n / 2);
         return *this;
     }
     Unpacker& strings(QStringList& list, int version = 1)
@@ -397,6 +387,21 @@ public:
     }
 
 private:
+    // `n` bytes as a byte array (referring to the payload when `m_views`).
+    void takeBytes(QByteArray& b, quint64 n)
+    {
+        if (take(n))
+            b = m_views ? QByteArray::fromRawData(m_at - n, qsizetype(n)) : QByteArray(m_at - n, qsizetype(n));
+    }
+    // `count` big-endian UTF-16 units at `u`.
+    static QString utf16(const unsigned char* u, quint32 count)
+    {
+        QString s(qsizetype(count), Qt::Uninitialized);
+        QChar* out = s.data();
+        for (quint32 i = 0; i < count; ++i)
+            out[i] = QChar(char16_t((u[2 * i] << 8) | u[2 * i + 1]));
+        return s;
+    }
     bool take(quint64 n)
     {
         if (!m_ok || quint64(m_end - m_at) < n) {
