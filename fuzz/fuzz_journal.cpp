@@ -3,7 +3,8 @@
 // magic of either version and a header record, each record with its
 // checksum right: only the reading of the payloads can tell what is wrong
 // with them. Listing and loading the journal never crash, and a batch that
-// loads has images whose bytes are as long as the lengths they give.
+// loads has images whose bytes are as long as the lengths they give, and
+// ends whose head and tail lie within their files.
 #include "FuzzSupport.h"
 
 #include "journal/UndoJournal.h"
@@ -82,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ZR_FUZZ_CHECK(image.headBytes().size() == image.headLength);
                 ZR_FUZZ_CHECK(image.tail.size() == image.tailLength);
                 ZR_FUZZ_CHECK(image.headLength + image.tailLength <= image.size);
+            }
+            const FileState& after = e.after;
+            if (after.located) {
+                ZR_FUZZ_CHECK(after.headLength >= 0 && after.tailLength >= 0);
+                ZR_FUZZ_CHECK(after.headLength + after.tailLength <= after.size);
             }
         }
     } else {

@@ -449,8 +449,9 @@ bool unpackImage(const QByteArray& payload, int version, FileImage& i, const std
     // there), with the left-out zeros within the head.
     const bool zerosFit = i.zeros == 0 || (i.zeros > 0 && i.zerosAt >= 0 && i.zerosAt <= i.head.size());
     const bool bytesFit = !i.present || !i.content
-        || (i.head.size() + i.zeros == i.headLength && i.tail.size() == i.tailLength && i.headLength >= 0
-            && i.tailLength >= 0 && i.headLength + i.tailLength <= i.size);
+        || (i.headLength >= 0 && i.tailLength >= 0 && i.headLength <= i.size && i.tailLength <= i.size - i.headLength
+            && i.zeros >= 0 && i.zeros <= i.headLength && i.head.size() == i.headLength - i.zeros
+            && i.tail.size() == i.tailLength);
     return u.atEnd() && zerosFit && bytesFit;
 }
 
@@ -477,7 +478,10 @@ bool unpackState(const QByteArray& payload, int version, quint32& index, FileSta
         u.i64(f.headLength).i64(f.tailLength).bytes(f.digest).strings(f.createdFolders, version);
     }
     f.located = !f.digest.isEmpty();
-    return u.atEnd() && !f.path.isNull();
+    // Where the head and tail were told from the audio, they lie in the file.
+    const bool lengthsFit = !f.located
+        || (f.headLength >= 0 && f.tailLength >= 0 && f.headLength <= f.size && f.tailLength <= f.size - f.headLength);
+    return u.atEnd() && !f.path.isNull() && lengthsFit;
 }
 
 // The characters `path` starts with that `previous` starts with too.
