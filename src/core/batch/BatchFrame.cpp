@@ -79,10 +79,9 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
     // The rows the journal has an entry for, in the order of the entries
     // (the selection's, ascending).
     std::vector<int> journaled;
-    // A row's path: the file the load kept open, when it is the row's, has
-    // it made already.
-    auto pathOf = [&](int r) {
-        const handoff::Before* kept = m_workspace.keptFile(list.fileIndex(r));
+    // A row's path: the file the load kept of it (`kept`), when it is the
+    // row's, has it made already.
+    auto pathOf = [&](int r, const handoff::Before* kept) {
         return kept && list.fileAt(r).path.fullPath == kept->path ? kept->path : list.GetItemPath(r);
     };
     if (journal::UndoJournal* undo = m_workspace.undoJournal()) {
@@ -91,8 +90,8 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         journaled.reserve(std::size_t(result.total));
         for (int r = row; r >= 0; r = list.selection().next(r)) {
             journaled.push_back(r);
-            targets.append({ pathOf(r), list.fileAt(r).mpeg.headerPosition, nullptr,
-                m_workspace.keptFile(list.fileIndex(r)) });
+            handoff::Before* kept = m_workspace.keptFile(list.fileIndex(r));
+            targets.append({ pathOf(r, kept), list.fileAt(r).mpeg.headerPosition, nullptr, kept });
         }
         auto outcome = journal::BatchRecording::Outcome::Recording;
         recording = journal::BatchRecording::start(
@@ -120,7 +119,8 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
     };
     auto unitOf = [&](int r) {
         auto unit = std::make_unique<Unit>();
-        unit->file.path = pathOf(r);
+        handoff::Before* kept = m_workspace.keptFile(list.fileIndex(r));
+        unit->file.path = pathOf(r, kept);
         unit->file.row = r;
         unit->file.list = walked;
         unit->file.otherRow = other.rowOfFile(list.fileIndex(r));
@@ -129,7 +129,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         // Without a journal, what the load kept of the file serves its
         // session just the same.
         if (unit->entry < 0)
-            unit->kept = m_workspace.keptFile(list.fileIndex(r));
+            unit->kept = kept;
         SetRowStatus(walked, r, CErrorStatus());
         return unit;
     };

@@ -310,7 +310,7 @@ void BatchRecording::settle(
     } drop { k };
     const FileImage& before = k.image;
     if (!before.present) {
-        record(index, nullptr, false);
+        record(index, nullptr, false, false);
         return;
     }
     FileState state;
@@ -353,10 +353,10 @@ void BatchRecording::settle(
     // A file that moved is written at once: an undo could not find it
     // otherwise.
     const bool moved = pathNow != before.path;
-    record(index, same ? nullptr : &state, moved || !k.createdFolders.isEmpty());
+    record(index, same ? nullptr : &state, moved, moved || !k.createdFolders.isEmpty());
 }
 
-void BatchRecording::record(int index, const FileState* changed, bool now)
+void BatchRecording::record(int index, const FileState* changed, bool moved, bool now)
 {
     const std::lock_guard<std::mutex> lock(m_writing);
     try {
@@ -365,7 +365,7 @@ void BatchRecording::record(int index, const FileState* changed, bool now)
         if (!changed)
             m_writer->unchanged(index);
         else
-            m_writer->changed(index, *changed, changed->path != m_known[std::size_t(index)].image.path, now);
+            m_writer->changed(index, *changed, moved, now);
     } catch (const FileException&) {
         // The journal's disk is full: the before-images are safe already;
         // the entry stays pending and an undo checks the file itself.

@@ -110,8 +110,9 @@ private:
     };
     void settle(int index, const QString& pathNow, bool onlySessions, std::optional<handoff::After> written);
     // Writes the end of file `index` to the journal (`changed`: what it is
-    // now; null: unchanged), at once when `now`. Any thread.
-    void record(int index, const FileState* changed, bool now);
+    // now; null: unchanged; `moved`: no longer at its image's path), at once
+    // when `now`. Any thread.
+    void record(int index, const FileState* changed, bool moved, bool now);
 
     std::unique_ptr<BatchWriter> m_writer;
     std::mutex m_writing; // the writer's ends, from the steps' threads

@@ -206,10 +206,6 @@ QByteArray FileImage::headBytes() const
     return out;
 }
 
-namespace {
-
-} // namespace
-
 FileImage captureImage(const QString& path, bool content, std::int64_t framePosition, handoff::Before* read)
 {
     const File file(path, File::Mode::Read);

@@ -58,10 +58,9 @@ constexpr qint64 kMaxRecord = qint64(1) << 31;
 // A journal this large has its checksums verified on several threads.
 constexpr qint64 kVerifyInParallelFrom = qint64(1) << 20;
 
-void putU32(QByteArray& out, quint32 v)
+void storeU32(char* p, quint32 v)
 {
-    const char b[4] = { char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff) };
-    out.append(b, 4);
+    p[0] = char(v & 0xff), p[1] = char((v >> 8) & 0xff), p[2] = char((v >> 16) & 0xff), p[3] = char(v >> 24);
 }
 
 quint32 getU32(const char* p)
@@ -87,17 +86,6 @@ quint32 checksum(int version, const char* p, qsizetype n)
 bool recordIntact(int version, const char* head, qint64 length)
 {
     return getU32(head + 8 + length) == checksum(version, head, 8 + length);
-}
-
-QByteArray record(quint32 type, const QByteArray& payload, int version = kVersion)
-{
-    QByteArray out;
-    out.reserve(payload.size() + 12);
-    putU32(out, type);
-    putU32(out, quint32(payload.size()));
-    out += payload;
-    putU32(out, checksum(version, out.constData(), out.size()));
-    return out;
 }
 
 // The records written per file, in the byte format of QDataStream (Qt 6.0,
@@ -553,32 +541,31 @@ qsizetype payloadSize(Fields fields)
     return count.n;
 }
 
-// Writes the record of that payload (of `length` bytes) at `at`: type,
-// length, payload, CRC (12 bytes more than the payload).
+// Appends the record of the payload `fields(packer)` packs, in a journal
+// of `version`: type, length, payload, checksum.
 template <typename Fields>
-void writeRecord(char* at, quint32 type, qsizetype length, Fields fields)
+void appendRecord(QByteArray& out, quint32 type, Fields fields, int version = kVersion)
 {
+    const qsizetype length = payloadSize(fields);
+    const qsizetype start = out.size();
+    out.resize(start + 12 + length);
+    char* at = out.data() + start;
     Fill fill { at + 8 };
     {
         Packer<Fill> p(fill);
         fields(p);
     }
-    const auto le = [](char* p, quint32 v) {
-        p[0] = char(v & 0xff), p[1] = char((v >> 8) & 0xff), p[2] = char((v >> 16) & 0xff), p[3] = char(v >> 24);
-    };
-    le(at, type);
-    le(at + 4, quint32(length));
-    le(at + 8 + length, checksum(kVersion, at, 8 + length));
+    storeU32(at, type);
+    storeU32(at + 4, quint32(length));
+    storeU32(at + 8 + length, checksum(version, at, 8 + length));
 }
 
-// Appends the record of the payload `fields(packer)` packs.
-template <typename Fields>
-void appendRecord(QByteArray& out, quint32 type, Fields fields)
+// The record of `payload`.
+QByteArray record(quint32 type, const QByteArray& payload, int version = kVersion)
 {
-    const qsizetype length = payloadSize(fields);
-    const qsizetype start = out.size();
-    out.resize(start + 12 + length);
-    writeRecord(out.data() + start, type, length, fields);
+    QByteArray out;
+    appendRecord(out, type, [&](auto& p) { p.raw(payload.constData(), payload.size()); }, version);
+    return out;
 }
 
 template <typename... T>
@@ -1244,14 +1231,14 @@ void BatchWriter::seal()
     writeAll(m_fd, m_pending, m_path);
     m_pending = QByteArray();
     m_pending.reserve(kEndsFlushAt + 4096);
-    // The journal is pruned on another thread while the batch runs
-    // (dropping an older batch's file takes milliseconds); finish() waits
-    // for it, and prunes again only when the batch's own end passed the
-    // limit.
     if (::fdatasync(m_fd) != 0)
         throw FileException::fromErrno(m_path, errno);
     syncFolder(m_journal.folder());
     m_sealed = true;
+    // The journal is pruned on another thread while the batch runs
+    // (dropping an older batch's file takes milliseconds); finish() waits
+    // for it, and prunes again only when the batch's own end passed the
+    // limit.
     try {
         m_pruner = std::thread([this] { m_others = pruneNoThrow(); });
     } catch (const std::system_error&) {
