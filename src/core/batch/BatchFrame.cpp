@@ -18,6 +18,7 @@ namespace zr {
 // the calling thread once that is done.
 struct BatchFrame::Unit {
     BatchFile file;
+    std::int64_t framePosition = -1;   // of the first audio frame, as loaded
     int entry = -1;                    // in the journal (-1: none)
     handoff::Before* kept = nullptr;   // what the load kept of it (without a journal)
     CErrorStatus status;
@@ -73,25 +74,47 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         m_workspace.frontEnd().showMessage(noItemsSelectedText(), MessageIcon::None);
         return result;
     }
+    // A row's file as the walk hands it to the work: the file the load
+    // kept of it (`kept`), when it is the row's, has its path made already.
+    auto unitOf = [&](int r) {
+        auto unit = std::make_unique<Unit>();
+        unit->kept = m_workspace.keptFile(list.fileIndex(r));
+        const LoadedFile& records = list.fileAt(r);
+        unit->file.path = unit->kept && records.path.fullPath == unit->kept->path ? unit->kept->path : list.GetItemPath(r);
+        unit->file.row = r;
+        unit->file.list = walked;
+        unit->file.otherRow = other.rowOfFile(list.fileIndex(r));
+        unit->framePosition = records.mpeg.headerPosition;
+        return unit;
+    };
+    // Spread over threads, the files are walked once, before anything
+    // runs: the journal's targets are these units.
+    const int helpers = command.fileLocal && result.total >= kSpreadFrom ? helperThreads() : 0;
+    std::vector<std::unique_ptr<Unit>> units;
+    if (helpers > 0) {
+        units.reserve(std::size_t(result.total));
+        for (int r = row; r >= 0; r = list.selection().next(r))
+            units.push_back(unitOf(r));
+    }
     // The undo journal reads every file the batch will work on before the
-    // first one changes.
+    // first one changes: the selected rows, in order.
     std::unique_ptr<journal::BatchRecording> recording;
     // The rows the journal has an entry for, in the order of the entries
-    // (the selection's, ascending).
+    // (the selection's, ascending), when the walk is not made beforehand.
     std::vector<int> journaled;
-    // A row's path: the file the load kept of it (`kept`), when it is the
-    // row's, has it made already.
-    auto pathOf = [&](int r, const handoff::Before* kept) {
-        return kept && list.fileAt(r).path.fullPath == kept->path ? kept->path : list.GetItemPath(r);
-    };
     if (journal::UndoJournal* undo = m_workspace.undoJournal()) {
         QList<journal::BatchRecording::Target> targets;
         targets.reserve(result.total);
-        journaled.reserve(std::size_t(result.total));
-        for (int r = row; r >= 0; r = list.selection().next(r)) {
-            journaled.push_back(r);
-            handoff::Before* kept = m_workspace.keptFile(list.fileIndex(r));
-            targets.append({ pathOf(r, kept), list.fileAt(r).mpeg.headerPosition, nullptr, kept });
+        if (helpers > 0) {
+            for (const auto& unit : units)
+                targets.append({ unit->file.path, unit->framePosition, nullptr, unit->kept });
+        } else {
+            journaled.reserve(std::size_t(result.total));
+            for (int r = row; r >= 0; r = list.selection().next(r)) {
+                journaled.push_back(r);
+                const std::unique_ptr<Unit> unit = unitOf(r);
+                targets.append({ unit->file.path, unit->framePosition, nullptr, unit->kept });
+            }
         }
         auto outcome = journal::BatchRecording::Outcome::Recording;
         recording = journal::BatchRecording::start(
@@ -101,6 +124,21 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             return result;
         }
     }
+    // The journal's entry of a unit: the `index`-th of the walk made
+    // beforehand, else the one of its row (an operation run one file after
+    // another may change the selection as it goes). Without one, what the
+    // load kept of the file serves its session just the same.
+    auto prepare = [&](Unit& unit, int index) {
+        if (recording && helpers > 0) {
+            unit.entry = index;
+        } else if (recording) {
+            const auto at = std::lower_bound(journaled.cbegin(), journaled.cend(), unit.file.row);
+            unit.entry = at != journaled.cend() && *at == unit.file.row ? int(at - journaled.cbegin()) : -1;
+        }
+        if (unit.entry >= 0)
+            unit.kept = nullptr;
+        SetRowStatus(walked, unit.file.row, CErrorStatus());
+    };
     // What the calling thread does with a file once its work is done, in
     // row order.
     auto conclude = [&](Unit& unit) {
@@ -117,28 +155,9 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             ++result.succeeded;
         }
     };
-    auto unitOf = [&](int r) {
-        auto unit = std::make_unique<Unit>();
-        handoff::Before* kept = m_workspace.keptFile(list.fileIndex(r));
-        unit->file.path = pathOf(r, kept);
-        unit->file.row = r;
-        unit->file.list = walked;
-        unit->file.otherRow = other.rowOfFile(list.fileIndex(r));
-        const auto at = std::lower_bound(journaled.cbegin(), journaled.cend(), r);
-        unit->entry = recording && at != journaled.cend() && *at == r ? int(at - journaled.cbegin()) : -1;
-        // Without a journal, what the load kept of the file serves its
-        // session just the same.
-        if (unit->entry < 0)
-            unit->kept = kept;
-        SetRowStatus(walked, r, CErrorStatus());
-        return unit;
-    };
-    const int helpers = command.fileLocal && result.total >= kSpreadFrom ? helperThreads() : 0;
     if (helpers > 0) {
-        std::vector<std::unique_ptr<Unit>> units;
-        units.reserve(std::size_t(result.total));
-        for (int r = row; r >= 0; r = list.selection().next(r))
-            units.push_back(unitOf(r));
+        for (std::size_t i = 0; i < units.size(); ++i)
+            prepare(*units[i], int(i));
         runInOrder(
             int(units.size()), helpers, [&](int i) { work(*units[std::size_t(i)], command, recording.get()); },
             [&](int i) {
@@ -152,6 +171,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             // selection.
             const int next = list.selection().next(row);
             std::unique_ptr<Unit> unit = unitOf(row);
+            prepare(*unit, -1);
             work(*unit, command, recording.get());
             conclude(*unit);
             row = next;

@@ -8,6 +8,7 @@
 
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <sys/resource.h>
 
@@ -356,25 +357,53 @@ void BatchRecording::settle(
     record(index, same ? nullptr : &state, moved, moved || !k.createdFolders.isEmpty());
 }
 
+namespace {
+
+// Ends kept by a thread before they go to the writer.
+constexpr qsizetype kEndsBlock = 16 << 10;
+
+// A number for the calling thread, to pick its ends by.
+unsigned threadNumber()
+{
+    static std::atomic<unsigned> next { 0 };
+    thread_local const unsigned number = next++;
+    return number;
+}
+
+} // namespace
+
 void BatchRecording::record(int index, const FileState* changed, bool moved, bool now)
 {
+    Ends& ends = m_ends[threadNumber() % m_ends.size()];
+    const std::lock_guard<std::mutex> lock(ends.lock);
+    BatchWriter::packEnd(ends.records, index, changed, moved);
+    if (now || ends.records.size() >= kEndsBlock)
+        handOver(ends, now);
+}
+
+void BatchRecording::handOver(Ends& ends, bool now)
+{
+    if (ends.records.isEmpty())
+        return;
     const std::lock_guard<std::mutex> lock(m_writing);
     try {
         // Other ends wait for the next write of the journal: when the
         // program dies before it, the undo looks at the file itself.
-        if (!changed)
-            m_writer->unchanged(index);
-        else
-            m_writer->changed(index, *changed, moved, now);
+        m_writer->appendEnds(ends.records, now);
     } catch (const FileException&) {
         // The journal's disk is full: the before-images are safe already;
-        // the entry stays pending and an undo checks the file itself.
+        // the entries stay pending and an undo checks the files itself.
     }
+    ends.records.resize(0); // keeps its room
 }
 
 void BatchRecording::finish()
 {
     if (m_writer) {
+        for (Ends& ends : m_ends) {
+            const std::lock_guard<std::mutex> lock(ends.lock);
+            handOver(ends, false);
+        }
         m_writer->finish();
         m_writer.reset();
     }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -114,8 +115,19 @@ private:
     // when `now`. Any thread.
     void record(int index, const FileState* changed, bool moved, bool now);
 
+    // The ends of the files, packed on the threads of their steps: each
+    // thread keeps its own and hands them to the writer in blocks (the
+    // threads share neither a lock nor a buffer per file).
+    struct alignas(64) Ends {
+        std::mutex lock;
+        QByteArray records;
+    };
+    // Hands what `ends` holds (locked) to the writer.
+    void handOver(Ends& ends, bool now);
+
     std::unique_ptr<BatchWriter> m_writer;
-    std::mutex m_writing; // the writer's ends, from the steps' threads
+    std::array<Ends, 8> m_ends;
+    std::mutex m_writing; // the writer, from the steps' threads
     std::vector<Known> m_known;
     QString m_file;
     std::unique_ptr<Step> m_step; // of beginFile()

@@ -1246,17 +1246,20 @@ void BatchWriter::seal()
     }
 }
 
-void BatchWriter::changed(int index, const FileState& state, bool moved, bool now)
+void BatchWriter::packEnd(QByteArray& out, int index, const FileState* changed, bool moved)
 {
-    appendRecord(m_pending, RecChanged, [&](auto& p) { stateFields(p, quint32(index), state, moved); });
-    if (now || m_pending.size() >= kEndsFlushAt)
-        flush();
+    if (changed)
+        appendRecord(out, RecChanged, [&](auto& p) { stateFields(p, quint32(index), *changed, moved); });
+    else
+        appendRecord(out, RecUnchanged, [&](auto& p) { p.u32(quint32(index)); });
 }
 
-void BatchWriter::unchanged(int index)
+void BatchWriter::appendEnds(const QByteArray& records, bool now)
 {
-    appendRecord(m_pending, RecUnchanged, [&](auto& p) { p.u32(quint32(index)); });
-    if (m_pending.size() >= kEndsFlushAt)
+    if (m_broken)
+        return;
+    m_pending += records;
+    if (now || m_pending.size() >= kEndsFlushAt)
         flush();
 }
 

@@ -126,11 +126,13 @@ public:
     // Writes and flushes everything added: from here the batch may change
     // files. Raises FileException.
     void seal();
-    // The batch's end for entry `index`. Kept with the next ones and written
-    // in one go (every 64 KiB, at the end of the batch), unless `now`.
-    // `moved`: the file is no longer at the path of its image.
-    void changed(int index, const FileState& state, bool moved, bool now = false);
-    void unchanged(int index);
+    // Appends to `out` the record of the batch's end for entry `index`:
+    // what the file is now (`changed`; null: the file is as it was).
+    // `moved`: the file is no longer at the path of its image. Any thread.
+    static void packEnd(QByteArray& out, int index, const FileState* changed, bool moved);
+    // Ends packed by packEnd: kept with the next ones and written in one go
+    // (every 64 KiB, at the end of the batch), unless `now`.
+    void appendEnds(const QByteArray& records, bool now = false);
     // Writes what is kept.
     void flush();
     // The batch is over: flushed, unlocked, the journal pruned.
