@@ -147,7 +147,10 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
             read.hasBytes = false;
         }
     };
-    auto record = [&](int i) {
+    // `made`: the record of the file's image, packed where the image was
+    // made (null: packed here).
+    int recorded = 0;
+    auto record = [&](int i, const char* made, qsizetype madeBytes) {
         const Target& t = targets[i];
         Known& k = rec->m_known[std::size_t(i)];
         // The window stays responsive while the files are read (the front
@@ -189,19 +192,87 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
             }
             k.image = std::move(image);
         }
-        const bool added = writer->add(k.image);
+        const bool added = made ? writer->addPacked(made, madeBytes, k.image.path) : writer->add(k.image);
         k.image.head.clear();
         k.image.tail.clear();
+        ++recorded; // (its bytes are counted when it does not fit)
         if (!added) {
             tooLarge = true;
             return false;
         }
         return true;
     };
+    // The images of the files the caller read or opened are made and packed
+    // into records on any thread, a chunk of files at a time, into buffers
+    // that are used again (the bytes are still at hand in the thread's
+    // cache); the calling thread appends the records in order, and reads
+    // and packs any other file itself.
+    constexpr int kChunk = 64;
+    struct Packed {
+        QByteArray records;
+        // The record of the chunk's file j: [at[j], at[j + 1]) (empty: none).
+        std::array<qsizetype, kChunk + 1> at {};
+    };
+    const int count = int(targets.size());
+    std::vector<std::unique_ptr<Packed>> packed(std::size_t((count + kChunk - 1) / kChunk));
+    std::vector<std::unique_ptr<Packed>> spare;
+    std::mutex spareLock;
+    auto packChunk = [&](int c) noexcept {
+        const int first = c * kChunk;
+        const int last = std::min(first + kChunk, count);
+        for (int i = first; i < last; ++i)
+            fromCaller(i);
+        std::unique_ptr<Packed> p;
+        {
+            const std::lock_guard<std::mutex> lock(spareLock);
+            if (!spare.empty()) {
+                p = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        try {
+            if (!p)
+                p = std::make_unique<Packed>();
+            p->records.resize(0);
+            // Each path as what it shares with the one before it, when
+            // that is packed here too.
+            const QString* previous = nullptr;
+            for (int i = first; i < last; ++i) {
+                p->at[std::size_t(i - first)] = p->records.size();
+                if (knowns[std::size_t(i)] || opens[std::size_t(i)]) {
+                    const FileImage& image = rec->m_known[std::size_t(i)].image;
+                    BatchWriter::packImage(p->records, image, previous);
+                    previous = &image.path;
+                } else {
+                    previous = nullptr;
+                }
+            }
+            p->at[std::size_t(last - first)] = p->records.size();
+        } catch (...) {
+            // (Out of memory:) the calling thread packs them.
+            p.reset();
+        }
+        packed[std::size_t(c)] = std::move(p);
+    };
+    auto recordChunk = [&](int c) {
+        std::unique_ptr<Packed> p = std::move(packed[std::size_t(c)]);
+        const int first = c * kChunk;
+        const int last = std::min(first + kChunk, count);
+        bool more = true;
+        for (int i = first; i < last && more; ++i) {
+            const qsizetype from = p ? p->at[std::size_t(i - first)] : 0;
+            const qsizetype to = p ? p->at[std::size_t(i - first + 1)] : 0;
+            more = record(i, to > from ? p->records.constData() + from : nullptr, to - from);
+        }
+        if (p) {
+            const std::lock_guard<std::mutex> lock(spareLock);
+            spare.push_back(std::move(p));
+        }
+        return more;
+    };
     const int helpers = targets.size() >= kSpreadFrom && openFiles > 0 ? helperThreads() : 0;
-    int recorded = 0;
     try {
-        recorded = runInOrder(int(targets.size()), helpers, fromCaller, record);
+        runInOrder(int(packed.size()), helpers, packChunk, recordChunk);
         if (!tooLarge)
             writer->seal();
     } catch (const FileException& e) {

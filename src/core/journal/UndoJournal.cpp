@@ -1199,15 +1199,34 @@ void BatchWriter::flush()
     m_pending.resize(0); // keeps its room
 }
 
-bool BatchWriter::add(const FileImage& image)
+void BatchWriter::packImage(QByteArray& out, const FileImage& image, const QString* previous)
+{
+    const qsizetype shared = previous ? sharedStart(image.path, *previous) : 0;
+    appendRecord(out, RecImage, [&](auto& p) { imageFields(p, image, shared); });
+}
+
+void BatchWriter::reserveFor(qsizetype bytes)
 {
     const qsizetype start = m_pending.size();
-    if (m_pending.capacity() < start + image.journalBytes())
-        m_pending.reserve(std::max(kFlushAt + (64 << 10), start + image.journalBytes() + image.path.size() * 2));
-    const qsizetype shared = sharedStart(image.path, m_lastPath);
-    appendRecord(m_pending, RecImage, [&](auto& p) { imageFields(p, image, shared); });
+    if (m_pending.capacity() < start + bytes)
+        m_pending.reserve(std::max(kFlushAt + (64 << 10), start + bytes));
+}
+
+bool BatchWriter::add(const FileImage& image)
+{
+    reserveFor(image.journalBytes() + image.path.size() * 2);
+    const qsizetype start = m_pending.size();
+    packImage(m_pending, image, &m_lastPath);
     m_lastPath = image.path;
     return added(m_pending.size() - start);
+}
+
+bool BatchWriter::addPacked(const char* record, qsizetype bytes, const QString& path)
+{
+    reserveFor(bytes);
+    m_pending.append(record, bytes);
+    m_lastPath = path;
+    return added(bytes);
 }
 
 bool BatchWriter::added(qsizetype bytes)

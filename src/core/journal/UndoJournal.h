@@ -122,6 +122,12 @@ public:
     // Adds the before-image of the next file; false (with the journal file
     // removed) when the batch would pass the size limit.
     bool add(const FileImage& image);
+    // Appends to `out` the record of an image, its path written as what it
+    // shares with `previous` (the path of the image added before it, if
+    // known) and the rest. Any thread.
+    static void packImage(QByteArray& out, const FileImage& image, const QString* previous);
+    // add() of an image packed by packImage (`path`: the image's).
+    bool addPacked(const char* record, qsizetype bytes, const QString& path);
     std::int64_t bytes() const { return m_bytes; }
     // Writes and flushes everything added: from here the batch may change
     // files. Raises FileException.
@@ -148,6 +154,7 @@ private:
     void append(quint32 type, const QByteArray& payload);
     // Counts an image of `bytes` just added to what is kept.
     bool added(qsizetype bytes);
+    void reserveFor(qsizetype bytes);
     std::int64_t pruneNoThrow() noexcept;
 
     UndoJournal& m_journal;
