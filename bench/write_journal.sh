@@ -7,7 +7,8 @@
 # warms the cache); the runs alternate and the best of each is printed, with
 # the ratio on/off. The undo is checked: the copy is byte for byte the
 # library again. The medians of the runs are printed too (on a busy machine
-# the best of each can be one lucky run).
+# the best of each can be one lucky run), and the medians of the ratios
+# within each run (robust against the machine's speed drifting).
 #
 #   bench/write_journal.sh [BUILD_DIR]
 # Environment: FILES (default 5000), RUNS (default 5), WORK (a folder for the
@@ -48,11 +49,16 @@ for _ in $(seq "$runs"); do
   diff -r "$lib" "$copy" > /dev/null || { echo "undo did not restore the library" >&2; exit 1; }
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The ratio within each run (its own off, on and undo, a few seconds apart):
+# the machine's speed drifts less within a run than across the runs.
+ratios() { local i; for i in "${!all_on[@]}"; do awk -v a="$1" -v b="$2" -v i="$i" -v on="${all_on[$i]}" -v off="${all_off[$i]}" -v undo="${all_undo[$i]}" 'BEGIN { v["on"] = on; v["off"] = off; v["undo"] = undo; printf "%.4f\n", v[a] / v[b] }'; done; }
 journal=$(du -sk "$XDG_STATE_HOME/orvane-zurerudiz/undo" | cut -f1)
 awk -v on="$best_on" -v off="$best_off" -v undo="$best_undo" -v n="$files" -v kb="$journal" \
-    -v mon="$(median "${all_on[@]}")" -v moff="$(median "${all_off[@]}")" -v mundo="$(median "${all_undo[@]}")" 'BEGIN {
+    -v mon="$(median "${all_on[@]}")" -v moff="$(median "${all_off[@]}")" -v mundo="$(median "${all_undo[@]}")" \
+    -v ron="$(median $(ratios on off))" -v rundo="$(median $(ratios undo on))" 'BEGIN {
   printf "write of %d files, journal off: %.3f s (median %.3f s)\n", n, off / 1e6, moff / 1e6
   printf "write of %d files, journal on:  %.3f s (%.2fx; median %.3f s, %.2fx)\n", n, on / 1e6, on / off, mon / 1e6, mon / moff
   printf "undo of that batch:             %.3f s (%.2fx the journaled write; median %.3f s, %.2fx)\n", undo / 1e6, undo / on, mundo / 1e6, mundo / mon
+  printf "median of the ratios within each run: journal on/off %.2fx, undo/journaled write %.2fx\n", ron, rundo
   printf "journal folder after the runs:  %d KiB\n", kb
 }'
