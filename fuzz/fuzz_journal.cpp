@@ -1,6 +1,6 @@
 // The undo journal's reader. The input is a list of records (a type, a
 // length and that many payload bytes) that this target writes after the
-// magic of either version and a header record, each record with its
+// magic of any version and a header record, each record with its
 // checksum right: only the reading of the payloads can tell what is wrong
 // with them. Listing and loading the journal never crash, and a batch that
 // loads has images whose bytes are as long as the lengths they give, and
@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static QTemporaryDir folder;
     if (size < 1 || !folder.isValid())
         return 0;
-    const int version = (data[0] & 1) != 0 ? 2 : 1;
-    QByteArray journal = version == 2 ? QByteArray("ZRUNDO\0\2", 8) : QByteArray("ZRUNDO\0\1", 8);
+    const int version = 1 + data[0] % 3;
+    QByteArray journal("ZRUNDO\0", 7);
+    journal.append(char(version));
     QByteArray header;
     {
         QDataStream s(&header, QIODevice::WriteOnly);

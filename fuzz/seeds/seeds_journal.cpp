@@ -4,13 +4,14 @@
 #include <QIODevice>
 #include <QString>
 
-// Inputs of fuzz_journal: a byte whose lowest bit picks the version (1: 2),
-// then records as a type, a 16-bit length (little-endian) and the payload.
+// Inputs of fuzz_journal: a byte that picks the version (0, 1, 2: versions
+// 1, 2, 3), then records as a type, a 16-bit length (little-endian) and the
+// payload.
 namespace {
 
 struct Input {
     QByteArray bytes;
-    explicit Input(int version) { bytes.append(char(version == 2 ? 1 : 0)); }
+    explicit Input(int version) { bytes.append(char(version - 1)); }
     void record(int type, const QByteArray& payload)
     {
         bytes.append(char(type));
@@ -20,7 +21,7 @@ struct Input {
     }
 };
 
-// Version 2's numbers and byte strings.
+// The numbers and byte strings of versions 2 and 3.
 struct V2 {
     QByteArray out;
     V2& var(quint64 v)
@@ -56,6 +57,12 @@ struct V2 {
         out.append(char(b ? 1 : 0));
         return *this;
     }
+    V2& i64(quint64 v)
+    {
+        for (int i = 7; i >= 0; --i)
+            out.append(char((v >> (8 * i)) & 0xff));
+        return *this;
+    }
 };
 
 template <typename... T>
@@ -75,24 +82,31 @@ QList<QByteArray> seeds()
     const QByteArray sample(64, char(0x55));
     QList<QByteArray> out;
 
-    Input v2(2);
-    for (int i = 0; i < 2; ++i) {
-        V2 image;
-        image.var(i == 0 ? 0 : 7).text(i == 0 ? QByteArray("/music/a.mp3") : QByteArray("b.mp3"));
-        image.flag(true).flag(true).svar(4000).svar(1700000000).svar(123).svar(1700000000).svar(456);
-        image.svar(1700000001).svar(789).var(0644).svar(42).svar(128).svar(0);
-        image.bytes(head).svar(22).svar(20).bytes(tail).bytes(sample).bytes(sample);
-        v2.record(2, image.out);
+    // Version 2 keeps the audio's samples, version 3 their digest.
+    for (const int version : { 2, 3 }) {
+        Input in(version);
+        for (int i = 0; i < 2; ++i) {
+            V2 image;
+            image.var(i == 0 ? 0 : 7).text(i == 0 ? QByteArray("/music/a.mp3") : QByteArray("b.mp3"));
+            image.flag(true).flag(true).svar(4000).svar(1700000000).svar(123).svar(1700000000).svar(456);
+            image.svar(1700000001).svar(789).var(0644).svar(42).svar(128).svar(0);
+            image.bytes(head).svar(22).svar(20).bytes(tail);
+            if (version == 2)
+                image.bytes(sample).bytes(sample);
+            else
+                image.i64(0x0123456789abcdefULL);
+            in.record(2, image.out);
+        }
+        in.record(3, stream(quint32(2)));
+        V2 end;
+        end.var(0).none().svar(4000).svar(1700000100).svar(1).svar(1700000100).svar(2).var(0644).svar(42).svar(128);
+        end.bytes(QByteArray(16, char(0x11))).var(0);
+        in.record(4, end.out);
+        in.record(5, stream(quint32(1)));
+        in.record(6, {});
+        in.record(7, stream(QList<quint32> { 0 }));
+        out << in.bytes;
     }
-    v2.record(3, stream(quint32(2)));
-    V2 end;
-    end.var(0).none().svar(4000).svar(1700000100).svar(1).svar(1700000100).svar(2).var(0644).svar(42).svar(128);
-    end.bytes(QByteArray(16, char(0x11))).var(0);
-    v2.record(4, end.out);
-    v2.record(5, stream(quint32(1)));
-    v2.record(6, {});
-    v2.record(7, stream(QList<quint32> { 0 }));
-    out << v2.bytes;
 
     Input v1(1);
     v1.record(2,

@@ -105,7 +105,7 @@ TEST(Journal, StaysUnderItsSizeDroppingTheOldestFirst)
 TEST(Journal, ABatchTooLargeAsksBeforeItRunsWithoutUndo)
 {
     Small lib;
-    lib.journal.setLimitBytes(1000);
+    lib.journal.setLimitBytes(300);
     const QByteArray before = readAll(lib.path(QStringLiteral("0.mp3")));
     lib.fe.promptAnswer = false;
     const BatchResult declined = WriteTags(lib.ws, titleWrite(QStringLiteral("No")));
@@ -402,9 +402,12 @@ TEST(Journal, NamesOfEveryKindAreUndone)
         EXPECT_EQ(readAll(lib.path(name)), before[name]) << name.toStdString();
 }
 
-// Journals of the first version (names in UTF-16, every byte of the tags,
-// SHA-1 digests of what the batch left) are still undone: one is written
-// here as that version wrote it, for a batch that changed a title.
+// Journals of earlier versions are still undone: one is written here as
+// that version wrote it, for a batch that changed a title. The first
+// version kept names in UTF-16, every byte of the tags, samples of the audio
+// and SHA-1 digests of what the batch left; the second packed numbers as
+// vars, left the tag's padding out, and kept the samples and XXH3-128
+// digests.
 QByteArray v1Record(quint32 type, const QByteArray& payload)
 {
     QByteArray out;
@@ -429,59 +432,115 @@ QByteArray v1Payload(const T&... values)
     return out;
 }
 
-TEST(Journal, JournalsOfTheFirstVersionAreStillUndone)
+// The fields of the second version's records.
+struct V2Fields {
+    QByteArray out;
+    V2Fields& var(quint64 v)
+    {
+        for (; v >= 0x80; v >>= 7)
+            out.append(char(v | 0x80));
+        out.append(char(v));
+        return *this;
+    }
+    V2Fields& svar(qint64 v) { return var((quint64(v) << 1) ^ quint64(v >> 63)); }
+    V2Fields& u32(quint32 v)
+    {
+        for (int i = 3; i >= 0; --i)
+            out.append(char(v >> (8 * i)));
+        return *this;
+    }
+    V2Fields& flag(bool v) { return out.append(char(v ? 1 : 0)), *this; }
+    V2Fields& text(const QString& s) { return s.isNull() ? u32(0xffffffffu) : (u32(quint32(s.size())), out += s.toLatin1(), *this); }
+    V2Fields& vbytes(const QByteArray& b) { return var(quint64(b.size()) + 1), out += b, *this; }
+};
+
+TEST(Journal, JournalsOfEarlierVersionsAreStillUndone)
 {
-    for (const bool statusChanged : { false, true }) {
-        SCOPED_TRACE(statusChanged ? "status changed since (the digest decides)" : "as the batch left it");
-        Small lib(1);
-        const QString file = lib.path(QStringLiteral("0.mp3"));
-        const QByteArray before = readAll(file);
-        struct stat was {};
-        ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &was), 0);
-        lib.ws.setUndoJournal(nullptr);
-        ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("Changed"))).succeeded, 1);
-        const QByteArray after = readAll(file);
-        ASSERT_EQ(after.size(), before.size()); // a title of the ID3v1 block
-        struct stat now {};
-        ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &now), 0);
+    for (const int version : { 1, 2 }) {
+        for (const bool statusChanged : { false, true }) {
+            SCOPED_TRACE("version " + std::to_string(version)
+                + (statusChanged ? ", status changed since (the digest decides)" : ", as the batch left it"));
+            Small lib(1);
+            const QString file = lib.path(QStringLiteral("0.mp3"));
+            const QByteArray before = readAll(file);
+            struct stat was {};
+            ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &was), 0);
+            lib.ws.setUndoJournal(nullptr);
+            ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("Changed"))).succeeded, 1);
+            const QByteArray after = readAll(file);
+            ASSERT_EQ(after.size(), before.size()); // a title of the ID3v1 block
+            struct stat now {};
+            ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &now), 0);
 
-        // The head is the ID3v2 tag, the tail the ID3v1 block.
-        const qint64 head = 10 + ((qint64(before[6]) << 21) | (qint64(before[7]) << 14) | (qint64(before[8]) << 7) | before[9]);
-        const qint64 tail = 128;
-        const qint64 size = before.size();
-        QByteArray journal("ZRUNDO\0\1", 8);
-        journal += v1Record(1, v1Payload(QStringLiteral("Mass Tagged"), qint64(0)));
-        journal += v1Record(2,
-            v1Payload(file, true, true, qint64(size), qint64(was.st_mtim.tv_sec), qint64(was.st_mtim.tv_nsec),
-                qint64(was.st_atim.tv_sec), qint64(was.st_atim.tv_nsec), qint64(was.st_ctim.tv_sec),
-                qint64(was.st_ctim.tv_nsec), quint32(was.st_mode & 07777), head, tail, qint64(0), before.left(head),
-                before.right(tail), before.mid(head, 64), before.mid(size - tail - 64, 64)));
-        journal += v1Record(3, v1Payload(quint32(1)));
-        const QByteArray sha1
-            = QCryptographicHash::hash(after.left(head) + after.right(tail), QCryptographicHash::Sha1);
-        journal += v1Record(4,
-            v1Payload(quint32(0), file, qint64(size), qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec),
-                qint64(now.st_ctim.tv_sec), qint64(now.st_ctim.tv_nsec), quint32(now.st_mode & 07777), head, tail,
-                sha1, quint32(0)));
-        journal += v1Record(6, {});
-        writeAll(lib.state.path() + QStringLiteral("/00000001.journal"), journal);
-        if (statusChanged) {
-            ASSERT_EQ(::chmod(file.toLocal8Bit().constData(), now.st_mode & 07777), 0);
+            // The head is the ID3v2 tag, the tail the ID3v1 block.
+            const qint64 head = 10 + ((qint64(before[6]) << 21) | (qint64(before[7]) << 14) | (qint64(before[8]) << 7) | before[9]);
+            const qint64 tail = 128;
+            const qint64 size = before.size();
+            const QByteArray audioStart = before.mid(head, 64);
+            const QByteArray audioEnd = before.mid(size - tail - 64, 64);
+            QByteArray journal;
+            if (version == 1) {
+                journal = QByteArray("ZRUNDO\0\1", 8);
+                journal += v1Record(1, v1Payload(QStringLiteral("Mass Tagged"), qint64(0)));
+                journal += v1Record(2,
+                    v1Payload(file, true, true, qint64(size), qint64(was.st_mtim.tv_sec), qint64(was.st_mtim.tv_nsec),
+                        qint64(was.st_atim.tv_sec), qint64(was.st_atim.tv_nsec), qint64(was.st_ctim.tv_sec),
+                        qint64(was.st_ctim.tv_nsec), quint32(was.st_mode & 07777), head, tail, qint64(0),
+                        before.left(head), before.right(tail), audioStart, audioEnd));
+                journal += v1Record(3, v1Payload(quint32(1)));
+                const QByteArray sha1
+                    = QCryptographicHash::hash(after.left(head) + after.right(tail), QCryptographicHash::Sha1);
+                journal += v1Record(4,
+                    v1Payload(quint32(0), file, qint64(size), qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec),
+                        qint64(now.st_ctim.tv_sec), qint64(now.st_ctim.tv_nsec), quint32(now.st_mode & 07777), head,
+                        tail, sha1, quint32(0)));
+                journal += v1Record(6, {});
+            } else {
+                // The tag's padding: the run of zeros that ends it.
+                qint64 zerosAt = head;
+                while (zerosAt > 10 && before[zerosAt - 1] == 0)
+                    --zerosAt;
+                ASSERT_GE(head - zerosAt, 16) << "no padding to leave out";
+                V2Fields image;
+                image.var(0).text(file).flag(true).flag(true).svar(size).svar(was.st_mtim.tv_sec);
+                image.svar(was.st_mtim.tv_nsec).svar(was.st_atim.tv_sec).svar(was.st_atim.tv_nsec);
+                image.svar(was.st_ctim.tv_sec).svar(was.st_ctim.tv_nsec).var(was.st_mode & 07777).svar(head);
+                image.svar(tail).svar(0).vbytes(before.left(zerosAt)).svar(zerosAt).svar(head - zerosAt);
+                image.vbytes(before.right(tail)).vbytes(audioStart).vbytes(audioEnd);
+                const QByteArray changed = after.left(head) + after.right(tail);
+                XXH128_canonical_t digest;
+                XXH128_canonicalFromHash(&digest, XXH3_128bits(changed.constData(), std::size_t(changed.size())));
+                V2Fields end;
+                end.var(0).text(QString()).svar(size).svar(now.st_mtim.tv_sec).svar(now.st_mtim.tv_nsec);
+                end.svar(now.st_ctim.tv_sec).svar(now.st_ctim.tv_nsec).var(now.st_mode & 07777).svar(head).svar(tail);
+                end.vbytes(QByteArray(reinterpret_cast<const char*>(digest.digest), 16)).u32(0);
+                journal = QByteArray("ZRUNDO\0\2", 8);
+                journal = withRecord(journal, 1, v1Payload(QStringLiteral("Mass Tagged"), qint64(0)));
+                journal = withRecord(journal, 2, image.out);
+                journal = withRecord(journal, 3, v1Payload(quint32(1)));
+                journal = withRecord(journal, 4, end.out);
+                journal = withRecord(journal, 6, {});
+            }
+            writeAll(lib.state.path() + QStringLiteral("/00000001.journal"), journal);
+            if (statusChanged) {
+                ASSERT_EQ(::chmod(file.toLocal8Bit().constData(), now.st_mode & 07777), 0);
+            }
+
+            const QList<journal::BatchSummary> list = lib.journal.list();
+            ASSERT_EQ(list.size(), 1);
+            EXPECT_TRUE(list[0].problem.isEmpty()) << list[0].problem.toStdString();
+            EXPECT_EQ(list[0].files, 1);
+            const journal::UndoResult undone = journal::UndoBatch(lib.journal, 1, false, lib.fe);
+            ASSERT_TRUE(undone.ran) << undone.error.toStdString();
+            EXPECT_EQ(undone.restored, 1)
+                << (undone.files.isEmpty() ? std::string() : undone.files[0].reason.toStdString());
+            EXPECT_EQ(readAll(file), before);
+            // The old journal is marked as undone in its own version's terms.
+            const QList<journal::BatchSummary> listed = lib.journal.list();
+            ASSERT_EQ(listed.size(), 2);
+            EXPECT_TRUE(listed[1].problem.isEmpty()) << listed[1].problem.toStdString();
+            EXPECT_TRUE(listed[1].undone);
         }
-
-        const QList<journal::BatchSummary> list = lib.journal.list();
-        ASSERT_EQ(list.size(), 1);
-        EXPECT_TRUE(list[0].problem.isEmpty()) << list[0].problem.toStdString();
-        EXPECT_EQ(list[0].files, 1);
-        const journal::UndoResult undone = journal::UndoBatch(lib.journal, 1, false, lib.fe);
-        ASSERT_TRUE(undone.ran) << undone.error.toStdString();
-        EXPECT_EQ(undone.restored, 1) << (undone.files.isEmpty() ? std::string() : undone.files[0].reason.toStdString());
-        EXPECT_EQ(readAll(file), before);
-        // The old journal is marked as undone in its own version's terms.
-        const QList<journal::BatchSummary> listed = lib.journal.list();
-        ASSERT_EQ(listed.size(), 2);
-        EXPECT_TRUE(listed[1].problem.isEmpty()) << listed[1].problem.toStdString();
-        EXPECT_TRUE(listed[1].undone);
     }
 }
 

@@ -366,14 +366,11 @@ void BatchRecording::settle(
     if (!m_writer || index < 0 || index >= int(m_known.size()))
         return;
     Known& k = m_known[std::size_t(index)];
-    // What was read of the file is not needed once the end is settled (the
-    // image's samples of the audio may refer to it).
+    // What was read of the file is not needed once the end is settled.
     struct Drop {
         Known& k;
         ~Drop()
         {
-            k.image.audioStart.clear();
-            k.image.audioEnd.clear();
             if (k.read)
                 *k.read = handoff::Before();
             k.own.reset();

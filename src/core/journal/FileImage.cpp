@@ -134,6 +134,13 @@ QByteArray digestOf(const Source& src, std::int64_t head, std::int64_t tail, con
     return QByteArray(reinterpret_cast<const char*>(canonical.digest), qsizetype(sizeof canonical.digest));
 }
 
+// The digest of the `sample` first and last bytes of the `audio` bytes at
+// `from`.
+std::uint64_t audioDigestAt(const Source& src, std::int64_t from, std::int64_t audio, std::int64_t sample)
+{
+    return audioDigestOf(src.view(from, sample), src.view(from + audio - sample, sample));
+}
+
 // Finds where the audio captured in `before` lies in the file: its head is
 // the ID3v2 tag (with or without the bytes that were between the tag and
 // the first frame, or as long as it was), its tail the rest after the audio.
@@ -141,15 +148,15 @@ bool locateAudio(const Source& src, const FileImage& before, std::int64_t& head,
 {
     const std::int64_t size = src.size();
     const std::int64_t audio = before.audioLength();
+    const std::int64_t sample = before.audioSample();
     const std::int64_t tag = declaredTag(src.head(), size);
     const std::int64_t candidates[] = { tag, tag + before.junk, before.headLength };
-    for (std::int64_t h : candidates) {
+    for (std::size_t c = 0; c < std::size(candidates); ++c) {
+        const std::int64_t h = candidates[c];
         const std::int64_t t = size - h - audio;
-        if (h < 0 || t < 0)
+        if (h < 0 || t < 0 || std::find(candidates, candidates + c, h) != candidates + c)
             continue;
-        if (src.view(h, before.audioStart.size()) != before.audioStart)
-            continue;
-        if (src.view(h + audio - before.audioEnd.size(), before.audioEnd.size()) != before.audioEnd)
+        if (audioDigestAt(src, h, audio, sample) != before.audioDigest)
             continue;
         head = h;
         tail = t;
@@ -195,6 +202,24 @@ void paddingRun(const QByteArray& bytes, std::int64_t tag, std::int64_t& at, std
 }
 
 } // namespace
+
+std::int64_t FileImage::audioSample() const
+{
+    return std::clamp<std::int64_t>(audioLength(), 0, kSample);
+}
+
+std::uint64_t audioDigestOf(const QByteArray& start, const QByteArray& end)
+{
+    // The two ends one after the other, as one input.
+    char bytes[2 * kSample];
+    if (start.size() <= kSample && end.size() <= kSample) {
+        std::memcpy(bytes, start.constData(), std::size_t(start.size()));
+        std::memcpy(bytes + start.size(), end.constData(), std::size_t(end.size()));
+        return XXH3_64bits(bytes, std::size_t(start.size() + end.size()));
+    }
+    const QByteArray both = start + end;
+    return XXH3_64bits(both.constData(), std::size_t(both.size()));
+}
 
 QByteArray FileImage::headBytes() const
 {
@@ -282,9 +307,7 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
         image.head = std::move(whole);
     }
     image.tail = known ? src.view(tailStart, image.tailLength) : src.at(tailStart, image.tailLength);
-    const std::int64_t sample = std::min(kSample, image.audioLength());
-    image.audioStart = known ? src.view(head, sample) : src.at(head, sample);
-    image.audioEnd = known ? src.view(tailStart - sample, sample) : src.at(tailStart - sample, sample);
+    image.audioDigest = audioDigestAt(src, head, image.audioLength(), image.audioSample());
     if (read) {
         // What the session needs: the head region and the audio's first
         // bytes; the tail tags, the audio's last bytes and the footers
@@ -425,6 +448,22 @@ bool equalsImage(const QString& path, const FileImage& before)
     } catch (const FileException&) {
         return false;
     }
+}
+
+bool restoredEnds(const FileImage& before, const FileState& now, const QByteArray& first, const QByteArray& last,
+    QByteArray& head, QByteArray& tail)
+{
+    // The audio as it lies in the file now: [from, to).
+    const std::int64_t from = now.headLength;
+    const std::int64_t to = now.size - now.tailLength;
+    const std::int64_t sample = before.audioSample();
+    const std::int64_t lastStart = now.size - last.size();
+    if (from < 0 || to - from != before.audioLength() || from + sample > first.size() || to - sample < lastStart
+        || to > now.size)
+        return false;
+    head = before.headBytes() + first.mid(qsizetype(from), qsizetype(sample));
+    tail = last.mid(qsizetype(to - sample - lastStart), qsizetype(sample)) + before.tail;
+    return true;
 }
 
 void readEnds(const File& file, const FileState& now, QByteArray& first, QByteArray& last)

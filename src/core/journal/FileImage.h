@@ -18,9 +18,10 @@ namespace zr::journal {
 
 // What a file was before a batch changed it: the bytes a command may change
 // (the leading ID3v2 tag region, with any bytes between it and the first
-// audio frame, and the tail tags: ID3v1, Lyrics3, APE, MusicMatch) and a few
-// bytes at both ends of the audio between them, which no command changes.
-// Restoring the file is these head and tail bytes around the audio as it is.
+// audio frame, and the tail tags: ID3v1, Lyrics3, APE, MusicMatch) and a
+// digest of a few bytes at both ends of the audio between them, which no
+// command changes. Restoring the file is these head and tail bytes around
+// the audio as it is.
 struct FileImage {
     QString path;
     bool present = false;     // the file could be read when it was captured
@@ -38,7 +39,9 @@ struct FileImage {
     // `zerosAt` (headBytes() puts them back).
     QByteArray head, tail;
     std::int64_t zerosAt = 0, zeros = 0;
-    QByteArray audioStart, audioEnd; // samples of the audio's first and last bytes
+    // XXH3-64 of the audio's first and last bytes (audioSample() of each):
+    // where the audio lies in the file later is told by it.
+    std::uint64_t audioDigest = 0;
     // Memory the byte arrays above may refer to instead of owning their
     // bytes (an image loaded from the journal refers to the journal as read):
     // kept as long as the image. A byte array taken out of the image keeps
@@ -46,10 +49,9 @@ struct FileImage {
     std::shared_ptr<const void> storage;
 
     std::int64_t audioLength() const { return size - headLength - tailLength; }
-    std::int64_t journalBytes() const
-    {
-        return headLength - zeros + tailLength + audioStart.size() + audioEnd.size() + 256;
-    }
+    // How many bytes at each end of the audio the digest is of.
+    std::int64_t audioSample() const;
+    std::int64_t journalBytes() const { return headLength - zeros + tailLength + 256; }
     // The head's bytes as they are in the file.
     QByteArray headBytes() const;
 };
@@ -89,8 +91,12 @@ FileImage captureImage(const QString& path, bool content, std::int64_t framePosi
 FileImage captureImage(const File& file, bool content, std::int64_t framePosition = -1, handoff::Before* read = nullptr,
     handoff::Before* known = nullptr);
 
+// The digest of the audio's first and last bytes (`start`, `end`): of an
+// image's, or of the samples journals of the first versions kept.
+std::uint64_t audioDigestOf(const QByteArray& start, const QByteArray& end);
+
 // Reads what a file is now, telling its head and tail from the audio by the
-// samples of `before` (a content image). `digestLike`: a digest the state's
+// digest of `before` (a content image). `digestLike`: a digest the state's
 // is to be compared with (its kind is taken). Raises FileException.
 FileState captureState(const QString& path, const FileImage& before, const QByteArray& digestLike = {});
 // The same of a file that is open.
@@ -123,6 +129,13 @@ bool equalsImage(const QString& path, const FileImage& before);
 // the last 512). A small file is read whole, in one read: `last` is then
 // the same bytes as `first`. Raises FileException.
 void readEnds(const File& file, const FileState& now, QByteArray& first, QByteArray& last);
+
+// The first and last bytes of the file that restoreImage made of `before`
+// and the file `now` (whose ends `first` and `last` readEnds read): the
+// head and tail of `before` with the audio's sampled bytes next to them.
+// False when `first` and `last` do not hold those bytes.
+bool restoredEnds(const FileImage& before, const FileState& now, const QByteArray& first, const QByteArray& last,
+    QByteArray& head, QByteArray& tail);
 
 // Puts the head and tail of `before` back around the audio of the file at
 // `path`, whose head and tail are as `now` tells: in place when the lengths

@@ -40,7 +40,9 @@ std::shared_ptr<File> openToLook(const QString& path, std::atomic<int>& budget, 
     writable = false;
     if (budget.fetch_sub(1, std::memory_order_relaxed) > 0) {
         try {
-            auto file = std::make_shared<File>(path, File::Mode::ReadWrite);
+            // The batch left a regular file at this name (its end says
+            // so): opened as a listed one, checked once open.
+            auto file = std::make_shared<File>(path, File::Mode::ReadWriteListed);
             writable = true;
             return file;
         } catch (const FileException&) {
@@ -70,15 +72,18 @@ void forgetTrashEntry(const QString& trashed)
 }
 
 // The file now holds the old head and tail around its audio, whose first
-// and last bytes the image keeps: the undo's own journal takes its end state
-// from them and the status `st`, without reading the file again.
-void reportRestored(const QString& path, const FileImage& before, const struct stat& st)
+// and last bytes were read before the restore (`first`, `last`, the ends of
+// the file `now`): the undo's own journal takes its end state from them and
+// the status `st`, without reading the file again. (Where they were not
+// read, it reads the file.)
+void reportRestored(const QString& path, const FileImage& before, const FileState& now, const QByteArray& first,
+    const QByteArray& last, const struct stat& st)
 {
     handoff::After after;
+    if (!restoredEnds(before, now, first, last, after.head, after.tail))
+        return;
     after.path = path;
     after.status = { FileIdentity::fromStatus(st), st.st_ctim, std::uint32_t(st.st_mode & 07777) };
-    after.head = before.headBytes() + before.audioStart;
-    after.tail = before.audioEnd + before.tail;
     handoff::reportWritten(after);
 }
 
@@ -325,7 +330,7 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
                 struct stat st;
                 const int got = file.isOpen() ? ::fstat(file.handle(), &st) : ::stat(nativePath(where).constData(), &st);
                 if (got == 0)
-                    reportRestored(where, before, st);
+                    reportRestored(where, before, p.now, *first, *last, st);
             }
             file.close();
             out.done = true;

@@ -38,7 +38,8 @@ namespace {
 // (names in UTF-16, the tags' padding kept byte for byte, SHA-1 digests) is
 // still read. A journal of any other version is listed as such and never
 // read.
-const QByteArray kMagic("ZRUNDO\0\2", 8);
+const QByteArray kMagic("ZRUNDO\0\3", 8);
+const QByteArray kMagicV2("ZRUNDO\0\2", 8);
 const QByteArray kMagicV1("ZRUNDO\0\1", 8);
 
 enum RecordType : quint32 {
@@ -69,7 +70,7 @@ quint32 getU32(const char* p)
     return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
 }
 
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 
 // The checksum of a record's type, length and payload (`n` bytes at `p`)
 // in a journal of `version`: the low 32 bits of XXH3-64, or in version 1
@@ -424,12 +425,23 @@ bool unpackImage(const QByteArray& payload, int version, FileImage& i, const std
         u.flag(i.present).flag(i.content).svar(i.size).svar(i.mtimeSec).svar(i.mtimeNsec).svar(i.atimeSec);
         u.svar(i.atimeNsec).svar(i.ctimeSec).svar(i.ctimeNsec).var(i.mode).svar(i.headLength).svar(i.tailLength);
         u.svar(i.junk).vbytes(i.head).svar(i.zerosAt).svar(i.zeros);
-        u.vbytes(i.tail).vbytes(i.audioStart).vbytes(i.audioEnd);
+        u.vbytes(i.tail);
+        if (version >= 3) {
+            std::int64_t digest = 0;
+            u.i64(digest);
+            i.audioDigest = std::uint64_t(digest);
+        } else {
+            QByteArray start, end;
+            u.vbytes(start).vbytes(end);
+            i.audioDigest = audioDigestOf(start, end);
+        }
     } else {
         u.string(i.path);
         u.flag(i.present).flag(i.content).i64(i.size).i64(i.mtimeSec).i64(i.mtimeNsec).i64(i.atimeSec);
         u.i64(i.atimeNsec).i64(i.ctimeSec).i64(i.ctimeNsec).u32(i.mode).i64(i.headLength).i64(i.tailLength).i64(i.junk);
-        u.bytes(i.head).bytes(i.tail).bytes(i.audioStart).bytes(i.audioEnd);
+        QByteArray start, end;
+        u.bytes(i.head).bytes(i.tail).bytes(start).bytes(end);
+        i.audioDigest = audioDigestOf(start, end);
     }
     if (storage)
         i.storage = storage;
@@ -508,8 +520,7 @@ void imageFields(P& p, const FileImage& i, qsizetype shared)
         .svar(i.zerosAt)
         .svar(i.zeros)
         .vbytes(i.tail)
-        .vbytes(i.audioStart)
-        .vbytes(i.audioEnd);
+        .i64(qint64(i.audioDigest));
 }
 
 // `moved`: the file is no longer at its image's path (otherwise the path
@@ -733,7 +744,7 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
         }
     }
     const QByteArray magic = size < kMagic.size() ? QByteArray() : QByteArray::fromRawData(data, kMagic.size());
-    const int version = magic == kMagic ? 2 : magic == kMagicV1 ? 1 : 0;
+    const int version = magic == kMagic ? kVersion : magic == kMagicV2 ? 2 : magic == kMagicV1 ? 1 : 0;
     if (version == 0) {
         error = QStringLiteral("not an undo journal of this version");
         return false;
