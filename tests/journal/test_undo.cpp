@@ -421,24 +421,39 @@ TEST(Undo, PutsBackAccessAndModificationTimeAndModeExactly)
     }
 }
 
+// The undo's own journal records what each file became from the bytes the
+// undo read of it (kept from its check, or read again for the restore past
+// what it keeps): undoing the undo brings the batch back, whether the files
+// were rewritten (a longer tag) or patched in place.
 TEST(Undo, OfAnUndoBringsTheBatchBack)
 {
-    Journaled lib;
-    addVariedFiles(lib);
-    lib.loadAndSelect(ListKind::V2);
-    ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(1)).failed, 0);
-    const TreeSnapshot written = snapshot(lib);
-    ASSERT_TRUE(lib.undo().ran);
-    const QList<journal::BatchSummary> list = lib.journal.list();
-    ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list[0].operation, QStringLiteral("Undo of Mass Tagged"));
-    EXPECT_TRUE(list[1].undone);
-    // The first batch is undone: undoing it again is refused.
-    EXPECT_FALSE(lib.undo(2).ran);
-    const journal::UndoResult redo = lib.undo(1);
-    ASSERT_TRUE(redo.ran) << redo.error.toStdString();
-    EXPECT_EQ(redo.failed + redo.skipped, 0);
-    expectSameTree(written, snapshot(lib));
+    for (const bool many : { false, true }) {
+        SCOPED_TRACE(many ? "1,200 files patched in place" : "varied files rewritten");
+        Journaled lib;
+        if (many) {
+            // (With room in the tags, more than the undo keeps.)
+            Tags roomy = tagged("Artist", "Song", "Album");
+            roomy.v2Padding = 1024;
+            for (int i = 0; i < 1200; ++i)
+                lib.add(QStringLiteral("d%1/f%2.mp3").arg(i / 100).arg(i), roomy);
+        } else {
+            addVariedFiles(lib);
+        }
+        lib.loadAndSelect(ListKind::V2);
+        ASSERT_EQ(WriteTags(lib.ws, many ? shortTitleWrite() : longTitleWrite(1)).failed, 0);
+        const TreeSnapshot written = snapshot(lib);
+        ASSERT_TRUE(lib.undo().ran);
+        const QList<journal::BatchSummary> list = lib.journal.list();
+        ASSERT_EQ(list.size(), 2);
+        EXPECT_EQ(list[0].operation, QStringLiteral("Undo of Mass Tagged"));
+        EXPECT_TRUE(list[1].undone);
+        // The first batch is undone: undoing it again is refused.
+        EXPECT_FALSE(lib.undo(2).ran);
+        const journal::UndoResult redo = lib.undo(1);
+        ASSERT_TRUE(redo.ran) << redo.error.toStdString();
+        EXPECT_EQ(redo.failed + redo.skipped, 0);
+        expectSameTree(written, snapshot(lib));
+    }
 }
 
 TEST(Undo, LeavesAFileChangedAfterTheBatchAloneAndSaysWhy)
