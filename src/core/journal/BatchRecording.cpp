@@ -366,17 +366,11 @@ void BatchRecording::settle(
     if (!m_writer || index < 0 || index >= int(m_known.size()))
         return;
     Known& k = m_known[std::size_t(index)];
-    // What was read of the file is not needed once the end is settled.
-    struct Drop {
-        Known& k;
-        ~Drop()
-        {
-            if (k.read)
-                *k.read = handoff::Before();
-            k.own.reset();
-            k.read = nullptr;
-        }
-    } drop { k };
+    // What was read of the file is not needed any more.
+    if (k.read)
+        *k.read = handoff::Before();
+    k.own.reset();
+    k.read = nullptr;
     const FileImage& before = k.image;
     if (!before.present) {
         record(index, nullptr, false, false);

@@ -102,7 +102,7 @@ private:
     // What is known of one file: made by the pre-pass, settled by its Step
     // (on any thread).
     struct Known {
-        FileImage image; // without its head and tail; its samples until settled
+        FileImage image; // without its head and tail
         QStringList createdFolders;
         // What the pre-pass read, for the file's session: the caller's
         // (Target::known) or its own.

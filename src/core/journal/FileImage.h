@@ -85,9 +85,8 @@ struct FileState {
 FileImage captureImage(const QString& path, bool content, std::int64_t framePosition = -1, handoff::Before* read = nullptr);
 // The same of a file that is open. `known` (optional): what was read of the
 // file when it was opened (its first and last bytes), used instead of
-// reading them again. The image's bytes (head, tail and the audio's
-// samples) then refer to those bytes rather than copy them: they are valid
-// only as long as `known` keeps them.
+// reading them again. The image's head and tail then refer to those bytes
+// rather than copy them: they are valid only as long as `known` keeps them.
 FileImage captureImage(const File& file, bool content, std::int64_t framePosition = -1, handoff::Before* read = nullptr,
     handoff::Before* known = nullptr);
 
