@@ -5,9 +5,9 @@
 #include "commands/WriteTags.h"
 #include "journal/Undo.h"
 #include "journal/UndoJournal.h"
+#include "support/JournalFields.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -194,15 +194,16 @@ QByteArray withImagePathLength(QByteArray b, quint32 length)
 }
 
 // The journal with one more record of `type` and `payload` at its end, its
-// checksum right.
-QByteArray withRecord(QByteArray b, quint32 type, const QByteArray& payload)
+// checksum right (`checksum`: of the journal's version).
+QByteArray withRecord(QByteArray b, quint32 type, const QByteArray& payload,
+    quint32 (*checksum)(const char*, qsizetype) = checksumOf)
 {
     QByteArray r;
     for (const quint32 v : { type, quint32(payload.size()) })
         for (int i = 0; i < 4; ++i)
             r.append(char(v >> (8 * i)));
     r += payload;
-    const quint32 sum = checksumOf(r.constData(), r.size());
+    const quint32 sum = checksum(r.constData(), r.size());
     for (int i = 0; i < 4; ++i)
         r.append(char(sum >> (8 * i)));
     return b + r;
@@ -408,51 +409,11 @@ TEST(Journal, NamesOfEveryKindAreUndone)
 // and SHA-1 digests of what the batch left; the second packed numbers as
 // vars, left the tag's padding out, and kept the samples and XXH3-128
 // digests.
+// A record of the first version (CRC-32).
 QByteArray v1Record(quint32 type, const QByteArray& payload)
 {
-    QByteArray out;
-    const auto le = [&out](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            out.append(char((v >> (8 * i)) & 0xff));
-    };
-    le(type);
-    le(quint32(payload.size()));
-    out += payload;
-    le(crc32Of(out.constData(), out.size()));
-    return out;
+    return withRecord({}, type, payload, crc32Of);
 }
-
-template <typename... T>
-QByteArray v1Payload(const T&... values)
-{
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_6_0);
-    (s << ... << values);
-    return out;
-}
-
-// The fields of the second version's records.
-struct V2Fields {
-    QByteArray out;
-    V2Fields& var(quint64 v)
-    {
-        for (; v >= 0x80; v >>= 7)
-            out.append(char(v | 0x80));
-        out.append(char(v));
-        return *this;
-    }
-    V2Fields& svar(qint64 v) { return var((quint64(v) << 1) ^ quint64(v >> 63)); }
-    V2Fields& u32(quint32 v)
-    {
-        for (int i = 3; i >= 0; --i)
-            out.append(char(v >> (8 * i)));
-        return *this;
-    }
-    V2Fields& flag(bool v) { return out.append(char(v ? 1 : 0)), *this; }
-    V2Fields& text(const QString& s) { return s.isNull() ? u32(0xffffffffu) : (u32(quint32(s.size())), out += s.toLatin1(), *this); }
-    V2Fields& vbytes(const QByteArray& b) { return var(quint64(b.size()) + 1), out += b, *this; }
-};
 
 TEST(Journal, JournalsOfEarlierVersionsAreStillUndone)
 {
@@ -481,17 +442,17 @@ TEST(Journal, JournalsOfEarlierVersionsAreStillUndone)
             QByteArray journal;
             if (version == 1) {
                 journal = QByteArray("ZRUNDO\0\1", 8);
-                journal += v1Record(1, v1Payload(QStringLiteral("Mass Tagged"), qint64(0)));
+                journal += v1Record(1, streamed(QStringLiteral("Mass Tagged"), qint64(0)));
                 journal += v1Record(2,
-                    v1Payload(file, true, true, qint64(size), qint64(was.st_mtim.tv_sec), qint64(was.st_mtim.tv_nsec),
+                    streamed(file, true, true, qint64(size), qint64(was.st_mtim.tv_sec), qint64(was.st_mtim.tv_nsec),
                         qint64(was.st_atim.tv_sec), qint64(was.st_atim.tv_nsec), qint64(was.st_ctim.tv_sec),
                         qint64(was.st_ctim.tv_nsec), quint32(was.st_mode & 07777), head, tail, qint64(0),
                         before.left(head), before.right(tail), audioStart, audioEnd));
-                journal += v1Record(3, v1Payload(quint32(1)));
+                journal += v1Record(3, streamed(quint32(1)));
                 const QByteArray sha1
                     = QCryptographicHash::hash(after.left(head) + after.right(tail), QCryptographicHash::Sha1);
                 journal += v1Record(4,
-                    v1Payload(quint32(0), file, qint64(size), qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec),
+                    streamed(quint32(0), file, qint64(size), qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec),
                         qint64(now.st_ctim.tv_sec), qint64(now.st_ctim.tv_nsec), quint32(now.st_mode & 07777), head,
                         tail, sha1, quint32(0)));
                 journal += v1Record(6, {});
@@ -501,7 +462,7 @@ TEST(Journal, JournalsOfEarlierVersionsAreStillUndone)
                 while (zerosAt > 10 && before[zerosAt - 1] == 0)
                     --zerosAt;
                 ASSERT_GE(head - zerosAt, 16) << "no padding to leave out";
-                V2Fields image;
+                JournalFields image;
                 image.var(0).text(file).flag(true).flag(true).svar(size).svar(was.st_mtim.tv_sec);
                 image.svar(was.st_mtim.tv_nsec).svar(was.st_atim.tv_sec).svar(was.st_atim.tv_nsec);
                 image.svar(was.st_ctim.tv_sec).svar(was.st_ctim.tv_nsec).var(was.st_mode & 07777).svar(head);
@@ -510,14 +471,14 @@ TEST(Journal, JournalsOfEarlierVersionsAreStillUndone)
                 const QByteArray changed = after.left(head) + after.right(tail);
                 XXH128_canonical_t digest;
                 XXH128_canonicalFromHash(&digest, XXH3_128bits(changed.constData(), std::size_t(changed.size())));
-                V2Fields end;
+                JournalFields end;
                 end.var(0).text(QString()).svar(size).svar(now.st_mtim.tv_sec).svar(now.st_mtim.tv_nsec);
                 end.svar(now.st_ctim.tv_sec).svar(now.st_ctim.tv_nsec).var(now.st_mode & 07777).svar(head).svar(tail);
                 end.vbytes(QByteArray(reinterpret_cast<const char*>(digest.digest), 16)).u32(0);
                 journal = QByteArray("ZRUNDO\0\2", 8);
-                journal = withRecord(journal, 1, v1Payload(QStringLiteral("Mass Tagged"), qint64(0)));
+                journal = withRecord(journal, 1, streamed(QStringLiteral("Mass Tagged"), qint64(0)));
                 journal = withRecord(journal, 2, image.out);
-                journal = withRecord(journal, 3, v1Payload(quint32(1)));
+                journal = withRecord(journal, 3, streamed(quint32(1)));
                 journal = withRecord(journal, 4, end.out);
                 journal = withRecord(journal, 6, {});
             }
