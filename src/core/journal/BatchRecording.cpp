@@ -21,6 +21,14 @@ QString mib(std::int64_t bytes)
     return QString::number((bytes + (1 << 20) - 1) >> 20);
 }
 
+// Asks for the cache lines of [data, data + bytes) to be fetched.
+void prefetchLines(const void* data, std::size_t bytes)
+{
+    const auto* p = static_cast<const char*>(data);
+    for (std::size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(p + at);
+}
+
 } // namespace
 
 // How many more files may be kept open: the soft limit is raised towards the
@@ -220,6 +228,20 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     auto packChunk = [&](int c) noexcept {
         const int first = c * kChunk;
         const int last = std::min(first + kChunk, count);
+        // The load made these files' bytes on other threads a while ago:
+        // asking for all of a chunk's at once lets the memory fetch them side
+        // by side instead of one miss after another (a fifth of the pass).
+        for (int i = first; i < last; ++i) {
+            if (const handoff::Before* known = knowns[std::size_t(i)])
+                prefetchLines(known, sizeof(handoff::Before));
+        }
+        for (int i = first; i < last; ++i) {
+            if (const handoff::Before* known = knowns[std::size_t(i)]) {
+                prefetchLines(known->file.path().constData(), 64);
+                prefetchLines(known->head.constData(), 64);
+                prefetchLines(known->tail.constData(), known->tail.size());
+            }
+        }
         for (int i = first; i < last; ++i)
             fromCaller(i);
         std::unique_ptr<Packed> p;
