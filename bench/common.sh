@@ -4,7 +4,8 @@
 #                   afterwards unless WORK is given), and the library
 #                   $WORK/lib$files (made once, kept in a given WORK)
 #   fresh_copy      $copy becomes a copy of the library, read once so that
-#                   the cache is warm, and flushed to the disk (not timed)
+#                   the cache is warm, and settled on the disk (not timed)
+#   settle          what was written is on the disk, the file system at rest
 #   timed CMD...    the wall time of CMD in microseconds (its output dropped)
 #   keep_best NAME T  NAME becomes T when it is empty or larger
 #   seconds US      microseconds as seconds with three decimals
@@ -28,9 +29,18 @@ fresh_copy() {
   rm -rf "$copy"
   cp -a "$lib" "$copy"
   find "$copy" -type f -exec cat {} + > /dev/null
-  # On the disk before the run, like a library that was not written a
-  # moment ago: otherwise its pages are written back during the run, and
-  # whatever flushes a file then waits for them too.
+  settle
+}
+
+# Everything written so far on the disk, like a library that was not
+# written a moment ago: otherwise its pages are written back during the
+# timed run, and whatever flushes a file then waits for them too. Twice:
+# after the first sync the file system still has metadata to write, and the
+# first flush of the run waits for it (measured here: the journal's 2 MB
+# flush took 4.9 ms after one sync, 2.6 ms after two, as after a minute's
+# rest; medians of five).
+settle() {
+  sync
   sync
 }
 

@@ -5,8 +5,9 @@
 # also as a ratio to the journaled write's, which it should not pass). Each
 # write runs on a fresh copy of the library (the copy is not timed; it also
 # warms the cache). A run times both writes a few seconds apart, in turn
-# off first and on first, and the undo right after the journaled write; the
-# undo is checked: the copy is byte for byte the library again.
+# off first and on first, and the undo after the journaled write; each
+# starts on a settled disk (bench/common.sh). The undo is checked: the copy
+# is byte for byte the library again.
 #
 # The figure to go by is the ratio within each run, as the median over the
 # runs with the middle half of them around it: on a busy machine (or a VM)
@@ -49,6 +50,7 @@ write_on_and_undo() {
   t=$(timed "$cli" --settings "$on" write --v2 --artist X -r "$copy")
   keep_best best_on "$t"
   all_on+=("$t")
+  settle
   t=$(timed "$cli" --settings "$on" undo)
   keep_best best_undo "$t"
   all_undo+=("$t")
