@@ -491,8 +491,9 @@ TEST(Undo, LeavesAFileChangedAfterTheBatchAloneAndSaysWhy)
 
 // Another program writes a file after the batch and puts its modification
 // time back: only the status-change time tells, and the digest of its tags
-// then shows the change, so it is left alone. A file whose status changed
-// but whose bytes did not (its times set to what they were) is restored.
+// then shows the change, so it is left alone, its access time too (reading
+// it to tell is no use of it). A file whose status changed but whose bytes
+// did not (its times set to what they were) is restored.
 TEST(Undo, ADigestTellsAFileWrittenWithItsTimePutBack)
 {
     Journaled lib;
@@ -519,6 +520,12 @@ TEST(Undo, ADigestTellsAFileWrittenWithItsTimePutBack)
         writeAll(path, theirs);
     });
     sameTimesAfter(QStringLiteral("touched.mp3"), [](const QString&) {});
+    auto accessed = [&](const char* rel) {
+        struct stat st {};
+        EXPECT_EQ(::stat(nativePath(lib.path(QString::fromLatin1(rel))).constData(), &st), 0);
+        return st.st_atim;
+    };
+    const timespec theirsAccessed = accessed("written.mp3");
 
     const journal::UndoResult r = lib.undo();
     ASSERT_TRUE(r.ran) << r.error.toStdString();
@@ -530,6 +537,8 @@ TEST(Undo, ADigestTellsAFileWrittenWithItsTimePutBack)
             EXPECT_EQ(f.reason, QStringLiteral("the file was changed after the batch (its tags differ)"));
         }
     }
+    EXPECT_EQ(accessed("written.mp3").tv_sec, theirsAccessed.tv_sec);
+    EXPECT_EQ(accessed("written.mp3").tv_nsec, theirsAccessed.tv_nsec);
     EXPECT_EQ(readAll(lib.path(QStringLiteral("written.mp3"))), theirs);
     EXPECT_EQ(readAll(lib.path(QStringLiteral("touched.mp3"))), before[QStringLiteral("touched.mp3")].bytes);
     EXPECT_EQ(readAll(lib.path(QStringLiteral("kept.mp3"))), before[QStringLiteral("kept.mp3")].bytes);

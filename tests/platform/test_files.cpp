@@ -188,3 +188,41 @@ TEST(File, ANameListedAsARegularFileIsCheckedWhenOpened)
     }
     EXPECT_EQ(readAll(regular), "xbc");
 }
+
+// Reads through a file opened to keep its access time leave that time as it
+// was, also where the file system would set it (an access time before the
+// modification time is set by the next read under relatime), and through a
+// link.
+TEST(File, ReadsCanKeepTheAccessTime)
+{
+    TempDir dir;
+    const QString path = dir.write("a.mp3", "abc");
+    const QString linked = dir.file("linked.mp3");
+    ASSERT_EQ(::symlink("a.mp3", nativePath(linked).constData()), 0);
+    constexpr time_t kAccessed = 1000000000;
+    auto age = [&] {
+        const timespec times[2] = { { kAccessed, 0 }, { kAccessed + 1000, 0 } };
+        ASSERT_EQ(::utimensat(AT_FDCWD, nativePath(path).constData(), times, 0), 0);
+    };
+    auto accessed = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(nativePath(path).constData(), &st), 0);
+        return st.st_atim.tv_sec;
+    };
+    age();
+    {
+        const File plain(path, File::Mode::Read);
+        plain.readAt(0, 3);
+    }
+    if (accessed() == kAccessed)
+        GTEST_SKIP() << "reads do not set access times on this file system";
+    for (const File::Mode mode : { File::Mode::Read, File::Mode::ReadWrite, File::Mode::ReadWriteListed }) {
+        for (const QString& name : { path, linked }) {
+            SCOPED_TRACE(name.toStdString() + " as mode " + std::to_string(int(mode)));
+            age();
+            const File kept(name, mode, File::AccessTime::Kept);
+            EXPECT_EQ(kept.readAt(0, 3), "abc");
+            EXPECT_EQ(accessed(), kAccessed);
+        }
+    }
+}

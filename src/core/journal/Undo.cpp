@@ -35,6 +35,10 @@ struct Planned {
 // Opens a file to look at it, for reading and writing where it may be (so
 // that the undo's own journal and the restore use the same open file), as
 // long as the open-file limit leaves room. `writable` tells which it is.
+// Its reads keep the access time: the batch moved the modification time
+// past it, so that each first read would set it (a write of the file's
+// inode: about 5 % of the undo of 5,000 files), and a file that is
+// restored gets its times back anyway.
 std::shared_ptr<File> openToLook(const QString& path, std::atomic<int>& budget, bool& writable)
 {
     writable = false;
@@ -42,14 +46,14 @@ std::shared_ptr<File> openToLook(const QString& path, std::atomic<int>& budget, 
         try {
             // The batch left a regular file at this name (its end says
             // so): opened as a listed one, checked once open.
-            auto file = std::make_shared<File>(path, File::Mode::ReadWriteListed);
+            auto file = std::make_shared<File>(path, File::Mode::ReadWriteListed, File::AccessTime::Kept);
             writable = true;
             return file;
         } catch (const FileException&) {
         }
     }
     budget.fetch_add(1, std::memory_order_relaxed);
-    return std::make_shared<File>(path, File::Mode::Read);
+    return std::make_shared<File>(path, File::Mode::Read, File::AccessTime::Kept);
 }
 
 QString whyNotOpened(const FileException& ex)

@@ -109,10 +109,12 @@ QString displayPath(const QString& path)
     return out;
 }
 
-File::File(const QString& path, Mode mode)
+File::File(const QString& path, Mode mode, AccessTime accessTime)
     : m_path(path)
 {
     int flags = O_CLOEXEC;
+    if (accessTime == AccessTime::Kept)
+        flags |= O_NOATIME;
     switch (mode) {
     // Without O_NONBLOCK, opening a named pipe waits for a writer, forever.
     case Mode::Read:
@@ -139,12 +141,20 @@ File::File(const QString& path, Mode mode)
         if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
             throw FileException(FileCause::NotRegularFile, 0, m_path);
     }
-    do {
-        m_fd = ::open(native.constData(), flags, mode == Mode::CreateNew ? 0600 : 0666);
-    } while (m_fd < 0 && errno == EINTR);
+    auto open = [&] {
+        do {
+            m_fd = ::open(native.constData(), flags, mode == Mode::CreateNew ? 0600 : 0666);
+        } while (m_fd < 0 && errno == EINTR);
+    };
+    open();
+    if (m_fd < 0 && errno == EPERM && (flags & O_NOATIME)) {
+        // Only the owner (or a privileged user) may keep the access time.
+        flags &= ~O_NOATIME;
+        open();
+    }
     if (m_fd < 0 && mode == Mode::ReadWriteListed && errno == ELOOP) {
         // A link: checked like any name before it is opened.
-        *this = File(path, Mode::ReadWrite);
+        *this = File(path, Mode::ReadWrite, accessTime);
         return;
     }
     if (m_fd < 0)

@@ -27,9 +27,15 @@ public:
         CreateNew,  // new file, must not exist yet (mode 0600 until chmod)
         Truncate,   // create or empty a file for writing
     };
+    // What reads through the file do to its access time.
+    enum class AccessTime {
+        Updated, // as the file system's mount options say
+        Kept,    // left as it is (O_NOATIME) where the file is ours; a file
+                 // of another owner is opened as with Updated
+    };
 
     File() = default;
-    File(const QString& path, Mode mode);
+    File(const QString& path, Mode mode, AccessTime accessTime = AccessTime::Updated);
     ~File();
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
