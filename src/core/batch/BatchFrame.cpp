@@ -74,17 +74,26 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         m_workspace.frontEnd().showMessage(noItemsSelectedText(), MessageIcon::None);
         return result;
     }
-    // A row's file as the walk hands it to the work: the file the load
-    // kept of it (`kept`), when it is the row's, has its path made already.
+    // A row's file as the journal reads it: the file the load kept of it
+    // (`known`), when it is the row's, has its path made already.
+    auto targetOf = [&](int r) {
+        journal::BatchRecording::Target t;
+        t.known = m_workspace.keptFile(list.fileIndex(r));
+        const LoadedFile& records = list.fileAt(r);
+        t.path = t.known && records.path.fullPath == t.known->path ? t.known->path : list.GetItemPath(r);
+        t.framePosition = records.mpeg.headerPosition;
+        return t;
+    };
+    // The same as the walk hands it to the work.
     auto unitOf = [&](int r) {
         auto unit = std::make_unique<Unit>();
-        unit->kept = m_workspace.keptFile(list.fileIndex(r));
-        const LoadedFile& records = list.fileAt(r);
-        unit->file.path = unit->kept && records.path.fullPath == unit->kept->path ? unit->kept->path : list.GetItemPath(r);
+        journal::BatchRecording::Target t = targetOf(r);
+        unit->kept = t.known;
+        unit->file.path = std::move(t.path);
         unit->file.row = r;
         unit->file.list = walked;
         unit->file.otherRow = other.rowOfFile(list.fileIndex(r));
-        unit->framePosition = records.mpeg.headerPosition;
+        unit->framePosition = t.framePosition;
         return unit;
     };
     // Spread over threads, the files are walked once, before anything
@@ -112,8 +121,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             journaled.reserve(std::size_t(result.total));
             for (int r = row; r >= 0; r = list.selection().next(r)) {
                 journaled.push_back(r);
-                const std::unique_ptr<Unit> unit = unitOf(r);
-                targets.append({ unit->file.path, unit->framePosition, nullptr, unit->kept });
+                targets.append(targetOf(r));
             }
         }
         auto outcome = journal::BatchRecording::Outcome::Recording;
