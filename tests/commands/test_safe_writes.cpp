@@ -17,6 +17,8 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <grp.h>
+#include <unistd.h>
 
 using namespace zr;
 using namespace zr::test;
@@ -297,6 +299,109 @@ TEST(SafeWrites, ARewriteKeepsTheInodesMetadataAndLinks)
     EXPECT_EQ(readAll(path), linked);
     EXPECT_EQ(readAll(second), linked);
     EXPECT_EQ(statOf(path).st_nlink, 2u);
+}
+
+// Run by a user who cannot give a new file the old owner and group, a
+// change is made in place where the tag fits (even when it touches both ends
+// of the file), and a growing one is refused: a new file would quietly
+// belong to that user and group. The change runs in a child process as
+// nobody:nogroup, without other groups.
+TEST(SafeWrites, ARewriteNeverGivesTheFileAwayQuietly)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the files other owners and to become nobody";
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNogroup = 65534;
+    const QString refused = QStringLiteral("ERROR: The change needs a rewrite, and the new file could not keep the owner "
+                                           "and group of the old one (it belongs to another user, or to a group you are "
+                                           "not in); the file was left unchanged.");
+    enum class Expect { Refused, InPlace, Rewritten };
+    struct Case {
+        const char* name;
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+        void (*change)(TagFile&);
+        Expect expect;
+    };
+    const Case cases[] = {
+        { "own file, group not ours, growing", kNobody, 0, 0640, growing, Expect::Refused },
+        { "own file, group not ours, both ends", kNobody, 0, 0640, bothEnds, Expect::InPlace },
+        { "own file, group not ours, title", kNobody, 0, 0640, titleInPlace, Expect::InPlace },
+        { "another user's file, growing", 1234, kNogroup, 0666, growing, Expect::Refused },
+        { "another user's file, both ends", 1234, kNogroup, 0666, bothEnds, Expect::InPlace },
+        { "own file and group, growing", kNobody, kNogroup, 0640, growing, Expect::Rewritten },
+        { "own file and group, both ends", kNobody, kNogroup, 0640, bothEnds, Expect::Rewritten },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(::chmod(native(dir.path()).constData(), 0777), 0);
+        const QString path = dir.write("a.mp3", tagged());
+        ASSERT_EQ(::chown(native(path).constData(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(native(path).constData(), c.mode), 0);
+        const struct stat before = statOf(path);
+
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            QByteArray status = "OK";
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kNogroup, kNogroup, kNogroup) != 0
+                || ::setresuid(kNobody, kNobody, kNobody) != 0) {
+                status = "cannot become nobody";
+            } else {
+                try {
+                    changeTagFile(path, c.change);
+                } catch (const FileException& e) {
+                    status = CErrorStatus::fromException(e).GetStatusText().toUtf8();
+                } catch (...) {
+                    status = "another failure";
+                }
+            }
+            (void)!::write(pipeFds[1], status.constData(), std::size_t(status.size()));
+            ::_exit(0);
+        }
+        ::close(pipeFds[1]);
+        QByteArray status;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            status.append(buffer, qsizetype(n));
+        ::close(pipeFds[0]);
+        int exitStatus = 0;
+        ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);
+
+        const struct stat after = statOf(path);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(leftovers(dir.path()), 0);
+        switch (c.expect) {
+        case Expect::Refused:
+            EXPECT_EQ(QString::fromUtf8(status), refused);
+            EXPECT_EQ(readAll(path), tagged());
+            break;
+        case Expect::InPlace:
+        case Expect::Rewritten: {
+            EXPECT_EQ(status, "OK");
+            if (c.expect == Expect::InPlace)
+                EXPECT_EQ(after.st_ino, before.st_ino);
+            else
+                EXPECT_NE(after.st_ino, before.st_ino);
+            if (c.change == growing) {
+                EXPECT_EQ(v2Of(path).comment.size(), 6000);
+            } else {
+                EXPECT_EQ(v2Of(path).title, "New title");
+                EXPECT_EQ(v1Of(path).title, c.change == bothEnds ? "New v1" : "Old v1");
+            }
+            // The audio is where it was, whole.
+            EXPECT_TRUE(readAll(path).contains(audio()));
+            break;
+        }
+        }
+    }
 }
 
 // A write that fails puts back the mode it had to change to write.

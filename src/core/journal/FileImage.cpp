@@ -544,7 +544,7 @@ void restoreImage(const QString& path, const FileImage& before, const FileState&
         }
         return;
     }
-    ReplacementFile replacement(path);
+    ReplacementFile replacement(path, ReplacementFile::Owner::Required);
     File& out = replacement.file();
     File opened;
     if (!file.isOpen())

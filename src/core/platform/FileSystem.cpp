@@ -282,7 +282,7 @@ int removeStaleReplacements(const QString& folder)
     return removed;
 }
 
-ReplacementFile::ReplacementFile(const QString& target)
+ReplacementFile::ReplacementFile(const QString& target, Owner owner)
     : m_target(target)
 {
     // Replace the file a symbolic link points to, not the link itself.
@@ -324,7 +324,7 @@ ReplacementFile::ReplacementFile(const QString& target)
     ::flock(m_file.handle(), LOCK_EX | LOCK_NB);
     try {
         if (targetExists)
-            copyMetadata(nativeTarget);
+            copyMetadata(nativeTarget, owner);
         else
             ::fchmod(m_file.handle(), 0666 & ~processUmask());
     } catch (...) {
@@ -333,7 +333,7 @@ ReplacementFile::ReplacementFile(const QString& target)
     }
 }
 
-void ReplacementFile::copyMetadata(const QByteArray& nativeTarget)
+void ReplacementFile::copyMetadata(const QByteArray& nativeTarget, Owner owner)
 {
     struct stat st;
     if (::stat(nativeTarget.constData(), &st) != 0)
@@ -342,6 +342,15 @@ void ReplacementFile::copyMetadata(const QByteArray& nativeTarget)
     // The owner can only be given away by root; the group by a member of it.
     if (::fchown(fd, st.st_uid, st.st_gid) != 0)
         (void)::fchown(fd, uid_t(-1), st.st_gid);
+    if (owner == Owner::Required) {
+        // What the new file got is the answer (set-group-ID folders,
+        // capabilities and user namespaces all play a part).
+        struct stat made;
+        if (::fstat(fd, &made) != 0)
+            throw FileException::fromErrno(m_target, errno);
+        if (made.st_uid != st.st_uid || made.st_gid != st.st_gid)
+            throw FileException(FileCause::OwnerNotKept, 0, m_target);
+    }
     if (::fchmod(fd, st.st_mode & 07777) != 0)
         throw FileException::fromErrno(m_target, errno);
 

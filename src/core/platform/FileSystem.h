@@ -63,12 +63,18 @@ QString withValidName(const QString& path);
 //   ".NAME.zr-XXXX.tmp", locked while it is written; such files that no
 //   process holds any more (left by a crash) are removed the next time a
 //   replacement is made in their folder.
-// - The new file takes the owner (or at least the group), the permissions,
-//   the extended attributes and the ACLs of the target when the target
-//   exists. A target that is not a regular file raises NotRegularFile.
+// - The new file takes the owner and group, the permissions, the extended
+//   attributes and the ACLs of the target when the target exists. Only root
+//   may give a file away, and only a member of a group may give it that
+//   group: with Owner::Required a new file that cannot have both raises
+//   OwnerNotKept (nothing is left behind); with Owner::BestEffort (files the
+//   user saves, such as an export) it keeps what it can, the group alone
+//   where only that may be set. A target that is not a regular file raises
+//   NotRegularFile.
 class ReplacementFile {
 public:
-    explicit ReplacementFile(const QString& target);
+    enum class Owner { BestEffort, Required };
+    explicit ReplacementFile(const QString& target, Owner owner = Owner::BestEffort);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -87,7 +93,7 @@ public:
     void discard() noexcept;
 
 private:
-    void copyMetadata(const QByteArray& nativeTarget);
+    void copyMetadata(const QByteArray& nativeTarget, Owner owner);
 
     QString m_target;
     QString m_tempPath;

@@ -402,14 +402,21 @@ void TagFile::commitInPlace(const std::optional<QByteArray>& newTag)
     // Changes in more than one place (both ends of the file, or a patch and
     // a new length) are written together through a new file, so that the
     // file is wholly old or wholly new whenever the program stops. A file
-    // with other names keeps its inode: it is patched in place.
+    // with other names keeps its inode: it is patched in place; so is one
+    // whose owner and group a new file could not take.
     const int steps = int(patches.size()) + (newLength != m_size ? 1 : 0);
     if (steps > 1 && linkCount(m_file) == 1) {
         std::optional<QByteArray> region;
         if (newTag && !newTag->isEmpty())
             region = patches.first().bytes;
-        commitRewrite(region);
-        return;
+        try {
+            commitRewrite(region);
+            return;
+        } catch (const FileException& e) {
+            // Refused before anything was written.
+            if (e.cause() != FileCause::OwnerNotKept)
+                throw;
+        }
     }
 
     checkUnchanged();
@@ -501,7 +508,9 @@ void TagFile::commitRewrite(const std::optional<QByteArray>& region)
     // A new inode would leave the file's other names with the old bytes.
     if (linkCount(m_file) > 1)
         throw FileException(FileCause::HardLinked, 0, m_path);
-    ReplacementFile replacement(m_path);
+    // A new file of another owner or group would quietly change who may
+    // read the file.
+    ReplacementFile replacement(m_path, ReplacementFile::Owner::Required);
     File& out = replacement.file();
     std::int64_t pos = 0;
     // Without a new leading region the file is copied from its start.

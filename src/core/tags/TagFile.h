@@ -94,7 +94,8 @@ public:
     bool hasChanges() const;
     // Writes every change; raises FileException (or std::bad_alloc) with the
     // file left as it was. A rewrite of a file with other names (hard links)
-    // is refused (HardLinked). An ID3v2 change is refused (TagPastEnd) when the
+    // is refused (HardLinked), and one whose new file could not keep the
+    // owner and group (OwnerNotKept). An ID3v2 change is refused (TagPastEnd) when the
     // tag's header claims more bytes than the file has or reaches into the
     // ID3v1 block, and (TagTooLarge)
     // when the new tag would not fit a tag header's size field.
