@@ -134,14 +134,17 @@ const Registrar registrar({
     QStringLiteral("[--columns NAME,...] [--sort NAME[:desc]] [--csv] PATH..."),
     QStringLiteral("loads each folder (with -r its subfolders too; files named directly form one list) and prints "
                    "the rows of the ID3v1.1 list (--v2: the ID3v2.x list) in the export format: a heading, then one "
-                   "line per file, tab-separated, CR LF line ends"),
+                   "line per file, tab-separated, CR LF line ends; a cell that begins with =, +, -, @, a tab or a "
+                   "carriage return and is not a plain number starts with an apostrophe, so that a spreadsheet shows "
+                   "it as text instead of running it as a formula (--json prints the exact values)"),
     {
         { QStringLiteral("columns"), true, QStringLiteral("NAME,..."),
             QStringLiteral("columns to print, by header name in any case (default: all, Status last)") },
         { QStringLiteral("sort"), true, QStringLiteral("NAME[:desc]"),
             QStringLiteral("sort by a column (default: by file name)") },
         { QStringLiteral("csv"), false, QString(),
-            QStringLiteral("CSV instead of tab-separated text (RFC 4180 quoting, UTF-8), as Export Data writes it") },
+            QStringLiteral("CSV instead of tab-separated text (RFC 4180 quoting, UTF-8, formulas marked as text), "
+                           "as Export Data writes it") },
     },
     &runList,
     true,

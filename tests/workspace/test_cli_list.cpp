@@ -75,6 +75,23 @@ TEST(ListCommand, CsvUsesTheExportWriter)
     EXPECT_EQ(r.out, QByteArray("FileName,TagInfo\r\n\"a, b.mp3\",No ID3v1.1 Tag\r\n"));
 }
 
+// A name a spreadsheet would run as a formula is marked as text in the
+// tab-separated and CSV output; --json keeps the exact value.
+TEST(ListCommand, FormulasAreMarkedAsTextButJsonKeepsTheValue)
+{
+    TempDir dir;
+    dir.write(QStringLiteral("=1+2.mp3"), mp3Bytes());
+    const QStringList columns { QStringLiteral("--columns"), QStringLiteral("FileName") };
+    const CliRun tab = runCli(QStringList { QStringLiteral("list") } << columns << dir.path());
+    EXPECT_EQ(tab.exitCode, 0) << tab.err.toStdString();
+    EXPECT_EQ(tab.out, QByteArray("\"FileName\"\r\n\"'=1+2.mp3\"\r\n"));
+    const CliRun csv = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--csv") } << columns << dir.path());
+    EXPECT_EQ(csv.out, QByteArray("FileName\r\n'=1+2.mp3\r\n"));
+    const CliRun json = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--json") } << columns << dir.path());
+    EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+    EXPECT_TRUE(json.out.contains("\"FileName\":\"=1+2.mp3\"")) << json.out.toStdString();
+}
+
 TEST(ListCommand, DefaultColumnsEndWithStatus)
 {
     TempDir dir;

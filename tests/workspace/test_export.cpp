@@ -178,3 +178,63 @@ TEST_F(Export, AFolderThatDoesNotExistIsReported)
     ASSERT_EQ(fe.messages.size(), 1);
     EXPECT_TRUE(fe.messages[0].text.contains(QLatin1String("ERROR: ")));
 }
+
+// Texts a spreadsheet would run as formulas are marked as text with a leading
+// apostrophe in both formats, whichever column they are in; numbers, and
+// texts that merely contain such a character, stay as they are.
+TEST(ExportFormulas, CellsThatWouldRunAsFormulasGetAnApostrophe)
+{
+    struct Case {
+        const char* title;
+        const char* tab; // the title's field as each format writes it
+        const char* csv;
+    };
+    const Case cases[] = {
+        { "=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"http://x\")\"", "\"'=HYPERLINK(\"\"http://x\"\")\"" },
+        { "+cmd|' /C calc'!A0", "\"'+cmd|' /C calc'!A0\"", "'+cmd|' /C calc'!A0" },
+        { "@SUM(1+1)", "\"'@SUM(1+1)\"", "'@SUM(1+1)" },
+        { "-2+3", "\"'-2+3\"", "'-2+3" },
+        { "-", "\"'-\"", "'-" },
+        { "\t=1+1", "\" =1+1\"", "\"'\t=1+1\"" },
+        { "\r=1+1", "\" =1+1\"", "\"'\r=1+1\"" },
+        { "-5", "\"-5\"", "-5" },
+        { "+1.5", "\"+1.5\"", "+1.5" },
+        { "-.5", "\"-.5\"", "-.5" },
+        { "1985", "\"1985\"", "1985" },
+        { "a=b", "\"a=b\"", "a=b" },
+        { " =1", "\" =1\"", "\" =1\"" },
+        { "'quoted'", "\"'quoted'\"", "'quoted'" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        RecordingFrontEnd fe;
+        Workspace ws { fe };
+        RecordSpec s;
+        s.path = QStringLiteral("/m/a.mp3");
+        s.title = QString::fromUtf8(c.title);
+        adopt(ws, { s });
+        FileList& list = ws.list(ListKind::V1);
+        const QString tab = exporting::rowLine(list, 0, { 1 }, exporting::Format::Tab);
+        EXPECT_EQ(tab, QString::fromUtf8(c.tab) + QStringLiteral("\r\n"));
+        const QString csv = exporting::rowLine(list, 0, { 1 }, exporting::Format::Csv);
+        EXPECT_EQ(csv, QString::fromUtf8(c.csv) + QStringLiteral("\r\n"));
+    }
+}
+
+// The file name is a cell like any other; so is every column of the
+// ID3v2.x list.
+TEST(ExportFormulas, FileNamesAndTagTextsOfBothListsAreCovered)
+{
+    RecordingFrontEnd fe;
+    Workspace ws { fe };
+    RecordSpec s;
+    s.path = QStringLiteral("/m/=1+2.mp3");
+    s.title = QStringLiteral("@title");
+    adopt(ws, { s });
+    for (const ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        FileList& list = ws.list(kind);
+        EXPECT_EQ(exporting::rowLine(list, 0, { 0 }, exporting::Format::Csv), QStringLiteral("'=1+2.mp3\r\n"));
+        EXPECT_EQ(exporting::rowLine(list, 0, { 0 }, exporting::Format::Tab), QStringLiteral("\"'=1+2.mp3\"\r\n"));
+    }
+    EXPECT_EQ(exporting::rowLine(ws.list(ListKind::V1), 0, { 1 }, exporting::Format::Csv), QStringLiteral("'@title\r\n"));
+}

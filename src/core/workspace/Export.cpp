@@ -77,11 +77,31 @@ QString oneLine(QString text)
     return text;
 }
 
+// A sign, digits, at most one decimal point among them, nothing else.
+bool isPlainNumber(const QString& text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= u'0' && text[i] <= u'9')
+            digits = true;
+        else if (text[i] == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
 // A cell as the format writes it: CSV quotes tabs and line breaks, the
-// tab-separated text shows them as spaces.
+// tab-separated text shows them as spaces; either way a text that a
+// spreadsheet would take for a formula is marked as text.
 QString cellField(const FileList& list, int row, int column, Format format)
 {
-    return format == Format::Tab ? oneLine(list.cellText(row, column)) : list.cellText(row, column);
+    return asSpreadsheetText(format == Format::Tab ? oneLine(list.cellText(row, column)) : list.cellText(row, column));
 }
 
 } // namespace
@@ -94,6 +114,18 @@ Format formatFromSetting(int value)
 QString fileSuffix(Format format)
 {
     return format == Format::Csv ? QStringLiteral(".csv") : QStringLiteral(".txt");
+}
+
+QString asSpreadsheetText(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    const QChar first = text.front();
+    const bool formulaStart = first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t'
+        || first == u'\r';
+    if (!formulaStart || isPlainNumber(text))
+        return text;
+    return QLatin1Char('\'') + text;
 }
 
 QString field(const QString& text, Format format)

@@ -9,7 +9,7 @@
 namespace zr {
 
 // The export of a list: a heading line of column names, then one line per
-// row with the cell texts, exactly as the list shows them. Every line ends
+// row with the cell texts as the list shows them (asSpreadsheetText). Every line ends
 // with CR LF; column indices outside the list's table are skipped.
 //
 // Tab-separated text (the classic format): every field in double quotes,
@@ -27,6 +27,15 @@ enum class Format { Tab = 0, Csv = 1 };
 Format formatFromSetting(int value);
 // ".txt" or ".csv".
 QString fileSuffix(Format format);
+
+// A cell text as the files meant for spreadsheets hold it: a text that
+// begins with "=", "+", "-", "@", a tab or a carriage return and is not a
+// plain number ("-5", "+1.5") would be run as a formula when the file is
+// opened, so it gets a leading apostrophe (which spreadsheets take as "this
+// is text" and do not show). Every other text stays as it is. The cells of
+// the export and of the command line's `list` (tab-separated or CSV) go
+// through this; the heading names and `list --json` do not.
+QString asSpreadsheetText(const QString& text);
 
 // One field as the format writes it (without separator).
 QString field(const QString& text, Format format);
