@@ -172,6 +172,11 @@ TEST_F(PeerEdits, EditsKeepWhatOtherProgramsWrote)
             "t = ID3(p, translate=False)\nprint([str(t[k]) for k in ['TYER', 'TDAT'] if k in t], 'TIME' in t)\n"
             "print(ID3(p)['TDRC'].text[0])\n",
             { "['2004', '0605'] False", "2004-05-06" } },
+        { "a leap day and the last minute of a year are dates",
+            "t = ID3()\nt.add(TYER(encoding=0, text='1999'))\nt.save(p, v2_version=3)\n",
+            { "--v2", "write", "--year", "2000-02-29T23:59" },
+            "print(ID3(p)['TDRC'].text[0])\n",
+            { "2000-02-29 23:59:00" } },
         { "a new year removes the old year's date and time",
             "t = ID3()\nt.add(TYER(encoding=0, text='1999'))\nt.add(TDAT(encoding=0, text='3112'))\n"
             "t.add(TIME(encoding=0, text='2359'))\nt.save(p, v2_version=3)\n",
@@ -340,7 +345,9 @@ TEST_F(PeerEdits, AYearThatIsNoYearOrDateIsRefused)
 {
     const QString path = tagged(QStringLiteral("a.mp3"), "t = ID3()\nt.add(TYER(encoding=0, text='1999'))\nt.save(p, v2_version=3)\n");
     const QByteArray before = fileBytes(path);
-    for (const char* year : { "abc", "99", "2004-5-6", "2004/05/06" }) {
+    // Dates and times that do not exist are no dates either.
+    for (const char* year : { "abc", "99", "2004-5-6", "2004/05/06", "2024-13-45", "2024-00", "2024-13", "2024-01-00",
+             "2024-04-31", "2023-02-29", "1900-02-29", "2024-05-06T24", "2024-05-06T12:60", "2024-05-06T12:30:60" }) {
         const CliResult r = cli(home, { "--v2", "write", "--year", QString::fromLatin1(year), path });
         EXPECT_NE(r.exitCode, 0) << year;
         EXPECT_TRUE(r.err.contains(QLatin1String("is not a year or a date"))) << r.err.toStdString();

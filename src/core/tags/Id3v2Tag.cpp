@@ -378,6 +378,27 @@ bool Id3v2Tag::isYearText(const QString& text)
         if (want == QLatin1Char('d') ? !(text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) : text[i] != want)
             return false;
     }
+    // Only dates and times that exist: a month of 1 to 12, a day within its
+    // month (29 February in leap years), hours to 23, minutes and seconds
+    // to 59.
+    auto number = [&](int at) { return text.mid(at, 2).toInt(); };
+    const int year = text.left(4).toInt();
+    if (text.size() >= 7 && (number(5) < 1 || number(5) > 12))
+        return false;
+    if (text.size() >= 10) {
+        static const int kDays[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+        const int month = number(5);
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        const int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+        if (number(8) < 1 || number(8) > days)
+            return false;
+    }
+    if (text.size() >= 13 && number(11) > 23)
+        return false;
+    if (text.size() >= 16 && number(14) > 59)
+        return false;
+    if (text.size() >= 19 && number(17) > 59)
+        return false;
     return true;
 }
 

@@ -77,8 +77,9 @@ public:
     void setAlbum(const QString& text);
     // A year ("2004") or a date ("2004-05-06", "2004-05-06T12:30"): the
     // year goes to TYER, day and month to TDAT, the time to TIME; a date or
-    // time of another year is removed. Any other text changes nothing and
-    // gives false.
+    // time of another year is removed. Any other text, and a date or time
+    // that does not exist ("2024-13-45", "2023-02-29", "T24:00"), changes
+    // nothing and gives false.
     bool setYear(const QString& text);
     static bool isYearText(const QString& text);
     // The date last given to setYear, in full (for a 2.4 TDRC).
