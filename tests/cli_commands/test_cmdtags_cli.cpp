@@ -351,7 +351,9 @@ TEST(CliPicture, TypeFromContentAndBadPicturesRefused)
         const char* words;
     };
     for (const Bad& bad : { Bad { "notes.png", "just text", "not a picture" },
-             Bad { "cut.jpg", jpeg.left(jpeg.size() - 10), "cut short" } }) {
+             Bad { "cut.jpg", jpeg.left(jpeg.size() - 10), "cut short" },
+             Bad { "cut.tif", tiny16x16Tiff().left(100), "cut short" },
+             Bad { "cut.webp", tinyWebp().left(24), "cut short" }, Bad { "cut.ico", tinyIco().left(40), "cut short" } }) {
         r = cli.run({ S("picture"), S("--file"), dir.write(QString::fromLatin1(bad.name), bad.bytes), a });
         EXPECT_EQ(r.exitCode, 2) << bad.name;
         EXPECT_TRUE(r.err.contains(QLatin1String(bad.words))) << r.err.toStdString();

@@ -77,6 +77,20 @@ TEST(PictureBytes, RefusesWhatIsNoWholePicture)
         { "png without IEND", png.left(png.size() - 12), "cut short" },
         { "png cut in a chunk", png.left(60), "cut short" },
         { "gif without trailer", QByteArray("GIF89a") + QByteArray(40, '\1'), "cut short" },
+        { "bmp shorter than its header says", QByteArray("BM\x00\x10\x00\x00", 6) + QByteArray(100, '\0'), "cut short" },
+        { "tiff cut before its directory", tiny16x16Tiff().left(100), "cut short" },
+        { "tiff cut in its directory", tiny16x16Tiff().left(tiny16x16Tiff().size() - 10), "cut short" },
+        { "big-endian tiff cut before its directory", tiny16x16Tiff(true).left(100), "cut short" },
+        { "tiff cut in its pixels", tiny16x16Tiff(false, true).left(200), "cut short" },
+        { "tiff without image data", tiny16x16Tiff(false, true).left(8) + QByteArray("\0\0\0\0\0\0", 6), "cut short" },
+        { "tiff whose directories loop", QByteArray("II*\0\x08\0\0\0\0\0\x08\0\0\0", 14), "cut short" },
+        { "webp cut short", tinyWebp().left(20), "cut short" },
+        { "webp without image data", QByteArray("RIFF\x12\0\0\0WEBPVP8X\x06\0\0\0", 20) + QByteArray(6, '\0'), "cut short" },
+        { "webp chunk past its container", tinyWebp().left(12) + QByteArray("VP8L\x40\0\0\0", 8) + tinyWebp().mid(20),
+            "cut short" },
+        { "icon cut in its image", tinyIco().left(60), "cut short" },
+        { "icon cut in its directory", tinyIco().left(22), "cut short" },
+        { "icon of no images", QByteArray("\0\0\1\0\0\0", 6) + QByteArray(40, '\0'), "cut short" },
         { "over 16 MiB", structuralJpeg(QByteArray(int(kMaxLoadedPictureBytes), 'z')), "up to 16 MiB" },
     };
     for (const Case& c : cases) {
@@ -89,6 +103,23 @@ TEST(PictureBytes, RefusesWhatIsNoWholePicture)
     EXPECT_TRUE(checkPictureBytes(jpeg + QByteArray(40, '\0')).ok());
     EXPECT_TRUE(checkPictureBytes(jpeg).ok());
     EXPECT_TRUE(checkPictureBytes(png).ok());
+    // Every whole picture of each kind is taken, with its MIME type.
+    const struct {
+        QByteArray bytes;
+        const char* mime;
+    } whole[] = {
+        { tiny16x16Tiff(), "image/tiff" },
+        { tiny16x16Tiff(true), "image/tiff" },
+        { tiny16x16Tiff(false, true), "image/tiff" },
+        { tiny16x16Tiff(true, true), "image/tiff" },
+        { tinyWebp(), "image/webp" },
+        { tinyIco(), "image/x-icon" },
+    };
+    for (const auto& w : whole) {
+        const PictureLoadResult r = checkPictureBytes(w.bytes);
+        EXPECT_TRUE(r.ok()) << w.mime << ": " << r.error.toStdString();
+        EXPECT_EQ(r.mimeType, QString::fromLatin1(w.mime));
+    }
 }
 
 TEST(PictureBytes, UnreadableFilesGiveTheSystemsReason)

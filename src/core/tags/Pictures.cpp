@@ -7,6 +7,7 @@
 #include "tags/TagFile.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace zr {
 
@@ -133,6 +134,123 @@ bool bmpComplete(const QByteArray& b)
     return declared == 0 || qint64(declared) <= qint64(b.size());
 }
 
+quint32 littleEndian32(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData() + at);
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+quint16 littleEndian16(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData() + at);
+    return quint16(p[0] | (p[1] << 8));
+}
+
+// A WebP is whole when the RIFF container holds the size it declares and its
+// chunks, each within it, include the image data (a still image's VP8 or
+// VP8L chunk, or an animation's frames).
+bool webpComplete(const QByteArray& b)
+{
+    if (b.size() < 20)
+        return false;
+    const qint64 end = 8 + qint64(littleEndian32(b, 4));
+    if (end < 20 || end > b.size())
+        return false;
+    bool image = false;
+    qint64 pos = 12;
+    while (pos + 8 <= end) {
+        const qint64 size = littleEndian32(b, qsizetype(pos + 4));
+        if (pos + 8 + size > end)
+            return false;
+        image = image || startsWith(b, "VP8 ", 4, qsizetype(pos)) || startsWith(b, "VP8L", 4, qsizetype(pos))
+            || startsWith(b, "ANMF", 4, qsizetype(pos));
+        pos += 8 + size + (size & 1); // chunks are padded to an even size
+    }
+    return image;
+}
+
+// A TIFF is whole when every directory, every value stored outside its
+// directory and every strip or tile of image data lies within the bytes,
+// and at least one directory has image data.
+bool tiffComplete(const QByteArray& b)
+{
+    const qint64 n = b.size();
+    if (n < 8)
+        return false;
+    const bool little = b[0] == 'I';
+    const auto* p = reinterpret_cast<const uchar*>(b.constData());
+    auto u16 = [&](qint64 at) { return little ? quint32(p[at] | (p[at + 1] << 8)) : quint32((p[at] << 8) | p[at + 1]); };
+    auto u32 = [&](qint64 at) {
+        return little ? quint32(p[at]) | (quint32(p[at + 1]) << 8) | (quint32(p[at + 2]) << 16) | (quint32(p[at + 3]) << 24)
+                      : (quint32(p[at]) << 24) | (quint32(p[at + 1]) << 16) | (quint32(p[at + 2]) << 8) | quint32(p[at + 3]);
+    };
+    // Bytes per value of each field type (1 BYTE to 13 IFD); 0: unknown.
+    static constexpr int kTypeSizes[] = { 0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4 };
+    bool image = false;
+    qint64 ifd = u32(4);
+    for (int seen = 0; ifd != 0; ++seen) {
+        // A chain of directories that loops or never ends is damaged.
+        if (seen > 64 || ifd < 8 || ifd + 2 > n)
+            return false;
+        const qint64 count = u16(ifd);
+        if (ifd + 2 + 12 * count + 4 > n)
+            return false;
+        // Where each entry's values are: in the entry or at an offset.
+        struct Values {
+            quint32 type = 0, count = 0;
+            qint64 at = -1;
+        };
+        Values offsets, sizes;
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 entry = ifd + 2 + 12 * i;
+            const quint32 tag = u16(entry);
+            const quint32 type = u16(entry + 2);
+            const quint32 values = u32(entry + 4);
+            const int size = type < std::size(kTypeSizes) ? kTypeSizes[type] : 0;
+            const qint64 bytes = qint64(values) * size;
+            qint64 at = entry + 8;
+            if (bytes > 4) {
+                at = u32(entry + 8);
+                if (at + bytes > n)
+                    return false;
+            }
+            if (tag == 273 || tag == 324) // StripOffsets, TileOffsets
+                offsets = { type, values, at };
+            else if (tag == 279 || tag == 325) // StripByteCounts, TileByteCounts
+                sizes = { type, values, at };
+        }
+        if (offsets.at >= 0 && sizes.at >= 0) {
+            if (offsets.count != sizes.count || (offsets.type != 3 && offsets.type != 4) || (sizes.type != 3 && sizes.type != 4))
+                return false;
+            for (quint32 i = 0; i < offsets.count; ++i) {
+                const qint64 from = offsets.type == 3 ? u16(offsets.at + 2 * i) : u32(offsets.at + 4 * i);
+                const qint64 length = sizes.type == 3 ? u16(sizes.at + 2 * i) : u32(sizes.at + 4 * i);
+                if (from + length > n)
+                    return false;
+            }
+            image = true;
+        }
+        ifd = u32(ifd + 2 + 12 * count);
+    }
+    return image;
+}
+
+// An icon is whole when each image its directory lists lies within the bytes.
+bool icoComplete(const QByteArray& b)
+{
+    const qint64 count = littleEndian16(b, 4);
+    const qint64 directoryEnd = 6 + 16 * count;
+    if (count == 0 || directoryEnd > b.size())
+        return false;
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 size = littleEndian32(b, qsizetype(6 + 16 * i + 8));
+        const qint64 offset = littleEndian32(b, qsizetype(6 + 16 * i + 12));
+        if (size == 0 || offset < directoryEnd || offset + size > b.size())
+            return false;
+    }
+    return true;
+}
+
 QString tooLargeText(std::int64_t bytes)
 {
     return QStringLiteral("The picture has %1 bytes; pictures of up to 16 MiB (%2 bytes) can be attached.")
@@ -215,6 +333,12 @@ PictureLoadResult checkPictureBytes(QByteArray bytes)
         whole = gifComplete(bytes);
     else if (mime == QLatin1String("image/bmp"))
         whole = bmpComplete(bytes);
+    else if (mime == QLatin1String("image/webp"))
+        whole = webpComplete(bytes);
+    else if (mime == QLatin1String("image/tiff"))
+        whole = tiffComplete(bytes);
+    else if (mime == QLatin1String("image/x-icon"))
+        whole = icoComplete(bytes);
     if (!whole) {
         r.error = QStringLiteral("The picture is damaged or cut short.");
         return r;

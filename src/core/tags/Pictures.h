@@ -45,7 +45,11 @@ struct PictureLoadResult {
 // Checks bytes meant to become an attached picture: not empty, not over
 // kMaxLoadedPictureBytes, an image by its content, and not cut short (a
 // JPEG without its end marker, a PNG without its end chunk, a GIF without
-// its trailer). The MIME type comes from the content, never from a name.
+// its trailer, a BMP shorter than its header says, a WebP shorter than its
+// RIFF size or without image data, a TIFF whose directories or image strips
+// lie past the end, an icon whose images do). The checks read the
+// structure, they do not decode: the core has no image decoder. The MIME
+// type comes from the content, never from a name.
 PictureLoadResult checkPictureBytes(QByteArray bytes);
 // Reads an image file and checks it as above; an unreadable file gives the
 // system's reason.
