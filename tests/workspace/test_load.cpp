@@ -6,7 +6,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,12 +265,85 @@ TEST(Load, LinkedFilesAndFoldersAreFollowedOnce)
     const FolderListing listing = listMp3Files(dir.path(), true);
     EXPECT_TRUE(listing.opened);
     // The folder is listed once (under whichever name came first); the
-    // linked file counts; the pipe would block a reader and is left out.
+    // linked file counts; the pipe would block a reader: it is listed apart.
     EXPECT_EQ(listing.files.size(), 2u);
+    EXPECT_EQ(listing.notRegular.size(), 1u);
     int linked = 0;
     for (const QString f : listing.files)
         linked += f.endsWith(QLatin1String("/link.mp3")) ? 1 : 0;
     EXPECT_EQ(linked, 1);
+}
+
+// Pipes, sockets and devices named like MP3 files (and links to them) are
+// listed with an error status and never opened; a folder named like one is
+// a folder; other names are not listed.
+TEST(Load, ThingsThatAreNotFilesAreListedWithAnError)
+{
+    TempDir dir;
+    const QByteArray pipePath = QFile::encodeName(dir.file(QStringLiteral("pipe.mp3")));
+    ASSERT_EQ(::mkfifo(pipePath.constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("pipe.txt"))).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("pipe.mp3", QFile::encodeName(dir.file(QStringLiteral("link to pipe.mp3"))).constData()), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray sockPath = QFile::encodeName(dir.file(QStringLiteral("socket.MP3")));
+    ASSERT_LT(std::size_t(sockPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, sockPath.constData(), std::size_t(sockPath.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // A device needs root to be made (here: what /dev/null is).
+    const bool device = ::mknod(QFile::encodeName(dir.file(QStringLiteral("device.mp3"))).constData(), S_IFCHR | 0600,
+                            makedev(1, 3)) == 0;
+    QDir().mkpath(dir.file(QStringLiteral("folder.mp3")));
+    dir.write(QStringLiteral("song.mp3"), mp3Bytes());
+
+    const QString notRead = QStringLiteral("ERROR: This is not a regular file (a device, pipe or socket); it was not read.");
+    struct Row {
+        const char* name;
+        bool listed;
+        bool ok;
+    };
+    const Row rows[] = {
+        { "song.mp3", true, true },
+        { "pipe.mp3", true, false },
+        { "link to pipe.mp3", true, false },
+        { "socket.MP3", true, false },
+        { "device.mp3", device, false },
+        { "folder.mp3", false, false },
+        { "pipe.txt", false, false },
+    };
+    RecordingFrontEnd fe;
+    Workspace ws(fe);
+    ws.setCurrentFolder(dir.path());
+    ws.LoadFolder();
+    QStringList names;
+    for (const Row& r : rows)
+        if (r.listed)
+            names << QString::fromLatin1(r.name);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        const FileList& list = ws.list(kind);
+        EXPECT_EQ(columnTexts(list, col::FileName), names);
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.name);
+            const int at = int(names.indexOf(QString::fromLatin1(r.name)));
+            if (!r.listed) {
+                EXPECT_EQ(at, -1);
+                continue;
+            }
+            ASSERT_GE(at, 0);
+            const LoadedFile& f = list.fileAt(at);
+            EXPECT_EQ(f.status.GetStatusText(), r.ok ? QStringLiteral("OK") : notRead);
+            EXPECT_EQ(f.path.fullPath, dir.file(QString::fromLatin1(r.name)));
+            if (!r.ok) {
+                EXPECT_EQ(f.v1.noTag, 1);
+                EXPECT_EQ(f.v2.noTag, 1);
+            }
+        }
+    }
+    EXPECT_EQ(fe.lastStatus(), QStringLiteral("Status: %1 Files").arg(names.size()));
+    ::close(sock);
 }
 
 TEST(Load, AFolderNamedLikeAnMp3FileIsAFolder)

@@ -98,6 +98,8 @@ QString causeSentence(FileCause cause)
         return QStringLiteral("The file has other names (hard links), and the change needs a rewrite that would separate them; the file was left unchanged.");
     case FileCause::OwnerNotKept:
         return QStringLiteral("The change needs a rewrite, and the new file could not keep the owner and group of the old one (it belongs to another user, or to a group you are not in); the file was left unchanged.");
+    case FileCause::NotRegularFileListed:
+        return QStringLiteral("This is not a regular file (a device, pipe or socket); it was not read.");
     case FileCause::DamagedAppendedTag:
         return QStringLiteral("A tag at the end of the file (APE, Lyrics3 or MusicMatch) is damaged, so its size cannot be trusted; the file was left unchanged.");
     }

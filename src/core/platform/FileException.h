@@ -36,6 +36,7 @@ enum class FileCause : int {
     ChangedWhileWritten = 22, // another program changed the file during our change
     HardLinked = 23, // a rewrite would separate the file's other names from it
     OwnerNotKept = 24, // a rewrite could not give the new file the old owner and group
+    NotRegularFileListed = 25, // a folder holds a device, pipe or socket named *.mp3: not read
 };
 
 // Maps an errno value to the cause category that describes it best.

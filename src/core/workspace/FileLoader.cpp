@@ -98,6 +98,16 @@ void loadFileRecords(
         file->handOver(*keep, keepBytes, arena);
 }
 
+void notRegularFileRecords(const RowText& pathText, LoadedFile& out)
+{
+    out.path.fullPath = pathText;
+    out.path.fileName = nameOf(pathText.toQString());
+    out.mpeg = structszMpgHeader();
+    out.v1.setDefault();
+    out.v2.setEmpty();
+    out.status = CErrorStatus(0, int(FileCause::NotRegularFileListed));
+}
+
 void shareTexts(LoadedFile& f, RowTextPool& pool)
 {
     for (RowText* t : { &f.v1.artist, &f.v1.album, &f.v1.year, &f.v1.comment, &f.v1.track, &f.v1.genre, &f.v2.artist,

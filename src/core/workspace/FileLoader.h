@@ -37,6 +37,12 @@ void loadFileRecords(const QString& fullPath, LoadedFile& out);
 void loadFileRecords(const RowText& fullPath, LoadedFile& out, handoff::Before* keep = nullptr, bool keepBytes = true,
     bool listed = false, ByteArena* arena = nullptr);
 
+// The records of a name a folder listing showed as a pipe, socket or device:
+// the default ID3v1.1 record, the empty ID3v2.x record, no MPEG facts, and
+// the status "This is not a regular file ...; it was not read." Nothing is
+// opened.
+void notRegularFileRecords(const RowText& fullPath, LoadedFile& out);
+
 // Lets the texts of a file share memory: the texts of the two rows that
 // repeat over many files (artist, album, year, comment, track, genre) with
 // equal texts met before (`pool`), the title of the ID3v2.x row with the

@@ -86,11 +86,13 @@ public:
             const QByteArray child = prefix + e.name;
             bool isDir = e.type == DT_DIR;
             bool isFile = e.type == DT_REG;
+            bool isOther = e.type == DT_FIFO || e.type == DT_SOCK || e.type == DT_CHR || e.type == DT_BLK;
             if (e.type == DT_LNK || e.type == DT_UNKNOWN) {
                 struct stat st;
                 if (::stat(child.constData(), &st) == 0) {
                     isDir = S_ISDIR(st.st_mode);
                     isFile = S_ISREG(st.st_mode);
+                    isOther = !isDir && !isFile;
                 } else {
                     // A dangling link: listed, so that its read reports why.
                     isFile = true;
@@ -106,8 +108,11 @@ public:
                     if (visit == Visit::Failed || (visit == Visit::New && !walk(childText, child)))
                         m_out.unreadableFolders << childText;
                 }
-            } else if (isFile && endsWithMp3(e.name)) {
-                m_out.files.push_back(textPrefix + fromNativePath(e.name));
+            } else if (endsWithMp3(e.name)) {
+                if (isFile)
+                    m_out.files.push_back(textPrefix + fromNativePath(e.name));
+                else if (isOther)
+                    m_out.notRegular.push_back(textPrefix + fromNativePath(e.name));
             }
         }
         return true;

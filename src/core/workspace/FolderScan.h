@@ -13,6 +13,9 @@ namespace zr {
 struct FolderListing {
     bool opened = false;           // the folder itself could be listed
     std::vector<RowText> files;    // MP3 files, full paths, in load order
+    // Pipes, sockets and devices named like MP3 files, full paths in listing
+    // order: listed with an error status, never opened.
+    std::vector<RowText> notRegular;
     QStringList unreadableFolders; // subfolders that could not be listed
     bool cancelled = false;        // keepGoing said stop; `files` is incomplete
     bool listed = false;           // `files` are what folder listings showed
@@ -24,7 +27,8 @@ struct FolderListing {
 // is any entry that is not a folder and whose name ends in ".mp3" in any
 // case; a folder named "x.mp3" is a folder. Symbolic links are followed;
 // each folder is listed once (by device and inode), so link loops end.
-// Named pipes, sockets and devices are left out: opening them could block.
+// Named pipes, sockets and devices whose names end in ".mp3" go to
+// `notRegular` instead: opening them could block or have effects of its own.
 // A trailing separator of `folder` is ignored.
 //
 // `keepGoing`, when given, is asked often while the tree is walked (before

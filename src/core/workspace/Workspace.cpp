@@ -108,6 +108,9 @@ LoadResult Workspace::openFolders(const QStringList& folders)
             for (RowText& file : one.files)
                 if (seen.insert(file).second)
                     all.files.push_back(std::move(file));
+            for (RowText& file : one.notRegular)
+                if (seen.insert(file).second)
+                    all.notRegular.push_back(std::move(file));
             if (one.cancelled) {
                 all.cancelled = true;
                 break;
@@ -182,7 +185,9 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
         nextPump = counting.elapsed() + 30;
         return !m_frontEnd.pumpAndCheckCancel();
     });
-    const int counted = int(listing.files.size());
+    // Pipes, sockets and devices come after the files: listed, never read.
+    const int regular = int(listing.files.size());
+    const int counted = regular + int(listing.notRegular.size());
     result.counted = counted;
     result.unreadableFolders = listing.unreadableFolders;
 
@@ -211,7 +216,10 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
                 cancelled = true;
                 break;
             }
-            reader.take(i);
+            if (i < regular)
+                reader.take(i);
+            else
+                notRegularFileRecords(listing.notRegular[std::size_t(i - regular)], records[std::size_t(i)]);
             shareTexts(records[std::size_t(i)], pool);
             read = i + 1;
             progress.StepProgress();
