@@ -96,6 +96,8 @@ QString causeSentence(FileCause cause)
         return QStringLiteral("The file changed while it was written (another program wrote it); the newer file was left alone.");
     case FileCause::HardLinked:
         return QStringLiteral("The file has other names (hard links), and the change needs a rewrite that would separate them; the file was left unchanged.");
+    case FileCause::FramesWouldBeLost:
+        return QStringLiteral("The ID3v2 tag holds frames that could not be read or written back; the file was left unchanged.");
     case FileCause::DamagedAppendedTag:
         return QStringLiteral("A tag at the end of the file (APE, Lyrics3 or MusicMatch) is damaged, so its size cannot be trusted; the file was left unchanged.");
     }
