@@ -92,7 +92,7 @@ QList<HostileFile> hostileFiles()
     files << HostileFile { "zero-size frames",
         id3v2Tag(spec(3, { { "TIT2", QByteArray() }, { "TPE1", QByteArray() }, { "TALB", textBody(QStringLiteral("Album")) } }, 64))
             + audio,
-        "", true };
+        "", false };
     {
         QByteArray bad = compressedBody23(textBody(QStringLiteral("Squeezed")));
         bad[8] = char(~bad[8]);
@@ -154,7 +154,7 @@ QList<HostileFile> hostileFiles()
     files << HostileFile { "ID3v2 tag of an unknown version", QByteArray("ID3\x05\x00\x00\x00\x00\x00\x20", 10) + QByteArray(32, 'x') + audio,
         "", true };
     files << HostileFile { "ID3v2.2 tag with unknown frames",
-        id3v2Tag(spec(2, { { "TT2", textBody(QStringLiteral("Old")) }, { "ZZZ", QByteArray("?") }, { "PIC", QByteArray("\0JPG\x03\0data", 9) } })) + audio,
+        id3v2Tag(spec(2, { { "TT2", textBody(QStringLiteral("Old")) }, { "ZZZ", QByteArray("???") }, { "PIC", QByteArray("\0JPG\x03\0data", 9) } })) + audio,
         "Old", true };
 
     // --- the end of the file -------------------------------------------------

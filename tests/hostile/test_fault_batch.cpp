@@ -32,7 +32,9 @@ QList<QByteArray> folderFiles()
     v24.frames = { { "TIT2", textBody(QStringLiteral("Four"), Utf8) }, { "TDRC", textBody(QStringLiteral("2001-02-03"), Utf8) } };
     v24.padding = 40;
     Id3v2Spec damaged;
-    damaged.frames = { { "TIT2", textBody(QStringLiteral("Kept")) }, { "TALB", textBody(QStringLiteral("Lost")), 0, 9000 } };
+    // Damaged, yet writable: bytes that are no frame after the last frame
+    // (a frame that cannot be kept would refuse every ID3v2 change).
+    damaged.frames = { { "TIT2", textBody(QStringLiteral("Kept")) }, { "ti\x01t", QByteArray(40, '\xFF') } };
     return {
         plainTag(QStringLiteral("Roomy"), 4000) + audio + v1,
         plainTag(QStringLiteral("Tight"), 0) + audio + v1,

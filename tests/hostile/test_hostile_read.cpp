@@ -85,7 +85,8 @@ TEST(HostileRead, DamagedTagsNameTheirProblems)
         return QStringLiteral("no such case");
     };
     EXPECT_TRUE(problemsOf("frame size past the tag").contains(QStringLiteral("TALB runs past the end")));
-    EXPECT_TRUE(problemsOf("zero-size frames").contains(QStringLiteral("empty frame TIT2")));
+    // Frames of 0 or 1 bytes hold nothing: no damage.
+    EXPECT_EQ(problemsOf("zero-size frames"), QString());
     EXPECT_TRUE(problemsOf("compressed frames with bad zlib data and absurd sizes").contains(QStringLiteral("compressed frame TALB is damaged")));
     EXPECT_TRUE(problemsOf("tag size past the end of the file").contains(QStringLiteral("cut short")));
     EXPECT_TRUE(problemsOf("extended header size past the tag").contains(QStringLiteral("extended header")));

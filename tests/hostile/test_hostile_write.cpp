@@ -25,21 +25,24 @@ struct Change {
     std::function<void(TagFile&)> apply;
     bool writesV2;   // the file then starts with a tag of ours
     bool keepsTail;  // the last 128 bytes stay as they were
+    QList<QByteArray> touches; // the frames the change may remove or replace ("*": all)
 };
+
+const QList<QByteArray> kEveryField = { "TIT2", "TPE1", "TALB", "TRCK", "TCON", "TYER", "TDAT", "TIME", "TDRC", "COMM", "USLT", "APIC" };
 
 const QByteArray kPicture("\x89PNG\r\n\x1a\npicture", 15);
 
 const QList<Change>& changes()
 {
     static const QList<Change> list = {
-        { "title in place", [](TagFile& f) { f.v2().setTitle(QStringLiteral("New")); }, true, true },
-        { "long comment (rewrite)", [](TagFile& f) { f.v2().setComment(QString(5000, QLatin1Char('c'))); }, true, true },
+        { "title in place", [](TagFile& f) { f.v2().setTitle(QStringLiteral("New")); }, true, true, { "TIT2" } },
+        { "long comment (rewrite)", [](TagFile& f) { f.v2().setComment(QString(5000, QLatin1Char('c'))); }, true, true, { "COMM" } },
         { "lyrics and picture",
             [](TagFile& f) {
                 f.v2().setLyrics(QStringLiteral("la la"));
                 f.v2().addPicture(kPicture, QStringLiteral("image/png"), 3, QStringLiteral("cover"));
             },
-            true, true },
+            true, true, { "USLT", "APIC" } },
         { "remove the ID3v2 fields",
             [](TagFile& f) {
                 Id3v2Tag& t = f.v2();
@@ -50,7 +53,7 @@ const QList<Change>& changes()
                 t.removeAllLyrics();
                 t.removeAllPictures();
             },
-            false, true },
+            false, true, kEveryField },
         { "ID3v1 fields",
             [](TagFile& f) {
                 f.ensureV1();
@@ -62,14 +65,14 @@ const QList<Change>& changes()
         { "clean ID3v1", [](TagFile& f) { f.v1().clean(); }, false, false },
         { "strip ID3v1", [](TagFile& f) { f.stripV1(); }, false, false },
         { "cut appended tags", [](TagFile& f) { f.cutAppendedTags(); }, false, false },
-        { "remove the leading tag's bytes", [](TagFile& f) { f.removeLeadingBytes(f.leadingTagSize()); }, false, true },
+        { "remove the leading tag's bytes", [](TagFile& f) { f.removeLeadingBytes(f.leadingTagSize()); }, false, true, { "*" } },
         { "ID3v1 and ID3v2 together",
             [](TagFile& f) {
                 f.v2().setTitle(QStringLiteral("New"));
                 f.ensureV1();
                 f.v1().setTitle(QStringLiteral("T1"));
             },
-            true, false },
+            true, false, { "TIT2" } },
     };
     return list;
 }
@@ -102,6 +105,22 @@ TEST(HostileWrite, EveryChangeSucceedsSanelyOrLeavesTheFileAlone)
             if (!written) {
                 EXPECT_EQ(after, h.bytes);
                 continue;
+            }
+            // Every frame the change did not touch is still there, as it was.
+            const Id3v2Tag before = Id3v2Tag::fromRegion(h.bytes);
+            if (!change.touches.isEmpty() && !change.touches.contains("*")) {
+                EXPECT_EQ(before.framesLeftOut(), 0) << "a tag that lost frames in the reading was written";
+            }
+            if (!change.touches.contains("*")) {
+                QList<Id3v2Frame> now = Id3v2Tag::fromRegion(after).frames();
+                for (const Id3v2Frame& f : before.frames()) {
+                    if (change.touches.contains(f.id))
+                        continue;
+                    const qsizetype at = now.indexOf(f);
+                    EXPECT_GE(at, 0) << "frame " << f.id.constData() << " was lost";
+                    if (at >= 0)
+                        now.removeAt(at);
+                }
             }
             LoadedFile loaded;
             loadFileRecords(path, loaded);

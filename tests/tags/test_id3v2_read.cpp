@@ -207,7 +207,7 @@ TEST(Id3v2Read, MalformedTagsGiveAStatusAndNoCrash)
     } cases[] = {
         { "frame past the tag", withAudio(frames), true },
         { "tag past the file", frames.left(30), true },
-        { "zero-size frame", withAudio(id3v2Tag(tagWith(3, { { "TIT2", QByteArray() }, { "TPE1", textBody(QStringLiteral("After")) } }))), true },
+        { "zero-size frame (no damage: it holds nothing)", withAudio(id3v2Tag(tagWith(3, { { "TIT2", QByteArray() }, { "TPE1", textBody(QStringLiteral("After")) } }))), false },
         { "garbage frame id", withAudio(id3v2Tag(tagWith(3, { { "TIT2", textBody(QStringLiteral("Kept")) }, { "ti\x01t", textBody(QStringLiteral("x")) } }))), true },
         { "header only", withAudio(QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10)), false },
         { "header only, short file", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10), true },

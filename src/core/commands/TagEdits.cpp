@@ -45,22 +45,73 @@ void writeEditorFields(TagFile& file, const V2EditorValues& v)
         tag.setTrack(v.track);
 }
 
+namespace {
+
+// Whether an ID3v1 text already holds what the ID3v2 text becomes when it is
+// written into ID3v1 (the same code page, cut to the field's size, with the
+// replacements of the ID3v1 writer): the ID3v1 text is then the lossy copy
+// of the ID3v2 text, and copying it back would only lose characters.
+bool v1HoldsV2Text(const Id3v1Block& block, const structID3v11& v1, const structID3v2x& v2, TagField field)
+{
+    Id3v1Block scratch = block.hasTag() ? block : Id3v1Block::empty();
+    structID3v11 written;
+    switch (field) {
+    case TagField::Title:
+        scratch.setTitle(v2.title);
+        scratch.toRecord(written);
+        return written.title == v1.title;
+    case TagField::Artist:
+        scratch.setArtist(v2.artist);
+        scratch.toRecord(written);
+        return written.artist == v1.artist;
+    case TagField::Album:
+        scratch.setAlbum(v2.album);
+        scratch.toRecord(written);
+        return written.album == v1.album;
+    case TagField::Year:
+        scratch.setYear(v2.year);
+        scratch.toRecord(written);
+        return written.year == v1.year;
+    case TagField::Comment:
+        scratch.setComment(v2.comment);
+        scratch.toRecord(written);
+        return written.comment == v1.comment;
+    case TagField::Track:
+        scratch.setTrack(text::leadingInt(v2.track.toQString()));
+        scratch.toRecord(written);
+        return !v2.track.isEmpty() && written.track == v1.track;
+    case TagField::Genre: {
+        const int index = GenreIndex(v2.genre);
+        return index >= 0 && GenreName(index) == v1.genre.toQString();
+    }
+    }
+    return false;
+}
+
+} // namespace
+
 void copyV1ToV2(TagFile& file, const structID3v11& s, const FieldSet& fields)
 {
     Id3v2Tag& tag = file.v2();
-    if (fields.has(TagField::Title))
+    // A field whose ID3v1 text is the ID3v1 form of the ID3v2 text holds
+    // the same information: the ID3v2 text stays as it is.
+    structID3v2x shown;
+    tag.readRow(shown, false);
+    const Id3v1Block block = file.v1();
+    auto copies = [&](TagField field) { return fields.has(field) && !v1HoldsV2Text(block, s, shown, field); };
+    if (copies(TagField::Title))
         tag.setTitle(s.title);
-    if (fields.has(TagField::Artist))
+    if (copies(TagField::Artist))
         tag.setArtist(s.artist);
-    if (fields.has(TagField::Album))
+    if (copies(TagField::Album))
         tag.setAlbum(s.album);
-    if (fields.has(TagField::Year))
+    if (copies(TagField::Year))
         tag.setYear(s.year);
-    if (fields.has(TagField::Comment))
+    if (copies(TagField::Comment))
         tag.setComment(s.comment, Id3v2Tag::EmptyComment::RemoveAll);
-    if (fields.has(TagField::Track))
+    if (copies(TagField::Track))
         tag.setTrack(s.track);
-    if (fields.has(TagField::Genre))
+    if (copies(TagField::Genre))
         tag.setGenre(s.genre);
 }
 

@@ -100,6 +100,8 @@ QString causeSentence(FileCause cause)
         return QStringLiteral("The change needs a rewrite, and the new file could not keep the owner and group of the old one (it belongs to another user, or to a group you are not in); the file was left unchanged.");
     case FileCause::NotRegularFileListed:
         return QStringLiteral("This is not a regular file (a device, pipe or socket); it was not read.");
+    case FileCause::FramesWouldBeLost:
+        return QStringLiteral("The ID3v2 tag holds frames that could not be read or written back; the file was left unchanged.");
     case FileCause::DamagedAppendedTag:
         return QStringLiteral("A tag at the end of the file (APE, Lyrics3 or MusicMatch) is damaged, so its size cannot be trusted; the file was left unchanged.");
     }

@@ -37,6 +37,7 @@ enum class FileCause : int {
     HardLinked = 23, // a rewrite would separate the file's other names from it
     OwnerNotKept = 24, // a rewrite could not give the new file the old owner and group
     NotRegularFileListed = 25, // a folder holds a device, pipe or socket named *.mp3: not read
+    FramesWouldBeLost = 26, // the new ID3v2 tag would lack frames no change removed
 };
 
 // Maps an errno value to the cause category that describes it best.

@@ -126,6 +126,9 @@ namespace {
 constexpr std::uint32_t kMaxInflatedSize = 64u << 20;
 constexpr std::int64_t kMaxInflatedPerTag = 128 << 20;
 
+// Frames of at most this many bytes hold nothing.
+constexpr int kEmptyFrameSize = 1;
+
 std::uint32_t be32(const unsigned char* p)
 {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
@@ -272,6 +275,33 @@ Id3v2Frame textFrame(const char* id, const QString& text)
     return f;
 }
 
+// A 2.4 TCON of several values in 2.3 form: genre codes (numbers, RX and
+// CR) become references, "(17)(RX)", followed by the texts joined with "/"
+// ("17", "Jazz" become "(17)Jazz", as other writers write it); a text that
+// starts with "(" gets the escape "((".
+QByteArray convertGenreBody(const QByteArray& data)
+{
+    if (data.isEmpty() || uchar(data[0]) > Utf8)
+        return data;
+    const int enc = uchar(data[0]);
+    const QStringList parts = splitStrings(data, 1, enc);
+    if (parts.size() <= 1)
+        return convertTextBody(data);
+    QString codes;
+    QStringList texts;
+    for (const QString& part : parts) {
+        bool number = false;
+        const int n = part.toInt(&number);
+        if ((number && n >= 0 && n <= 255 && part.size() <= 3) || part == QLatin1String("RX") || part == QLatin1String("CR"))
+            codes += QLatin1Char('(') + part + QLatin1Char(')');
+        else if (!part.isEmpty())
+            texts << (part.startsWith(QLatin1Char('(')) ? QLatin1Char('(') + part : part);
+    }
+    const QString text = codes + texts.join(QLatin1Char('/'));
+    const int target = needsReencoding(enc) ? Utf16 : enc;
+    return QByteArray(1, char(target)) + reencode(text, target);
+}
+
 // Brings the content of one 2.4 frame to 2.3; some frames become others.
 void convertFrom24(Id3v2Frame frame, QList<Id3v2Frame>& out, bool hasYear)
 {
@@ -312,6 +342,8 @@ void convertFrom24(Id3v2Frame frame, QList<Id3v2Frame>& out, bool hasYear)
         frame.data = convertDescribedBody(frame.data, 3, true, false);
     else if (id == "APIC")
         frame.data = convertPictureBody(frame.data);
+    else if (id == "TCON")
+        frame.data = convertGenreBody(frame.data);
     else if (id.startsWith('T'))
         frame.data = convertTextBody(frame.data);
     out.append(frame);
@@ -322,6 +354,7 @@ struct WalkResult {
     QList<Id3v2Frame> originals;
     QList<int> originParts;
     QStringList problems;
+    int framesLeftOut = 0;
     bool clean = true; // ended at padding or exactly at the end
 };
 
@@ -407,6 +440,7 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
         const QByteArray id(body.constData() + pos, 4);
         if (qsizetype(size) > body.size() - pos - 10) {
             r.problems << QStringLiteral("frame %1 runs past the end of the tag and was left out").arg(QString::fromLatin1(id));
+            ++r.framesLeftOut;
             r.clean = false;
             break;
         }
@@ -414,10 +448,11 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
         const unsigned char formatFlags = b[pos + 9];
         QByteArray data = body.mid(pos + 10, size);
         pos += 10 + qsizetype(size);
-        if (size == 0) {
-            r.problems << QStringLiteral("empty frame %1 was left out").arg(QString::fromLatin1(id));
+        // A frame of 0 or 1 bytes holds nothing (at most a text encoding):
+        // other readers pass over it, and so do we, without a word; it is
+        // not written back.
+        if (size <= kEmptyFrameSize)
             continue;
-        }
         Id3v2Frame frame;
         frame.id = id;
         if (major == 3) {
@@ -481,6 +516,7 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
             if (lengthIndicator) {
                 if (data.size() < off + 4) {
                     r.problems << QStringLiteral("frame %1 is damaged and was left out").arg(QString::fromLatin1(id));
+                    ++r.framesLeftOut;
                     continue;
                 }
                 declared = syncsafe(bytes(data) + off);
@@ -590,9 +626,10 @@ WalkResult walkFrames22(const QByteArray& body)
         const QByteArray id(body.constData() + pos, 3);
         if (qsizetype(size) > body.size() - pos - 6) {
             r.problems << QStringLiteral("frame %1 runs past the end of the tag and was left out").arg(QString::fromLatin1(id));
+            ++r.framesLeftOut;
             break;
         }
-        if (size > 0) {
+        if (size > std::uint32_t(kEmptyFrameSize)) {
             Id3v2Frame f;
             f.id = id;
             f.data = body.mid(pos + 6, size);
@@ -643,6 +680,67 @@ std::int64_t tagSizeFromHeader(const unsigned char* h, std::int64_t available)
     return size;
 }
 
+QList<Id3v2Frame> withOneInvolvedPeopleList(const QList<Id3v2Frame>& frames)
+{
+    int first = -1;
+    int count = 0;
+    for (int i = 0; i < frames.size(); ++i)
+        if (frames[i].id == "IPLS" && !frames[i].isOpaque() && !frames[i].data.isEmpty() && uchar(frames[i].data[0]) <= Utf8) {
+            first = first < 0 ? i : first;
+            ++count;
+        }
+    if (count < 2)
+        return frames;
+    QStringList strings;
+    for (const Id3v2Frame& f : frames)
+        if (f.id == "IPLS" && !f.isOpaque() && !f.data.isEmpty() && uchar(f.data[0]) <= Utf8) {
+            QStringList own = splitStrings(f.data, 1, uchar(f.data[0]));
+            // Role and name pairs: a role without a name gets an empty one.
+            if (own.size() % 2 != 0)
+                own << QString();
+            strings += own;
+        }
+    bool latin = true;
+    for (const QString& str : strings)
+        for (QChar c : str)
+            latin = latin && c.unicode() <= 0xFF;
+    const int enc = latin ? Latin1 : Utf16;
+    QByteArray body(1, char(enc));
+    for (const QString& str : strings)
+        body += reencode(str, enc) + terminator(enc);
+    QList<Id3v2Frame> out;
+    out.reserve(frames.size() - count + 1);
+    for (int i = 0; i < frames.size(); ++i) {
+        const Id3v2Frame& f = frames[i];
+        const bool merged = f.id == "IPLS" && !f.isOpaque() && !f.data.isEmpty() && uchar(f.data[0]) <= Utf8;
+        if (i == first)
+            out.append({ f.id, f.flags, body });
+        else if (!merged)
+            out.append(f);
+    }
+    return out;
+}
+
+QList<QByteArray> frameIds(const QByteArray& tag)
+{
+    QList<QByteArray> ids;
+    const std::int64_t total = tagSizeFromHeader(bytes(tag), tag.size());
+    if (total == 0)
+        return ids;
+    const bool syncsafeSizes = uchar(tag[3]) == 4;
+    const qsizetype end = qsizetype(std::min<std::int64_t>(total, tag.size()));
+    const unsigned char* b = bytes(tag);
+    qsizetype pos = kHeaderSize;
+    while (pos + 10 <= end && b[pos] != 0 && isFrameId(tag.constData() + pos, 4)) {
+        const std::uint32_t size = syncsafeSizes ? syncsafe(b + pos + 4) : be32(b + pos + 4);
+        if (qsizetype(size) > end - pos - 10)
+            break;
+        ids.append(tag.mid(pos, 4));
+        pos += 10 + qsizetype(size);
+    }
+    return ids;
+}
+
 QByteArray resynchronise(const QByteArray& data)
 {
     if (!data.contains(char(0xFF)))
@@ -656,6 +754,50 @@ QByteArray resynchronise(const QByteArray& data)
     }
     return out;
 }
+
+namespace {
+
+// Whether a frame header that fits the body starts at `pos` (sizes in
+// either layout of 2.4).
+bool frameHeaderAt(const QByteArray& body, qsizetype pos, int major)
+{
+    if (pos + 10 > body.size() || !isFrameId(body.constData() + pos, 4))
+        return false;
+    const unsigned char* b = bytes(body) + pos + 4;
+    const qsizetype room = body.size() - pos - 10;
+    return qsizetype(be32(b)) <= room || (major == 4 && qsizetype(syncsafe(b)) <= room);
+}
+
+// Where the frames start after an extended header; -1 when it cannot be
+// passed. An extended header of a size no writer uses, where a frame header
+// starts right after the tag header, is a flag set by mistake (old iTunes
+// versions): the frames start there, as other readers find them.
+qsizetype framesStart(const QByteArray& body, int major)
+{
+    if (major == 3) {
+        // The size does not count itself: 6 bytes, or 10 with a CRC.
+        const std::uint32_t size = body.size() >= 4 ? be32(bytes(body)) : 0;
+        if ((size == 6 || size == 10) && qsizetype(size) + 4 <= body.size())
+            return 4 + qsizetype(size);
+        if (frameHeaderAt(body, 0, major))
+            return 0;
+        if (body.size() >= 4 && qsizetype(size) + 4 <= body.size())
+            return 4 + qsizetype(size);
+        return -1;
+    }
+    // 2.4: the size counts itself, is syncsafe and is followed by a flag
+    // byte count of 1.
+    const std::uint32_t size = body.size() >= 6 ? syncsafe(bytes(body)) : 0;
+    if (size >= 6 && qsizetype(size) <= body.size() && body[4] == 1)
+        return qsizetype(size);
+    if (frameHeaderAt(body, 0, major))
+        return 0;
+    if (size >= 6 && qsizetype(size) <= body.size())
+        return qsizetype(size);
+    return -1;
+}
+
+} // namespace
 
 Id3v2TagImage parse(const QByteArray& region)
 {
@@ -681,6 +823,7 @@ Id3v2TagImage parse(const QByteArray& region)
     if (major == 2) {
         if (flags & 0x40) {
             image.problems << QStringLiteral("compressed ID3v2.2 tags cannot be read");
+            image.framesLeftOut = 1;
             return image;
         }
         if (flags & 0x80)
@@ -688,34 +831,32 @@ Id3v2TagImage parse(const QByteArray& region)
         WalkResult r = walkFrames22(body);
         image.frames = r.frames;
         image.problems += r.problems;
+        image.framesLeftOut += r.framesLeftOut;
         return image;
     }
 
     qsizetype start = 0;
-    if (major == 3) {
-        if (flags & 0x80)
-            body = resynchronise(body);
-        if (flags & 0x40) {
-            if (body.size() < 4 || qsizetype(be32(bytes(body))) + 4 > body.size()) {
-                image.problems << QStringLiteral("the extended header is damaged");
-                return image;
-            }
-            start = 4 + be32(bytes(body));
+    if (major == 3 && (flags & 0x80))
+        body = resynchronise(body);
+    if (flags & 0x40) {
+        start = framesStart(body, major);
+        if (start < 0) {
+            image.problems << QStringLiteral("the extended header is damaged");
+            // The frames behind it cannot be found: a tag written from
+            // this reading would lose them.
+            if (!body.isEmpty() && body[0] != 0)
+                image.framesLeftOut = 1;
+            return image;
         }
+    }
+    if (major == 3) {
         WalkResult r = walkFrames(body, start, 3, false, false);
         image.frames = r.frames;
         image.problems += r.problems;
+        image.framesLeftOut += r.framesLeftOut;
         return image;
     }
 
-    // 2.4: the extended header size counts itself and is syncsafe.
-    if (flags & 0x40) {
-        if (body.size() < 6 || syncsafe(bytes(body)) < 6 || qsizetype(syncsafe(bytes(body))) > body.size()) {
-            image.problems << QStringLiteral("the extended header is damaged");
-            return image;
-        }
-        start = syncsafe(bytes(body));
-    }
     const bool tagUnsync = flags & 0x80;
     // Old iTunes versions put plain 32-bit sizes into 2.4 tags. Where the
     // sizes differ, the reading that walks the whole tag from frame header to
@@ -730,6 +871,7 @@ Id3v2TagImage parse(const QByteArray& region)
     image.originParts = r.originParts;
     image.frames = r.frames;
     image.problems += r.problems;
+    image.framesLeftOut += r.framesLeftOut;
     return image;
 }
 

@@ -36,6 +36,11 @@ struct Id3v2TagImage {
     std::int64_t regionSize = 0; // bytes the tag occupies at the start of the file
     QList<Id3v2Frame> frames;
     QStringList problems;
+    // Frames the reading could not keep (a frame past the end of the tag,
+    // frames behind an extended header that cannot be passed, frames of a
+    // kind that cannot be converted): a tag written from this reading would
+    // lose them. Bytes that are not a frame and empty frames do not count.
+    int framesLeftOut = 0;
     // A 2.4 tag's frames as read, in 2.4 layout (payload decoded, format
     // flags only for grouping; opaque frames as stored), and how many frames
     // of `frames` each became: a frame whose parts are all still there is
@@ -75,6 +80,14 @@ QByteArray renderTag(const QList<Id3v2Frame>& frames, std::int64_t padding);
 // `fullDate` when that is the date of the new TYER; TORY becomes TDOR, IPLS
 // TIPL). Frame sizes are syncsafe.
 QByteArray renderTag24(const Id3v2TagImage& image, const QString& fullDate);
+
+// The frames with every IPLS merged into the first (2.3 allows one list of
+// involved people; a 2.4 TIPL and TMCL each became one).
+QList<Id3v2Frame> withOneInvolvedPeopleList(const QList<Id3v2Frame>& frames);
+
+// The ids of the frames of a rendered 2.3 or 2.4 tag, in order (frame
+// headers only; the walk stops at padding or at bytes that are no frame).
+QList<QByteArray> frameIds(const QByteArray& tag);
 
 // Removes unsynchronisation (every 0xFF 0x00 becomes 0xFF).
 QByteArray resynchronise(const QByteArray& data);

@@ -4,6 +4,8 @@
 #include "tags/Id3lib.h"
 #include "tags/Id3v2Text.h"
 
+#include <QHash>
+#include <algorithm>
 #include <atomic>
 #include <id3/misc_support.h>
 
@@ -99,10 +101,57 @@ bool pictureHasData(const QByteArray& d)
     return pos < d.size();
 }
 
+// What a frame id stands for when the frames of two renderings are
+// compared: the versions shape a date and the involved people into frames
+// of their own (TYER, TDAT and TIME, or TDRC; IPLS, or TIPL and TMCL).
+QByteArray kindOf(const QByteArray& id)
+{
+    if (id == "TYER" || id == "TDAT" || id == "TIME" || id == "TDRC")
+        return "date";
+    if (id == "IPLS" || id == "TIPL" || id == "TMCL")
+        return "people";
+    if (id == "TDOR")
+        return "TORY";
+    return id;
+}
+
+// Kinds whose number of frames depends on the version written.
+bool countsOnce(const QByteArray& kind)
+{
+    return kind == "date" || kind == "people";
+}
+
 } // namespace
 
 namespace {
 std::atomic<int> g_writtenVersion { 0 };
+}
+
+void Id3v2Tag::touch(const QByteArray& id)
+{
+    const QByteArray kind = kindOf(id);
+    if (!m_touched.contains(kind))
+        m_touched.append(kind);
+}
+
+QList<QByteArray> Id3v2Tag::framesLostIn(const QByteArray& rendered) const
+{
+    QHash<QByteArray, int> now;
+    for (const QByteArray& id : id3v2::frameIds(rendered))
+        ++now[kindOf(id)];
+    QHash<QByteArray, int> before;
+    for (const Id3v2Frame& f : m_readFrames)
+        ++before[kindOf(f.id)];
+    QList<QByteArray> lost;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (m_touched.contains(it.key()))
+            continue;
+        const int need = countsOnce(it.key()) ? 1 : it.value();
+        if (now.value(it.key()) < need)
+            lost.append(it.key());
+    }
+    std::sort(lost.begin(), lost.end());
+    return lost;
 }
 
 void Id3v2Tag::setWrittenVersion(int version)
@@ -129,7 +178,7 @@ QByteArray Id3v2Tag::render() const
         return {};
     if (versionToWrite() == 4)
         return id3v2::renderTag24(m_image, m_writtenDate);
-    return id3v2::renderTag(m_image.frames, 0);
+    return id3v2::renderTag(id3v2::withOneInvolvedPeopleList(m_image.frames), 0);
 }
 
 Id3v2Tag Id3v2Tag::fromRegion(const QByteArray& region)
@@ -137,9 +186,13 @@ Id3v2Tag Id3v2Tag::fromRegion(const QByteArray& region)
     Id3v2Tag tag;
     tag.m_image = id3v2::parse(region);
     if (tag.m_image.majorVersion == 2) {
+        const qsizetype read = tag.m_image.frames.size();
         auto guard = id3lib::lock();
         tag.m_image.frames = id3lib::convertV22(tag.m_image.frames, tag.m_image.problems);
+        // A frame no 2.3 frame stands for cannot be written back.
+        tag.m_image.framesLeftOut += int(std::max<qsizetype>(0, read - tag.m_image.frames.size()));
     }
+    tag.m_readFrames = tag.m_image.frames;
     return tag;
 }
 
@@ -178,6 +231,7 @@ void Id3v2Tag::readRow(structID3v2x& out, bool lyricsElsewhere) const
     static const char* const kIds[7] = { "TIT2", "TPE1", "TPE2", "TPE3", "TCOM", "TALB", "TYER" };
     const Id3v2Frame* track = nullptr;
     const Id3v2Frame* genre = nullptr;
+    const Id3v2Frame* recorded = nullptr; // a TDRC kept in a 2.3 tag
     for (const Id3v2Frame& f : m_image.frames) {
         if (f.isOpaque())
             continue;
@@ -189,6 +243,8 @@ void Id3v2Tag::readRow(structID3v2x& out, bool lyricsElsewhere) const
             track = track ? track : &f;
         } else if (f.id == "TCON") {
             genre = genre ? genre : &f;
+        } else if (f.id == "TDRC") {
+            recorded = recorded ? recorded : &f;
         } else {
             for (int k = 0; k < 7; ++k)
                 if (!texts[k] && f.id == kIds[k])
@@ -202,7 +258,7 @@ void Id3v2Tag::readRow(structID3v2x& out, bool lyricsElsewhere) const
     for (int k = 1; k <= 4 && out.artist.isEmpty(); ++k)
         out.artist = textOf(texts[k]);
     out.album = textOf(texts[5]);
-    out.year = textOf(texts[6]);
+    out.year = texts[6] ? textOf(texts[6]) : yearOfTimestamp(textOf(recorded));
     out.track = textOf(track);
     if (genre) {
         // The values of a 2.4 frame as it was read: its codes are named one
@@ -238,8 +294,8 @@ bool Id3v2Tag::readPlainRow(const QByteArray& region, structID3v2x& out, bool ly
     const auto* b = reinterpret_cast<const unsigned char*>(region.constData()) + id3v2::kHeaderSize;
     const qsizetype n = qsizetype(id3v2::syncsafe(b - id3v2::kHeaderSize + 6));
     // The frames the row reads (readRow looks at no other id).
-    static const char* const kRowIds[] = { "TIT2", "TPE1", "TPE2", "TPE3", "TCOM", "TALB", "TYER", "TRCK", "TCON", "COMM",
-        "USLT", "APIC" };
+    static const char* const kRowIds[] = { "TIT2", "TPE1", "TPE2", "TPE3", "TCOM", "TALB", "TYER", "TDRC", "TRCK", "TCON",
+        "COMM", "USLT", "APIC" };
     Id3v2Tag tag;
     tag.m_image.majorVersion = 3;
     tag.m_image.regionSize = id3v2::kHeaderSize + n;
@@ -252,7 +308,7 @@ bool Id3v2Tag::readPlainRow(const QByteArray& region, structID3v2x& out, bool ly
             return false;
         const std::uint32_t size = (std::uint32_t(b[pos + 4]) << 24) | (std::uint32_t(b[pos + 5]) << 16)
             | (std::uint32_t(b[pos + 6]) << 8) | b[pos + 7];
-        if (size == 0 || qsizetype(size) > n - pos - 10 || b[pos + 9] != 0)
+        if (size <= 1 || qsizetype(size) > n - pos - 10 || b[pos + 9] != 0)
             return false;
         for (const char* wanted : kRowIds) {
             if (memcmp(id, wanted, 4) == 0) {
@@ -314,6 +370,8 @@ std::optional<Id3v2Tag::Picture> Id3v2Tag::picture(int type) const
 void Id3v2Tag::removeFrames(std::initializer_list<const char*> ids, int* firstIndex)
 {
     int first = -1;
+    for (const char* id : ids)
+        touch(id);
     for (int i = 0; i < m_image.frames.size();) {
         bool match = false;
         for (const char* id : ids)
@@ -335,8 +393,10 @@ void Id3v2Tag::insertFrames(const QList<Id3v2Frame>& frames, int at)
 {
     if (at < 0 || at > m_image.frames.size())
         at = int(m_image.frames.size());
-    for (const Id3v2Frame& f : frames)
+    for (const Id3v2Frame& f : frames) {
+        touch(f.id);
         m_image.frames.insert(at++, f);
+    }
     m_modified = true;
 }
 
@@ -364,6 +424,17 @@ void Id3v2Tag::setArtist(const QString& text)
 void Id3v2Tag::setAlbum(const QString& text)
 {
     replaceWithText({ "TALB" }, "TALB", text);
+}
+
+QString Id3v2Tag::yearOfTimestamp(const QString& stamp)
+{
+    const QString year = stamp.trimmed().left(4);
+    if (year.size() != 4)
+        return {};
+    for (QChar c : year)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return {};
+    return year;
 }
 
 bool Id3v2Tag::isYearText(const QString& text)
@@ -406,21 +477,20 @@ bool Id3v2Tag::setYear(const QString& text)
 {
     if (!text.isEmpty() && !isYearText(text))
         return false;
-    QString oldYear;
-    for (const Id3v2Frame& f : m_image.frames)
-        if (f.id == "TYER" && !f.isOpaque()) {
-            oldYear = id3v2text::joined(f.data);
-            break;
-        }
+    structID3v2x shown;
+    readRow(shown, false);
+    const QString oldYear = shown.year;
     const QString year = text.left(4);
     if (!text.isEmpty() && text == oldYear)
         return true; // nothing changes: the date and time stay as they are
     int at = -1;
+    // A TDRC that a 2.3 tag holds beside (or instead of) TYER goes too:
+    // one year, never two that disagree.
     if (text.size() == 4 && year == oldYear) {
         // The same year: its date and time stay.
-        removeFrames({ "TYER" }, &at);
+        removeFrames({ "TYER", "TDRC" }, &at);
     } else {
-        removeFrames({ "TYER", "TDAT", "TIME" }, &at);
+        removeFrames({ "TYER", "TDAT", "TIME", "TDRC" }, &at);
     }
     m_writtenDate = text;
     m_modified = true;
@@ -447,6 +517,7 @@ void Id3v2Tag::setGenre(const QString& text)
 
 void Id3v2Tag::setComment(const QString& text, EmptyComment empty)
 {
+    touch("COMM");
     const int target = commentIndex(true);
     if (!text.isEmpty()) {
         // The comment shown is replaced in place, keeping its language and
@@ -509,6 +580,7 @@ void Id3v2Tag::removeAllLyrics()
 
 void Id3v2Tag::addPicture(const QByteArray& data, const QString& mimeType, int type, const QString& description)
 {
+    touch("APIC");
     int at = -1;
     for (int i = 0; i < m_image.frames.size();) {
         const Id3v2Frame& f = m_image.frames[i];
@@ -558,6 +630,7 @@ int Id3v2Tag::removeAllPictures()
 
 bool Id3v2Tag::removeFirstPicture(int type)
 {
+    touch("APIC");
     for (int i = 0; i < m_image.frames.size(); ++i) {
         const Id3v2Frame& f = m_image.frames[i];
         if (f.id == "APIC" && !f.isOpaque() && pictureType(f) == type) {

@@ -23,6 +23,14 @@ public:
     const QList<Id3v2Frame>& frames() const { return m_image.frames; }
     const QStringList& problems() const { return m_image.problems; }
     bool isModified() const { return m_modified; }
+    // Frames the reading could not keep (see Id3v2TagImage::framesLeftOut).
+    int framesLeftOut() const { return m_image.framesLeftOut; }
+    // The ids of the frames the tag held when read that a rendering of it
+    // (render()) no longer holds, although no change touched their field:
+    // empty when nothing would be lost. A year, date and time count as one
+    // fact, and so do the lists of involved people, whatever the version
+    // shapes them into.
+    QList<QByteArray> framesLostIn(const QByteArray& rendered) const;
 
     // The version tags are written in: 0 keeps a tag's version (2.4 stays
     // 2.4; 2.2, 2.3 and new tags are written as 2.3), 3 or 4 writes that
@@ -48,8 +56,8 @@ public:
     // frame list: only the frames the row shows are looked at, and none is
     // copied. Gives exactly what fromRegion(region).readRow(...) gives, or
     // returns false (and leaves `out` alone) when the tag is anything but
-    // plain: a frame with format flags (compressed, encrypted, grouped), an
-    // empty frame, a frame past the end or bytes that are not a frame, so
+    // plain: a frame with format flags (compressed, encrypted, grouped), a
+    // frame of 0 or 1 bytes, a frame past the end or bytes that are not a frame, so
     // whenever the full reading would report a problem.
     static bool readPlainRow(const QByteArray& region, structID3v2x& out, bool lyricsElsewhere);
 
@@ -82,6 +90,9 @@ public:
     // nothing and gives false.
     bool setYear(const QString& text);
     static bool isYearText(const QString& text);
+    // The year of a TDRC timestamp: its first four characters when they are
+    // digits, else nothing.
+    static QString yearOfTimestamp(const QString& stamp);
     // The date last given to setYear, in full (for a 2.4 TDRC).
     const QString& writtenDate() const { return m_writtenDate; }
     // The comment shown (see commentIndex) is replaced, keeping its language
@@ -112,8 +123,12 @@ private:
     void removeFrames(std::initializer_list<const char*> ids, int* firstIndex = nullptr);
     void insertFrames(const QList<Id3v2Frame>& frames, int at);
     void replaceWithText(std::initializer_list<const char*> removeIds, const char* id, const QString& text);
+    // Notes that a change touched the frames of this id.
+    void touch(const QByteArray& id);
 
     Id3v2TagImage m_image;
+    QList<Id3v2Frame> m_readFrames; // the frames as read (shared, not copied)
+    QList<QByteArray> m_touched;    // kinds of frames a change touched
     bool m_modified = false;
     QString m_writtenDate;
 };

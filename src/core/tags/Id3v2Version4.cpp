@@ -105,12 +105,15 @@ QByteArray renderTag24(const Id3v2TagImage& image, const QString& fullDate)
 
     // The year, date and time that are not part of a whole 2.4 frame make
     // one TDRC, where the year was.
-    QString year, date, time;
+    QString year, date, time, recorded;
     bool yearAlone = false;
     for (const Id3v2Frame& f : image.frames) {
         if (whole(f) || f.isOpaque())
             continue;
-        if (f.id == "TYER" && year.isEmpty()) {
+        if (f.id == "TDRC" && recorded.isEmpty()) {
+            // A 2.3 tag may hold a TDRC beside its TYER (mutagen writes one).
+            recorded = id3v2text::values(f.data).value(0).trimmed();
+        } else if (f.id == "TYER" && year.isEmpty()) {
             year = id3v2text::joined(f.data).trimmed();
             yearAlone = allDigits(year, 4);
         } else if (f.id == "TDAT" && date.isEmpty()) {
@@ -130,9 +133,15 @@ QByteArray renderTag24(const Id3v2TagImage& image, const QString& fullDate)
             }
             continue;
         }
-        if (yearAlone && !f.isOpaque() && (f.id == "TYER" || f.id == "TDAT" || f.id == "TIME")) {
-            if (f.id == "TYER")
-                out.append(textFrame24("TDRC", timestamp(year, date, time, fullDate)));
+        if (yearAlone && !f.isOpaque() && (f.id == "TYER" || f.id == "TDAT" || f.id == "TIME" || f.id == "TDRC")) {
+            // One date: that of TYER, TDAT and TIME, or the TDRC of the same
+            // year when it tells more.
+            if (f.id == "TYER") {
+                QString stamp = timestamp(year, date, time, fullDate);
+                if (recorded.left(4) == year && recorded.size() > stamp.size())
+                    stamp = recorded;
+                out.append(textFrame24("TDRC", stamp));
+            }
             continue;
         }
         out.append(frameTo24(f));

@@ -19,6 +19,9 @@ namespace {
 constexpr std::int64_t kHeadRead = 8 * 1024;
 // The end of a file: the ID3v1 block and the footers of appended tags.
 constexpr std::int64_t kTailRead = 4 * 1024;
+// The most padding a change leaves in place (when it is also more than 1 %
+// of the file, the tag is written anew).
+constexpr std::int64_t kMaxKeptPadding = 64 * 1024;
 // The largest tag body the 28-bit size field of a header can describe.
 constexpr std::int64_t kMaxTagBody = (std::int64_t(1) << 28) - 1;
 
@@ -346,9 +349,19 @@ void TagFile::commitChanges()
         newTag = m_v2.render();
         if (paddedSize(newTag->size()) - id3v2::kHeaderSize > kMaxTagBody)
             throw FileException(FileCause::TagTooLarge, 0, m_path);
+        // A write never loses a frame no change removed: frames the reading
+        // could not keep, or frames the new tag does not hold.
+        if (m_v2.framesLeftOut() > 0 || !m_v2.framesLostIn(*newTag).isEmpty())
+            throw FileException(FileCause::FramesWouldBeLost, 0, m_path);
     }
+    // Padding that is already there stays when small; a change that would
+    // leave a lot of it (a large picture removed) writes the tag anew with
+    // the padding of a new tag, so that the file shrinks.
+    const bool paddingTooLarge = newTag && !newTag->isEmpty() && m_leadingSize - newTag->size() > kMaxKeptPadding
+        && (m_leadingSize - newTag->size()) * 100 > m_size && linkCount(m_file) == 1; // (a file with other names keeps its inode)
     const bool rewrite = newTag
-        && ((!newTag->isEmpty() && newTag->size() > m_leadingSize) || (newTag->isEmpty() && m_leadingSize > 0));
+        && ((!newTag->isEmpty() && newTag->size() > m_leadingSize) || (newTag->isEmpty() && m_leadingSize > 0)
+            || paddingTooLarge);
     if (rewrite) {
         QByteArray region = *newTag;
         if (!region.isEmpty()) {

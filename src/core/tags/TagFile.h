@@ -98,7 +98,8 @@ public:
     // owner and group (OwnerNotKept). An ID3v2 change is refused (TagPastEnd) when the
     // tag's header claims more bytes than the file has or reaches into the
     // ID3v1 block, and (TagTooLarge)
-    // when the new tag would not fit a tag header's size field.
+    // when the new tag would not fit a tag header's size field, and
+    // (FramesWouldBeLost) when it would lose a frame no change removed.
     void commit();
 
     // The size a new tag gets when the file has to be rewritten: the tag and
