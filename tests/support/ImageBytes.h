@@ -14,12 +14,12 @@ QByteArray structuralPng(const QByteArray& data = QByteArray(64, 'p'));
 
 // A TIFF of 16 x 16 grey pixels in one uncompressed strip, little- or
 // big-endian; its directory after the pixels (as most writers put it) or
-// before them. Image readers decode it.
+// before them. A baseline TIFF.
 QByteArray tiny16x16Tiff(bool bigEndian = false, bool directoryFirst = false);
-// A lossless WebP of one pixel (34 bytes). Image readers decode it.
+// A lossless WebP of one pixel (34 bytes), a common sample image.
 QByteArray tinyWebp();
-// An icon of one 32-bit pixel (a BMP without its file header). Image
-// readers decode it.
+// An icon of one 32-bit pixel (a BMP without its file header, as icons
+// hold them).
 QByteArray tinyIco();
 
 } // namespace zr::test
