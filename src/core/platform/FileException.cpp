@@ -96,6 +96,8 @@ QString causeSentence(FileCause cause)
         return QStringLiteral("The file changed while it was written (another program wrote it); the newer file was left alone.");
     case FileCause::HardLinked:
         return QStringLiteral("The file has other names (hard links), and the change needs a rewrite that would separate them; the file was left unchanged.");
+    case FileCause::NotRunWithoutUndo:
+        return QStringLiteral("The undo journal could not hold the batch, and it was not run without undo; the file was left unchanged.");
     case FileCause::DamagedAppendedTag:
         return QStringLiteral("A tag at the end of the file (APE, Lyrics3 or MusicMatch) is damaged, so its size cannot be trusted; the file was left unchanged.");
     }

@@ -35,6 +35,7 @@ enum class FileCause : int {
     NotRegularFile = 21, // a device, pipe or socket where a file was to be changed
     ChangedWhileWritten = 22, // another program changed the file during our change
     HardLinked = 23, // a rewrite would separate the file's other names from it
+    NotRunWithoutUndo = 24, // the undo journal could not hold the batch, which did not run without it
 };
 
 // Maps an errno value to the cause category that describes it best.
