@@ -256,8 +256,11 @@ void RenamePreviewTest::undoOfTheEditMenuPutsTheNamesBack()
     undo->trigger();
     QCOMPARE(w.folder.tree(), before);
     QVERIFY(w.window->workspace().list(ListKind::V1).FindRowByPath(w.folder.music + QStringLiteral("/a.mp3")) >= 0);
-    // The undo itself is next in line.
-    QVERIFY(undo->text().startsWith(QStringLiteral("&Undo Undo of Renamed")));
+    // The undo is not a batch to undo: Redo offers the rename again.
+    QVERIFY(!undo->isEnabled());
+    QAction* redo = w.window->undoCommand()->redoAction();
+    QCOMPARE(edit->actions().value(1), redo);
+    QVERIFY(redo->text().startsWith(QStringLiteral("&Redo Renamed")));
 }
 
 QTEST_MAIN(RenamePreviewTest)

@@ -15,7 +15,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QDir>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <memory>
 
@@ -77,11 +80,12 @@ struct Harness {
         QTest::keyClicks(edit, text);
     }
     // Ctrl+Z as the user presses it: on the active window.
-    void pressUndo()
+    void pressUndo() { press(Qt::Key_Z, Qt::ControlModifier); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(window.get(), key, modifiers);
     }
 };
 
@@ -92,6 +96,7 @@ class UndoKeysTest : public QObject {
 private slots:
     void ctrlZUndoesTheWriteWhenTheSelectionLeaves();
     void ctrlZUndoesTheRenameInPlace();
+    void undoAndRedoStepThroughThisWindowsBatches();
 };
 
 void UndoKeysTest::ctrlZUndoesTheWriteWhenTheSelectionLeaves()
@@ -105,7 +110,7 @@ void UndoKeysTest::ctrlZUndoesTheWriteWhenTheSelectionLeaves()
     QVERIFY(readAll(h.path(kGlass)) != glass);
     QAction* undo = h.w().undoCommand()->action();
     QVERIFY(undo->isEnabled());
-    QCOMPARE(undo->text(), QStringLiteral("&Undo Edited Tags\tCtrl+Z"));
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Edited Tags (1 file in %1)\tCtrl+Z").arg(h.folder));
 
     h.pressUndo();
     QTRY_COMPARE(readAll(h.path(kGlass)), glass);
@@ -130,13 +135,74 @@ void UndoKeysTest::ctrlZUndoesTheRenameInPlace()
     const QString renamed = h.path(QStringLiteral("Renamed.mp3"));
     QTRY_VERIFY(QFile::exists(renamed));
     QVERIFY(!QFile::exists(h.path(kGlass)));
-    QTRY_COMPARE(h.w().undoCommand()->action()->text(), QStringLiteral("&Undo Renamed File\tCtrl+Z"));
+    QTRY_COMPARE(h.w().undoCommand()->action()->text(), QStringLiteral("&Undo Renamed File (1 file in %1)\tCtrl+Z").arg(h.folder));
 
     h.pressUndo();
     QTRY_VERIFY(QFile::exists(h.path(kGlass)));
     QVERIFY(!QFile::exists(renamed));
     QCOMPARE(readAll(h.path(kGlass)), glass);
     QVERIFY(h.list(ListKind::V1).FindRowByPath(h.path(kGlass)) >= 0);
+}
+
+// Two batches in the window and one of the command line over other files:
+// Ctrl+Z steps back through the window's two, newest first, and leaves the
+// command line's alone; Ctrl+Shift+Z and Ctrl+Y step forward again. The
+// menu names the operation, the file count and the folder.
+void UndoKeysTest::undoAndRedoStepThroughThisWindowsBatches()
+{
+    Harness h;
+    const QByteArray glass = readAll(h.path(kGlass));
+    const QByteArray northern = readAll(h.path(kNorthern));
+    h.click(ListKind::V1, kNorthern);
+    h.click(ListKind::V1, kGlass);
+    h.type(ListKind::V1, settings::FieldArtist, QStringLiteral("First"));
+    h.click(ListKind::V1, kNorthern); // the first batch: Glass Harbour
+    h.type(ListKind::V1, settings::FieldArtist, QStringLiteral("Second"));
+    h.click(ListKind::V1, kGlass); // the second: Northern Lights
+    const QByteArray glassEdited = readAll(h.path(kGlass));
+    const QByteArray northernEdited = readAll(h.path(kNorthern));
+    QVERIFY(glassEdited != glass && northernEdited != northern);
+
+    // The command line writes another folder, through the same journal.
+    const QString other = h.dir.path() + QStringLiteral("/other");
+    writeDemoFolder(other, 4, false);
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_STATE_HOME"), h.state.path());
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(ZR_CLI_PATH), { QStringLiteral("--settings"), h.dir.file(QStringLiteral("cli.ini")), QStringLiteral("write"),
+                                               QStringLiteral("--artist"), QStringLiteral("Command Line"), other });
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    QMap<QString, QByteArray> otherFiles;
+    for (const QString& name : QDir(other).entryList(QDir::Files))
+        otherFiles.insert(name, readAll(other + QLatin1Char('/') + name));
+
+    QAction* undo = h.w().undoCommand()->action();
+    QAction* redo = h.w().undoCommand()->redoAction();
+    h.w().undoCommand()->refresh();
+    const QString where = QStringLiteral(" (1 file in %1)").arg(h.folder);
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Edited Tags") + where + QStringLiteral("\tCtrl+Z"));
+    QVERIFY(!redo->isEnabled());
+
+    h.pressUndo();
+    QTRY_COMPARE(readAll(h.path(kNorthern)), northern);
+    QCOMPARE(readAll(h.path(kGlass)), glassEdited);
+    h.pressUndo();
+    QTRY_COMPARE(readAll(h.path(kGlass)), glass);
+    QCOMPARE(undo->text(), QStringLiteral("&Undo\tCtrl+Z"));
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(redo->text(), QStringLiteral("&Redo Edited Tags") + where + QStringLiteral("\tCtrl+Shift+Z"));
+    for (auto it = otherFiles.cbegin(); it != otherFiles.cend(); ++it)
+        QCOMPARE(readAll(other + QLatin1Char('/') + it.key()), it.value());
+
+    h.press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(readAll(h.path(kGlass)), glassEdited);
+    QCOMPARE(readAll(h.path(kNorthern)), northern);
+    h.press(Qt::Key_Y, Qt::ControlModifier);
+    QTRY_COMPARE(readAll(h.path(kNorthern)), northernEdited);
+    QVERIFY(!redo->isEnabled());
+    QVERIFY(undo->isEnabled());
 }
 
 QTEST_MAIN(UndoKeysTest)

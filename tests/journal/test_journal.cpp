@@ -73,8 +73,8 @@ TEST(Journal, KeepsTheLastTenBatches)
     EXPECT_EQ(list.first().files, 3);
 }
 
-// Pruning drops a batch that never started; an undone batch (its last
-// record the undo's marks, not the end) and an undo of one stay.
+// Pruning drops a batch that never started; an undone batch and its undo
+// (which a redo needs) stay.
 TEST(Journal, PruningKeepsUndoneBatchesAndDropsOnesThatNeverStarted)
 {
     Small lib;
@@ -85,10 +85,11 @@ TEST(Journal, PruningKeepsUndoneBatchesAndDropsOnesThatNeverStarted)
     ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("Two"))).failed, 0);
     EXPECT_EQ(lib.journalFiles(), (QStringList { QStringLiteral("00000001.journal"), QStringLiteral("00000002.journal"),
                                       QStringLiteral("00000004.journal") }));
+    // The undo is part of its batch's line.
     const QList<journal::BatchSummary> list = lib.journal.list();
-    ASSERT_EQ(list.size(), 3);
-    EXPECT_TRUE(list[2].undone);
-    EXPECT_TRUE(list[2].finished);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_TRUE(list[1].undone);
+    EXPECT_TRUE(list[1].finished);
 }
 
 TEST(Journal, StaysUnderItsSizeDroppingTheOldestFirst)
@@ -498,9 +499,9 @@ TEST(Journal, JournalsOfEarlierVersionsAreStillUndone)
             EXPECT_EQ(readAll(file), before);
             // The old journal is marked as undone in its own version's terms.
             const QList<journal::BatchSummary> listed = lib.journal.list();
-            ASSERT_EQ(listed.size(), 2);
-            EXPECT_TRUE(listed[1].problem.isEmpty()) << listed[1].problem.toStdString();
-            EXPECT_TRUE(listed[1].undone);
+            ASSERT_EQ(listed.size(), 1);
+            EXPECT_TRUE(listed[0].problem.isEmpty()) << listed[0].problem.toStdString();
+            EXPECT_TRUE(listed[0].undone);
         }
     }
 }

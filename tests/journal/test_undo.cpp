@@ -351,9 +351,8 @@ TEST(Undo, TheRowRenamedInPlaceAndTheEditorWriteAreUndone)
     EXPECT_EQ(list[1].operation, QStringLiteral("Edited Tags"));
 
     for (int i = 0; i < 2; ++i) {
-        // The newest batch first, then the one before it (1 after the first
-        // undo is that undo itself: the one before is 3).
-        const journal::UndoResult r = lib.undo(i == 0 ? 1 : 3);
+        // The newest batch first, then the one before it.
+        const journal::UndoResult r = lib.undo(0);
         ASSERT_TRUE(r.ran) << r.error.toStdString();
         EXPECT_EQ(r.restored, 1);
         EXPECT_EQ(r.skipped + r.failed, 0);
@@ -425,7 +424,7 @@ TEST(Undo, PutsBackAccessAndModificationTimeAndModeExactly)
 // undo read of it (kept from its check, or read again for the restore past
 // what it keeps): undoing the undo brings the batch back, whether the files
 // were rewritten (a longer tag) or patched in place.
-TEST(Undo, OfAnUndoBringsTheBatchBack)
+TEST(Undo, ARedoBringsTheBatchBack)
 {
     for (const bool many : { false, true }) {
         SCOPED_TRACE(many ? "1,200 files patched in place" : "varied files rewritten");
@@ -444,12 +443,12 @@ TEST(Undo, OfAnUndoBringsTheBatchBack)
         const TreeSnapshot written = snapshot(lib);
         ASSERT_TRUE(lib.undo().ran);
         const QList<journal::BatchSummary> list = lib.journal.list();
-        ASSERT_EQ(list.size(), 2);
-        EXPECT_EQ(list[0].operation, QStringLiteral("Undo of Mass Tagged"));
-        EXPECT_TRUE(list[1].undone);
-        // The first batch is undone: undoing it again is refused.
-        EXPECT_FALSE(lib.undo(2).ran);
-        const journal::UndoResult redo = lib.undo(1);
+        ASSERT_EQ(list.size(), 1);
+        EXPECT_TRUE(list[0].undone);
+        // The batch is undone: undoing it again is refused; a redo brings
+        // it back.
+        EXPECT_FALSE(lib.undo(1).ran);
+        const journal::UndoResult redo = journal::RedoBatch(lib.journal, false, lib.fe);
         ASSERT_TRUE(redo.ran) << redo.error.toStdString();
         EXPECT_EQ(redo.failed + redo.skipped, 0);
         expectSameTree(written, snapshot(lib));
@@ -722,8 +721,9 @@ TEST(Undo, OnAFullDiskRestoresWhatItCanAndNamesTheRest)
             EXPECT_TRUE(f.reason.contains(QStringLiteral("No space left"))) << f.reason.toStdString();
         }
     }
-    // A second undo finishes the job: the restored files are not touched again.
-    const journal::UndoResult again = lib.undo(2);
+    // A second undo of the batch finishes the job: the restored files are
+    // not touched again.
+    const journal::UndoResult again = lib.undo(1);
     EXPECT_EQ(again.restored, r.failed) << again.error.toStdString();
 }
 

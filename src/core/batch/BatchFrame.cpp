@@ -128,7 +128,13 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         recording = journal::BatchRecording::start(
             *undo, command.operationText, !command.namesOnly, targets, m_workspace.frontEnd(), outcome);
         if (outcome == journal::BatchRecording::Outcome::Declined) {
+            // Nothing ran: every file says so, and the batch fails.
             result.declined = true;
+            const CErrorStatus notRun(0, int(FileCause::NotRunWithoutUndo));
+            for (int r = row; r >= 0; r = list.selection().next(r))
+                SetRowStatus(walked, r, notRun);
+            result.failed = result.total;
+            m_workspace.frontEnd().setStatusLine(status::notRun(command.operationText));
             return result;
         }
     }
@@ -185,8 +191,15 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             row = next;
         }
     }
-    if (recording)
+    if (recording) {
         recording->finish();
+        if (!recording->stopped().isEmpty()) {
+            m_workspace.frontEnd().setStatusLine(
+                status::journalStopped(command.operationText, result.succeeded, result.total));
+            m_workspace.frontEnd().showMessage(
+                journal::BatchRecording::stoppedText(recording->stopped()), MessageIcon::Warning);
+        }
+    }
     return result;
 }
 

@@ -29,6 +29,17 @@ QString step(const QString& operation, int done, int total)
     return QStringLiteral("Status: %1 %2 of %3 Files").arg(shown, QString::number(done), QString::number(total));
 }
 
+QString notRun(const QString& operation)
+{
+    return QStringLiteral("Status: %1: nothing was changed (the undo journal could not hold the batch)")
+        .arg(QString(operation).replace(QStringLiteral("&&"), QStringLiteral("&")));
+}
+
+QString journalStopped(const QString& operation, int done, int total)
+{
+    return step(operation, done, total) + QStringLiteral(" (undo incomplete: the undo journal could not be written)");
+}
+
 } // namespace status
 
 QString noItemsSelectedText()

@@ -15,6 +15,10 @@ QString files(int count);                          // "Status: 12 Files"
 // texts are plain: a front end whose control reads "&" as a mnemonic
 // escapes it itself.
 QString step(const QString& operation, int done, int total);
+// A batch that did not run because its undo journal could not be written.
+QString notRun(const QString& operation);
+// The undo journal stopped in the middle of a batch (its disk full, ...).
+QString journalStopped(const QString& operation, int done, int total);
 } // namespace status
 
 // The message shown when a command needs selected rows and finds none.

@@ -78,14 +78,14 @@ constexpr std::int64_t kHandoffBudget = 1 << 20;
 constexpr qsizetype kSpreadFrom = 32;
 
 std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, const QString& operation, bool content,
-    const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome)
+    const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome, const BatchLink& link)
 {
     auto ask = [&](const QString& text) {
         outcome = frontEnd.prompt(text, PromptButtons::YesNo) ? Outcome::WithoutUndo : Outcome::Declined;
         return nullptr;
     };
     QString error;
-    std::unique_ptr<BatchWriter> writer = journal.begin(operation, error);
+    std::unique_ptr<BatchWriter> writer = journal.begin(operation, error, link);
     if (!writer)
         return ask(cannotWriteText(error));
     std::unique_ptr<BatchRecording> rec(new BatchRecording);
@@ -474,9 +474,12 @@ void BatchRecording::handOver(Ends& ends, bool now)
         // Other ends wait for the next write of the journal: when the
         // program dies before it, the undo looks at the file itself.
         m_writer->appendEnds(ends.records, now);
-    } catch (const FileException&) {
+    } catch (const FileException& e) {
         // The journal's disk is full: the before-images are safe already;
         // the entries stay pending and an undo checks the files itself.
+        // The batch says so when it ends.
+        if (m_stopped.isEmpty())
+            m_stopped = QString::fromUtf8(e.what());
     }
     ends.records.resize(0); // keeps its room
 }
@@ -489,8 +492,18 @@ void BatchRecording::finish()
             handOver(ends, false);
         }
         m_writer->finish();
+        const std::lock_guard<std::mutex> lock(m_writing);
+        if (m_stopped.isEmpty() && m_writer->broken())
+            m_stopped = QStringLiteral("it could not be written");
         m_writer.reset();
     }
+}
+
+QString BatchRecording::stoppedText(const QString& reason)
+{
+    return QStringLiteral("The undo journal stopped in the middle of the batch (%1): undo will be incomplete for the "
+                          "files changed after that.")
+        .arg(reason);
 }
 
 } // namespace zr::journal

@@ -46,7 +46,7 @@ public:
     // journal cannot be written, the front end asks whether to run without
     // undo. Returns null unless the outcome is Recording.
     static std::unique_ptr<BatchRecording> start(UndoJournal& journal, const QString& operation, bool content,
-        const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome);
+        const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome, const BatchLink& link = {});
 
     ~BatchRecording();
 
@@ -91,6 +91,14 @@ public:
     void finish();
 
     const QString& journalFile() const { return m_file; }
+    // Why the journal could not be written after the batch began (its disk
+    // full, ...); empty while it could. Files that change after that are
+    // undone only as far as the undo can tell them from the files
+    // themselves. Read after finish().
+    const QString& stopped() const { return m_stopped; }
+
+    // The warning for a batch whose journal stopped: `reason` from stopped().
+    static QString stoppedText(const QString& reason);
 
     // The questions asked when the journal cannot hold a batch.
     static QString tooLargeText(std::int64_t bytes, std::int64_t limit);
@@ -130,6 +138,7 @@ private:
     std::mutex m_writing; // the writer, from the steps' threads
     std::vector<Known> m_known;
     QString m_file;
+    QString m_stopped; // (under m_writing)
     std::unique_ptr<Step> m_step; // of beginFile()
 };
 

@@ -438,7 +438,8 @@ bool stillSame(const File& file, const FileImage& before, const FileState& state
 bool equalsImage(const QString& path, const FileImage& before)
 {
     try {
-        const File file(path, File::Mode::Read);
+        // (A look that keeps the file's access time.)
+        const File file(path, File::Mode::Read, File::AccessTime::Kept);
         if (file.sizeAtOpen() != before.size)
             return false;
         if (!before.content)

@@ -3,6 +3,7 @@
 #include "batch/Progress.h"
 #include "formats/FileMove.h"
 #include "journal/BatchRecording.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
 #include "platform/InOrder.h"
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <optional>
 #include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,24 +94,22 @@ void reportRestored(const QString& path, const FileImage& before, const FileStat
     handoff::reportWritten(after);
 }
 
-} // namespace
-
-QString undoOperationText(const QString& operation)
+// Whether the file of `e` is back as it was before the batch (an undo cut
+// short got that far with it).
+bool backAsBefore(const Entry& e)
 {
-    return QStringLiteral("Undo of ") + operation;
+    return e.state == EntryState::Changed && exists(e.before.path) && equalsImage(e.before.path, e.before);
 }
 
-UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& frontEnd)
+// Puts back the files of one journal file: a batch the user ran, or an
+// undo or redo of it (`link` says which the new journal is). Adds what it
+// did to `result`; false when nothing was done (`result.error`).
+bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLink& link, const QString& operation,
+    bool dryRun, FrontEnd& frontEnd, UndoResult& result)
 {
-    UndoResult result;
     Batch batch;
-    if (!journal.load(number, batch, result.error))
-        return result;
-    result.operation = batch.operation;
-    if (batch.undone()) {
-        result.error = QStringLiteral("batch %1 (%2) is undone already").arg(number).arg(batch.operation);
-        return result;
-    }
+    if (!journal.loadFile(journalFile, batch, result.error))
+        return false;
 
     // Check every file first; the newest change goes back first.
     const QList<Entry>& entries = std::as_const(batch.entries);
@@ -148,19 +149,34 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
             p.location = e.after.path;
             p.now = e.after;
             QString reason;
+            auto restoredAlready = [&] {
+                if (!backAsBefore(e))
+                    return false;
+                c.verdict = Check::Verdict::NothingToDo;
+                return true;
+            };
             if (!before.content || dryRun) {
                 // Its status tells (one stat); nothing is read.
-                if (!stillSame(p.location, before, e.after, &reason))
+                if (!stillSame(p.location, before, e.after, &reason)) {
+                    if (restoredAlready())
+                        return;
                     return skip(reason);
+                }
             } else {
                 // Opened once, for the undo's own journal and the restore:
                 // its status when opened tells whether it is what the batch
                 // left (nothing is read unless the status-change time moved).
                 bool writable = false;
+                if (!exists(p.location) && restoredAlready())
+                    return;
                 if (!open(writable))
                     return;
-                if (!stillSame(*p.open, before, e.after, &reason))
+                if (!stillSame(*p.open, before, e.after, &reason)) {
+                    p.open.reset();
+                    if (restoredAlready())
+                        return;
                     return skip(reason);
+                }
                 // (Its bytes are read by the undo's own journal and, where
                 // that does not keep them, once more by the restore: kept
                 // for every file from here, their memory costs more than
@@ -249,12 +265,23 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
     if (dryRun) {
         for (const Planned& p : plan)
             result.files.append({ p.location, entries[p.index].before.path, UndoFile::Outcome::WouldRestore, {} });
-        return result;
+        return true;
     }
 
-    // The undo is a batch of its own.
-    const QString operation = undoOperationText(batch.operation);
+    // The undo is a batch of its own, recorded even when it has nothing to
+    // put back: the history of the batch says it ran.
     std::unique_ptr<BatchRecording> recording;
+    if (plan.isEmpty()) {
+        QString error;
+        if (std::unique_ptr<BatchWriter> writer = journal.begin(operation, error, link)) {
+            try {
+                writer->seal();
+            } catch (const FileException&) {
+                writer->discard();
+            }
+            writer->finish();
+        }
+    }
     if (!plan.isEmpty()) {
         QList<BatchRecording::Target> targets;
         targets.reserve(plan.size());
@@ -264,11 +291,11 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
             content = content || entries[p.index].before.content;
         }
         auto outcome = BatchRecording::Outcome::Recording;
-        recording = BatchRecording::start(journal, operation, content, targets, frontEnd, outcome);
+        recording = BatchRecording::start(journal, operation, content, targets, frontEnd, outcome, link);
         if (outcome == BatchRecording::Outcome::Declined) {
             result.ran = false;
-            result.error = QStringLiteral("nothing was undone");
-            return result;
+            result.error = QStringLiteral("nothing was changed");
+            return false;
         }
     }
 
@@ -314,6 +341,7 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         if (!file.isOpen() && p.open && p.open->isOpen())
             file = std::move(*p.open);
         try {
+            faults::beforeCommit(where);
             if (before.content) {
                 if (first == &firstRead && file.isOpen())
                     readEnds(file, p.now, firstRead, lastRead);
@@ -375,6 +403,26 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
         [&](const Planned& p) { return p.location != entries[p.index].before.path; });
     const int helpers = !anyMove && plan.size() >= kSpreadFrom ? helperThreads() : 0;
     runInOrder(int(plan.size()), helpers, restoreOne, conclude);
+    for (const int i : std::as_const(nothingToDo)) {
+        const Entry& e = entries[i];
+        if (e.state != EntryState::Changed)
+            continue;
+        // Put back by an undo cut short, perhaps before its mode and times
+        // were (a file whose status is right is not touched: the undo's
+        // own journal recorded it as it is).
+        createdFolders += e.after.createdFolders;
+        struct stat st;
+        if (::stat(nativePath(e.before.path).constData(), &st) == 0
+            && (st.st_mtim.tv_sec != e.before.mtimeSec || st.st_mtim.tv_nsec != e.before.mtimeNsec
+                || (st.st_mode & 07777) != e.before.mode)) {
+            try {
+                restoreStatus(e.before.path, e.before);
+            } catch (const FileException&) {
+            }
+        }
+        result.files.append({ e.before.path, e.before.path, UndoFile::Outcome::Restored, {} });
+        ++result.restored;
+    }
     // The folders the batch made, deepest first, where they are empty now.
     std::sort(createdFolders.begin(), createdFolders.end(),
         [](const QString& a, const QString& b) { return a.size() > b.size(); });
@@ -384,7 +432,159 @@ UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& fr
     if (recording)
         recording->finish();
     journal.markRestored(batch.file, restored);
+    return true;
+}
+
+// One undo or redo at a time per journal: held while it runs.
+class BusyLock {
+public:
+    explicit BusyLock(const QString& folder)
+    {
+        m_fd = ::open(nativePath(folder + QStringLiteral("/busy")).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            return;
+        // A moment's wait for one that is about to end.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                m_held = true;
+                return;
+            }
+            ::usleep(100 * 1000);
+        }
+    }
+    ~BusyLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    BusyLock(const BusyLock&) = delete;
+    BusyLock& operator=(const BusyLock&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+bool among(const BatchSummary& s, const QStringList* batches)
+{
+    return !batches || batches->contains(s.file);
+}
+
+UndoResult step(UndoJournal& journal, BatchKind kind, int number, bool dryRun, FrontEnd& frontEnd,
+    const QStringList* batches)
+{
+    UndoResult result;
+    const QString problem = journal.checkFolder(false);
+    if (!problem.isEmpty()) {
+        result.error = QStringLiteral("the journal folder %1 is not used: %2").arg(journal.folder(), problem);
+        return result;
+    }
+    std::optional<BusyLock> busy;
+    if (!dryRun && isDirectory(journal.folder())) {
+        busy.emplace(journal.folder());
+        if (!busy->held()) {
+            result.error = QStringLiteral("another undo or redo is running; nothing was changed");
+            return result;
+        }
+    }
+    const QList<BatchSummary> listed = journal.list();
+    const BatchSummary* chosen = nullptr;
+    bool retry = false;
+    if (kind == BatchKind::Undo) {
+        if (number > 0) {
+            if (number > listed.size()) {
+                result.error = listed.isEmpty() ? QStringLiteral("there is nothing to undo")
+                                                : QStringLiteral("there is no batch %1").arg(number);
+                return result;
+            }
+            chosen = &listed[number - 1];
+            if (!chosen->problem.isEmpty()) {
+                result.error = chosen->problem;
+                return result;
+            }
+            if (chosen->undoFiles.isEmpty()) {
+                // Undone: asked for by its number, the files the undo could
+                // not put back (a full disk, say) are tried again.
+                int left = 0;
+                for (const QString& file : chosen->undoneFiles) {
+                    Batch b;
+                    QString why;
+                    if (journal.loadFile(file, b, why))
+                        left += b.pendingFiles();
+                }
+                if (left == 0) {
+                    result.error = QStringLiteral("batch %1 (%2) is undone already").arg(number).arg(chosen->operation);
+                    return result;
+                }
+                retry = true;
+            }
+        } else {
+            chosen = nextUndo(listed, batches);
+            if (!chosen) {
+                result.error = QStringLiteral("there is nothing to undo");
+                return result;
+            }
+        }
+    } else {
+        chosen = nextRedo(listed, batches);
+        if (!chosen) {
+            result.error = QStringLiteral("there is nothing to redo");
+            return result;
+        }
+    }
+    result.operation = chosen->operation;
+    result.batch = chosen->file;
+    const QString operation = kind == BatchKind::Undo ? undoOperationText(chosen->operation) : redoOperationText(chosen->operation);
+    const QStringList files = retry ? chosen->undoneFiles : kind == BatchKind::Undo ? chosen->undoFiles : chosen->redoFiles;
+    for (const QString& file : files) {
+        const BatchLink link { kind, nameOf(chosen->file), nameOf(file) };
+        if (!reverseFile(journal, file, link, operation, dryRun, frontEnd, result)) {
+            result.ran = false;
+            return result;
+        }
+    }
+    result.ran = true;
     return result;
+}
+
+} // namespace
+
+QString undoOperationText(const QString& operation)
+{
+    return QStringLiteral("Undo of ") + operation;
+}
+
+QString redoOperationText(const QString& operation)
+{
+    return QStringLiteral("Redo of ") + operation;
+}
+
+const BatchSummary* nextUndo(const QList<BatchSummary>& batches, const QStringList* only)
+{
+    for (const BatchSummary& s : batches)
+        if (s.problem.isEmpty() && !s.undoFiles.isEmpty() && among(s, only))
+            return &s;
+    return nullptr;
+}
+
+const BatchSummary* nextRedo(const QList<BatchSummary>& batches, const QStringList* only)
+{
+    const BatchSummary* best = nullptr;
+    for (const BatchSummary& s : batches)
+        if (s.problem.isEmpty() && !s.redoFiles.isEmpty() && among(s, only) && (!best || s.lastSequence > best->lastSequence))
+            best = &s;
+    return best;
+}
+
+UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& frontEnd, const QStringList* only)
+{
+    return step(journal, BatchKind::Undo, number, dryRun, frontEnd, only);
+}
+
+UndoResult RedoBatch(UndoJournal& journal, bool dryRun, FrontEnd& frontEnd, const QStringList* only)
+{
+    return step(journal, BatchKind::Redo, 0, dryRun, frontEnd, only);
 }
 
 } // namespace zr::journal

@@ -50,6 +50,7 @@ enum RecordType : quint32 {
     RecUnchanged = 5,
     RecEnd = 6,
     RecRestored = 7,
+    RecInfo = 8, // before the seal: what the batch is (BatchLink) and its folder
 };
 
 constexpr qsizetype kFlushAt = 256 << 10;
@@ -484,6 +485,14 @@ bool unpackState(const QByteArray& payload, int version, quint32& index, FileSta
     return u.atEnd() && !f.path.isNull() && lengthsFit;
 }
 
+// `path` from the working folder (unchanged when it is absolute).
+QString absolutePath(const QString& path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
+        return path;
+    return QDir::current().absoluteFilePath(path);
+}
+
 // The characters `path` starts with that `previous` starts with too.
 qsizetype sharedStart(const QString& path, const QString& previous)
 {
@@ -630,13 +639,48 @@ void syncFolder(const QString& folder)
     }
 }
 
+// Why a journal file or folder with the status `st` is not to be trusted
+// (empty: it is): another user owns it, or others may write it, so that its
+// contents could say what to write into the user's files.
+QString untrusted(const struct stat& st)
+{
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to another user");
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("others may write it");
+    return {};
+}
+
+// Opens a journal file of the folder (never through a link) when it is a
+// regular file the user owns and only the user may write; -1 with the
+// reason otherwise.
+int openTrusted(const QString& path, int flags, QString& error)
+{
+    const int fd = ::open(nativePath(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno == ELOOP ? QStringLiteral("it is a symbolic link")
+                               : QString::fromUtf8(FileException::fromErrno(path, errno).what());
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        error = QStringLiteral("it is not a regular file");
+    else
+        error = untrusted(st);
+    if (!error.isEmpty()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // The folder's lock, held while a batch file is allocated, the journal
 // pruned or a batch marked as undone.
 class FolderLock {
 public:
     explicit FolderLock(const QString& folder)
     {
-        m_fd = ::open(nativePath(folder + QStringLiteral("/lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        m_fd = ::open(nativePath(folder + QStringLiteral("/lock")).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd >= 0) {
             while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -657,7 +701,7 @@ private:
 // Whether a batch file is being written by a running program.
 bool inUse(const QString& path)
 {
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -675,13 +719,16 @@ int sequenceOf(const QString& file)
 // and everything after it are ignored. Any other flaw makes the whole file
 // unusable.
 // `untilSeal`: only whether the batch started (it stops at the seal).
+// `intactEnd`: where the last whole record ends (a torn one starts there).
 bool readBatch(const QString& path, bool images, Batch& batch, QString& error, std::int64_t* bytes = nullptr,
-    bool untilSeal = false)
+    bool untilSeal = false, qint64* intactEnd = nullptr)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
+    QFile file;
+    {
+        const int fd = openTrusted(path, O_RDONLY, error);
+        if (fd < 0)
+            return false;
+        file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     }
     qint64 size = file.size();
     if (bytes)
@@ -788,6 +835,8 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
     }
     std::size_t recordIndex = 0;
     qint64 at = kMagic.size();
+    if (intactEnd)
+        *intactEnd = at;
     while (at < size) {
         if (size - at < 8)
             break; // cut short
@@ -801,6 +850,8 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
         if (type == RecImage && !images && sealed == false && header) {
             // Listing: the image's bytes are not needed.
             at = next;
+            if (intactEnd)
+                *intactEnd = at;
             if (untilSeal)
                 ++skippedImages;
             else
@@ -824,6 +875,12 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             ok = type == RecHeader && u.string(batch.operation).i64(startedMs).atEnd();
             batch.started = QDateTime::fromMSecsSinceEpoch(startedMs);
             header = ok;
+        } else if (type == RecInfo) {
+            quint32 kind = 0;
+            Unpacker u(payload);
+            ok = !sealed && u.u32(kind).text(batch.link.root).text(batch.link.reverses).text(batch.folder).atEnd()
+                && kind <= 2;
+            batch.link.kind = BatchKind(kind);
         } else if (type == RecImage) {
             Entry& e = batch.entries.emplace_back();
             const QString previous = batch.entries.size() > 1 ? batch.entries[batch.entries.size() - 2].before.path : QString();
@@ -881,52 +938,14 @@ bool readBatch(const QString& path, bool images, Batch& batch, QString& error, s
             error = QStringLiteral("the journal is damaged");
             return false;
         }
+        if (intactEnd)
+            *intactEnd = at;
     }
     if (!header || !sealed) {
         error = QStringLiteral("the batch never started");
         return false;
     }
     return true;
-}
-
-// Whether a journal file's last record tells that its batch started: the
-// end of the batch, or the marks of an undo (only a batch that started is
-// undone). One read of the file's last bytes.
-bool endsAsStarted(const QString& path)
-{
-    static const QByteArray end = record(RecEnd, {});
-    static const QByteArray endV1 = record(RecEnd, {}, 1);
-    constexpr qint64 kLook = 64 << 10;
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    QByteArray last;
-    if (::fstat(fd, &st) == 0 && st.st_size >= kMagic.size() + end.size()) {
-        last.resize(qsizetype(std::min<qint64>(st.st_size - kMagic.size(), kLook)));
-        if (::pread(fd, last.data(), size_t(last.size()), st.st_size - last.size()) != last.size())
-            last.clear();
-    }
-    ::close(fd);
-    if (last.size() < end.size())
-        return false;
-    if (last.endsWith(end) || last.endsWith(endV1))
-        return true;
-    // A trailing record of undone entries: type, length, the count and the
-    // indices (big-endian), CRC. Tried for each count that fits.
-    const qsizetype size = last.size();
-    for (qsizetype n = 1; 16 + 4 * n <= size; ++n) {
-        const qsizetype at = size - 16 - 4 * n;
-        const char* p = last.constData() + at;
-        if (getU32(p) != RecRestored || getU32(p + 4) != quint32(4 + 4 * n))
-            continue;
-        if (qFromBigEndian<quint32>(p + 8) != quint32(n))
-            continue;
-        const quint32 sum = getU32(p + 12 + 4 * n);
-        if (sum == checksum(kVersion, p, 12 + 4 * n) || sum == checksum(1, p, 12 + 4 * n))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -938,6 +957,23 @@ int Batch::pendingFiles() const
         if (e.state == EntryState::Pending || e.state == EntryState::Changed)
             ++n;
     return n;
+}
+
+QString stateText(BatchState state)
+{
+    switch (state) {
+    case BatchState::Done:
+        return QStringLiteral("done");
+    case BatchState::Interrupted:
+        return QStringLiteral("interrupted");
+    case BatchState::Undone:
+        return QStringLiteral("undone");
+    case BatchState::UndoInterrupted:
+        return QStringLiteral("undo interrupted");
+    case BatchState::RedoInterrupted:
+        return QStringLiteral("redo interrupted");
+    }
+    return {};
 }
 
 UndoJournal::UndoJournal(QString folder, std::int64_t limitBytes)
@@ -963,12 +999,31 @@ std::unique_ptr<UndoJournal> UndoJournal::forLimitMB(int limitMB)
     return std::make_unique<UndoJournal>(defaultFolder(), std::int64_t(limitMB) << 20);
 }
 
+QString UndoJournal::checkFolder(bool create) const
+{
+    const QByteArray folder = nativePath(m_folder);
+    struct stat st;
+    if (::lstat(folder.constData(), &st) != 0) {
+        if (errno != ENOENT || !create)
+            return errno == ENOENT ? QString() : QString::fromUtf8(FileException::fromErrno(m_folder, errno).what());
+        QDir().mkpath(folderOf(m_folder));
+        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+            return QString::fromUtf8(FileException::fromErrno(m_folder, errno).what());
+        if (::lstat(folder.constData(), &st) != 0)
+            return QString::fromUtf8(FileException::fromErrno(m_folder, errno).what());
+    }
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("it is a symbolic link");
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("it is not a folder");
+    return untrusted(st);
+}
+
 QStringList UndoJournal::batchFiles() const
 {
-    // "00000001.journal" and so on: regular files only (the folder is the
-    // user's own; a link there is not followed). One pass over the folder,
-    // no look at each entry unless the folder's file system does not say
-    // what it is.
+    // "00000001.journal" and so on: regular files only (a link there is
+    // not followed). One pass over the folder, no look at each entry unless
+    // the folder's file system does not say what it is.
     QStringList out;
     const QByteArray folder = nativePath(m_folder);
     DIR* dir = ::opendir(folder.constData());
@@ -993,57 +1048,149 @@ QStringList UndoJournal::batchFiles() const
     return out;
 }
 
-QList<BatchSummary> UndoJournal::list() const
+QList<BatchSummary> UndoJournal::files() const
 {
     QList<BatchSummary> out;
     const QStringList files = batchFiles();
-    int number = 0;
     for (auto it = files.crbegin(); it != files.crend(); ++it) {
+        if (inUse(*it))
+            continue; // being written right now
+        // A file read before and not changed since (same size and
+        // status-change time: a write, chmod or chown moves it) is not read
+        // again.
+        struct stat st;
+        const bool stated = ::lstat(nativePath(*it).constData(), &st) == 0;
+        const std::int64_t mtime = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        if (stated) {
+            const auto cached = m_listed.constFind(*it);
+            if (cached != m_listed.cend() && cached->size == st.st_size && cached->mtimeNs == mtime) {
+                if (!cached->neverStarted)
+                    out.append(cached->summary);
+                continue;
+            }
+        }
         Batch batch;
         QString error;
         BatchSummary s;
         s.file = *it;
-        if (inUse(*it))
-            continue; // being written right now
-        // A file read before and not changed since (same size and
-        // modification time) is not read again.
-        struct stat st;
-        const bool stated = ::stat(nativePath(*it).constData(), &st) == 0;
-        const std::int64_t mtime = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        if (stated) {
-            const auto cached = m_listed.constFind(*it);
-            if (cached != m_listed.cend() && cached->size == st.st_size && cached->mtimeNs == mtime) {
-                if (cached->neverStarted)
-                    continue;
-                s = cached->summary;
-                s.number = ++number;
-                out.append(s);
-                continue;
-            }
-        }
         // The images are checked when a batch is undone, not to list it.
         const bool read = readBatch(*it, false, batch, error, &s.bytes);
-        if (stated) {
-            Listed& l = m_listed[*it];
-            l.size = st.st_size;
-            l.mtimeNs = mtime;
-            l.neverStarted = !read && error == QStringLiteral("the batch never started");
-        }
+        const bool neverStarted = !read && error == QStringLiteral("the batch never started");
         if (!read) {
-            if (error == QStringLiteral("the batch never started"))
-                continue;
             s.problem = error;
         } else {
             s.operation = batch.operation;
             s.started = batch.started;
             s.finished = batch.finished;
+            s.folder = batch.folder;
+            s.link = batch.link;
             for (const Entry& e : batch.entries)
                 if (e.state != EntryState::Unchanged)
                     ++s.files;
-            s.undone = batch.undone();
         }
-        if (stated)
-            m_listed[*it].summary = s;
+        if (stated) {
+            Listed& l = m_listed[*it];
+            l.size = st.st_size;
+            l.mtimeNs = mtime;
+            l.neverStarted = neverStarted;
+            l.summary = s;
+        }
+        if (!neverStarted)
+            out.append(s);
+    }
+    return out;
+}
+
+namespace {
+
+// Where batch `s` stands, from its undos and redos (oldest first): the last
+// run of undos (or redos) reverses the run of the other kind before it (or
+// the batch itself); it is complete when each file of that run was
+// reversed by one of its journals that ran to its end.
+void settleState(BatchSummary& s, const QList<const BatchSummary*>& actions)
+{
+    s.lastSequence = sequenceOf(s.file);
+    s.actions.clear();
+    for (const BatchSummary* a : actions)
+        s.actions << a->file;
+    if (actions.isEmpty()) {
+        s.state = s.finished ? BatchState::Done : BatchState::Interrupted;
+        s.undoFiles = { s.file };
+        s.redoFiles.clear();
+        s.undone = false;
+        return;
+    }
+    const BatchKind kind = actions.last()->link.kind;
+    qsizetype t = actions.size();
+    while (t > 0 && actions[t - 1]->link.kind == kind)
+        --t;
+    qsizetype p = t;
+    while (p > 0 && actions[p - 1]->link.kind != kind)
+        --p;
+    QStringList last, before; // newest first
+    for (qsizetype i = actions.size(); i-- > t;)
+        last << actions[i]->file;
+    for (qsizetype i = t; i-- > p;)
+        before << actions[i]->file;
+    if (p == t && kind == BatchKind::Undo)
+        before << s.file;
+    bool complete = true;
+    for (const QString& f : std::as_const(before)) {
+        const QString name = nameOf(f);
+        complete = complete && std::any_of(actions.cbegin() + t, actions.cend(), [&](const BatchSummary* a) {
+            return a->finished && a->link.reverses == name;
+        });
+    }
+    s.lastSequence = sequenceOf(actions.last()->file);
+    s.undoneFiles.clear();
+    if (kind == BatchKind::Undo) {
+        s.state = complete ? BatchState::Undone : BatchState::UndoInterrupted;
+        if (complete)
+            s.undoneFiles = before;
+        s.undoFiles = complete ? QStringList() : before;
+        s.redoFiles = last;
+    } else {
+        s.state = complete ? BatchState::Done : BatchState::RedoInterrupted;
+        s.undoFiles = last;
+        s.redoFiles = complete ? QStringList() : before;
+    }
+    s.undone = s.state == BatchState::Undone;
+}
+
+// The undos and redos of each batch, by the batch's journal file name,
+// oldest first.
+QHash<QString, QList<const BatchSummary*>> actionsOf(const QList<BatchSummary>& all)
+{
+    QHash<QString, QList<const BatchSummary*>> out;
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if (it->problem.isEmpty() && it->link.kind != BatchKind::Batch)
+            out[it->link.root].append(&*it);
+    return out;
+}
+
+} // namespace
+
+QList<BatchSummary> UndoJournal::list() const
+{
+    QList<BatchSummary> out;
+    const QString problem = checkFolder(false);
+    if (!problem.isEmpty()) {
+        BatchSummary s;
+        s.number = 1;
+        s.file = m_folder;
+        s.problem = QStringLiteral("the journal folder is not used: ") + problem;
+        out.append(s);
+        return out;
+    }
+    const QList<BatchSummary> all = files();
+    const auto actions = actionsOf(all);
+    int number = 0;
+    for (const BatchSummary& f : all) {
+        if (f.problem.isEmpty() && f.link.kind != BatchKind::Batch)
+            continue;
+        BatchSummary s = f;
+        if (s.problem.isEmpty())
+            settleState(s, actions.value(nameOf(s.file)));
         s.number = ++number;
         out.append(s);
     }
@@ -1052,48 +1199,38 @@ QList<BatchSummary> UndoJournal::list() const
 
 bool UndoJournal::load(int number, Batch& batch, QString& error) const
 {
-    // Batches are numbered as list() numbers them (newest first; neither one
-    // being written nor one that never started counts), but only the files
-    // up to batch `number` are looked at, and only that one is read whole:
-    // of the others only whether they started (a finished batch ends with
-    // its end record; otherwise the records up to the seal tell).
-    const QStringList files = batchFiles();
-    const QString neverStarted = QStringLiteral("the batch never started");
-    int seen = 0;
-    for (auto it = files.crbegin(); it != files.crend(); ++it) {
-        if (inUse(*it))
-            continue; // being written right now
-        if (seen + 1 < number) {
-            Batch b;
-            QString why;
-            if (endsAsStarted(*it) || readBatch(*it, false, b, why, nullptr, true) || why != neverStarted)
-                ++seen;
-            continue;
-        }
-        if (readBatch(*it, true, batch, error))
-            return true;
-        if (error == neverStarted)
-            continue;
+    const QList<BatchSummary> batches = list();
+    if (number < 1 || number > batches.size()) {
+        batch = Batch();
+        error = batches.isEmpty() ? QStringLiteral("there is nothing to undo") : QStringLiteral("there is no batch %1").arg(number);
         return false;
     }
-    batch = Batch();
-    error = seen == 0 ? QStringLiteral("there is nothing to undo") : QStringLiteral("there is no batch %1").arg(number);
-    return false;
+    const BatchSummary& s = batches[number - 1];
+    if (!s.problem.isEmpty()) {
+        error = s.problem;
+        return false;
+    }
+    return loadFile(s.file, batch, error);
 }
 
-std::unique_ptr<BatchWriter> UndoJournal::begin(const QString& operation, QString& error)
+bool UndoJournal::loadFile(const QString& file, Batch& batch, QString& error) const
 {
-    if (::mkdir(nativePath(m_folder).constData(), 0700) != 0 && errno != EEXIST && !QDir().mkpath(m_folder)) {
-        error = QStringLiteral("cannot create the folder %1").arg(m_folder);
+    return readBatch(file, true, batch, error);
+}
+
+std::unique_ptr<BatchWriter> UndoJournal::begin(const QString& operation, QString& error, const BatchLink& link)
+{
+    const QString problem = checkFolder(true);
+    if (!problem.isEmpty()) {
+        error = QStringLiteral("the journal folder %1 is not used: %2").arg(m_folder, problem);
         return nullptr;
     }
-    ::chmod(nativePath(m_folder).constData(), 0700);
     const FolderLock lock(m_folder);
     const QStringList files = batchFiles();
     int sequence = files.isEmpty() ? 1 : sequenceOf(files.last()) + 1;
     for (int attempt = 0; attempt < 100; ++attempt, ++sequence) {
         const QString path = m_folder + QStringLiteral("/%1.journal").arg(sequence, 8, 10, QLatin1Char('0'));
-        const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -1101,7 +1238,9 @@ std::unique_ptr<BatchWriter> UndoJournal::begin(const QString& operation, QStrin
             return nullptr;
         }
         ::flock(fd, LOCK_EX);
-        std::unique_ptr<BatchWriter> writer(new BatchWriter(*this, path, fd, operation));
+        if (link.kind == BatchKind::Batch)
+            m_begun << path;
+        std::unique_ptr<BatchWriter> writer(new BatchWriter(*this, path, fd, operation, link));
         return writer;
     }
     error = QStringLiteral("cannot create a journal file in %1").arg(m_folder);
@@ -1113,9 +1252,22 @@ void UndoJournal::markRestored(const QString& file, const QList<int>& indices)
     if (indices.isEmpty())
         return;
     const FolderLock lock(m_folder);
-    const int fd = ::open(nativePath(file).constData(), O_RDWR | O_APPEND | O_CLOEXEC);
+    QString error;
+    const int fd = openTrusted(file, O_RDWR, error);
     if (fd < 0)
         return;
+    // A record torn by a crash while appending is cut away first: the marks
+    // must follow a whole record, or the journal would read as damaged.
+    Batch batch;
+    qint64 intactEnd = -1;
+    struct stat st;
+    if (!readBatch(file, false, batch, error, nullptr, false, &intactEnd) || ::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return;
+    }
+    if (intactEnd >= 0 && intactEnd < st.st_size)
+        ::ftruncate(fd, off_t(intactEnd));
+    ::lseek(fd, 0, SEEK_END);
     // The record is of the journal's own version.
     char magic[8] = {};
     const int version = ::pread(fd, magic, sizeof magic, 0) == sizeof magic && QByteArray(magic, 8) == kMagicV1 ? 1 : kVersion;
@@ -1133,42 +1285,102 @@ void UndoJournal::markRestored(const QString& file, const QList<int>& indices)
 std::int64_t UndoJournal::prune(const QString& keep)
 {
     const FolderLock lock(m_folder);
-    QStringList files = batchFiles();
-    QList<std::int64_t> sizes;
-    std::int64_t total = 0;
-    for (const QString& f : files) {
-        const std::int64_t s = QFileInfo(f).size();
-        sizes << s;
-        total += s;
-    }
-    int count = int(files.size());
-    for (int i = 0; i < files.size(); ++i) {
-        const QString& f = files[i];
+    // Journal files that never started go (unless being written).
+    for (const QString& f : batchFiles()) {
         if (f == keep || inUse(f))
             continue;
-        // A batch that ended normally (and was undone or not) tells by its
-        // last record that it started.
-        bool neverStarted = false;
-        if (!endsAsStarted(f)) {
-            Batch b;
-            QString error;
-            neverStarted = !readBatch(f, false, b, error, nullptr, true) && error == QStringLiteral("the batch never started");
-        }
-        if (neverStarted || count > kKeptBatches || total > m_limit) {
-            if (::unlink(nativePath(f).constData()) == 0) {
-                --count;
-                total -= sizes[i];
+        Batch b;
+        QString error;
+        if (!readBatch(f, false, b, error, nullptr, true) && error == QStringLiteral("the batch never started")) {
+            QString why;
+            const int fd = openTrusted(f, O_RDONLY, why);
+            if (fd >= 0) {
+                ::close(fd);
+                ::unlink(nativePath(f).constData());
             }
         }
     }
-    const qsizetype kept = files.indexOf(keep);
-    return kept >= 0 ? total - sizes[kept] : total;
+    const QList<BatchSummary> all = files();
+    const auto actions = actionsOf(all);
+    QString keepRoot = nameOf(keep);
+    for (const BatchSummary& f : all)
+        if (f.file == keep && f.link.kind != BatchKind::Batch)
+            keepRoot = f.link.root;
+    // Groups of files, newest first: a batch with its undos and redos; a
+    // damaged journal of our own alone. Files of other users stay.
+    struct Group {
+        QStringList files;
+        std::int64_t bytes = 0;
+        bool keep = false;
+    };
+    QList<Group> groups;
+    QStringList superseded;
+    QSet<QString> roots;
+    for (const BatchSummary& f : all) {
+        if (!f.problem.isEmpty() && f.problem.contains(QStringLiteral("another user")))
+            continue;
+        if (f.problem.isEmpty() && f.link.kind != BatchKind::Batch)
+            continue;
+        Group g;
+        g.files << f.file;
+        g.bytes = f.bytes;
+        g.keep = nameOf(f.file) == keepRoot;
+        roots.insert(nameOf(f.file));
+        if (f.problem.isEmpty()) {
+            BatchSummary s = f;
+            const QList<const BatchSummary*> own = actions.value(nameOf(f.file));
+            settleState(s, own);
+            // Undos and redos before the last two runs (the last one and
+            // the one it reverses) are no longer needed.
+            qsizetype firstNeeded = own.size();
+            if (!own.isEmpty()) {
+                const BatchKind kind = own.last()->link.kind;
+                while (firstNeeded > 0 && own[firstNeeded - 1]->link.kind == kind)
+                    --firstNeeded;
+                while (firstNeeded > 0 && own[firstNeeded - 1]->link.kind != kind)
+                    --firstNeeded;
+            }
+            for (qsizetype i = 0; i < own.size(); ++i) {
+                if (i < firstNeeded && own[i]->file != keep) {
+                    superseded << own[i]->file;
+                } else {
+                    g.files << own[i]->file;
+                    g.bytes += own[i]->bytes;
+                }
+            }
+        }
+        groups.append(g);
+    }
+    for (const BatchSummary& f : all)
+        if (f.problem.isEmpty() && f.link.kind != BatchKind::Batch && !roots.contains(f.link.root) && f.file != keep)
+            superseded << f.file;
+    std::int64_t total = 0;
+    for (const Group& g : std::as_const(groups))
+        total += g.bytes;
+    qsizetype count = groups.size();
+    QStringList dropped = superseded;
+    for (qsizetype i = groups.size(); i-- > 0;) {
+        const Group& g = groups[i];
+        if (g.keep || (count <= kKeptBatches && total <= m_limit))
+            continue;
+        dropped += g.files;
+        --count;
+        total -= g.bytes;
+    }
+    for (const QString& f : std::as_const(dropped))
+        ::unlink(nativePath(f).constData());
+    std::int64_t keepBytes = 0;
+    for (const BatchSummary& f : all)
+        if (f.file == keep)
+            keepBytes = f.bytes;
+    return total - keepBytes;
 }
 
-BatchWriter::BatchWriter(UndoJournal& journal, QString path, int fd, QString operation)
+BatchWriter::BatchWriter(UndoJournal& journal, QString path, int fd, QString operation, BatchLink link)
     : m_journal(journal)
     , m_path(std::move(path))
     , m_fd(fd)
+    , m_link(std::move(link))
 {
     m_pending = kMagic + record(RecHeader, pack(operation, QDateTime::currentMSecsSinceEpoch()));
     m_bytes = m_pending.size();
@@ -1182,8 +1394,6 @@ BatchWriter::~BatchWriter()
         } catch (...) {
         }
     }
-    if (m_pruner.joinable())
-        m_pruner.join();
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -1212,6 +1422,17 @@ void BatchWriter::flush()
 
 void BatchWriter::packImage(QByteArray& out, const FileImage& image, const QString* previous)
 {
+    // The journal holds absolute paths: an undo may run in another folder.
+    if (!image.path.startsWith(QLatin1Char('/'))) {
+        FileImage copy = image;
+        copy.path = absolutePath(image.path);
+        return packImage(out, copy, previous);
+    }
+    QString absolutePrevious;
+    if (previous && !previous->startsWith(QLatin1Char('/'))) {
+        absolutePrevious = absolutePath(*previous);
+        previous = &absolutePrevious;
+    }
     const qsizetype shared = previous ? sharedStart(image.path, *previous) : 0;
     appendRecord(out, RecImage, [&](auto& p) { imageFields(p, image, shared); });
 }
@@ -1229,7 +1450,7 @@ bool BatchWriter::add(const FileImage& image)
     const qsizetype start = m_pending.size();
     packImage(m_pending, image, &m_lastPath);
     m_lastPath = image.path;
-    return added(m_pending.size() - start);
+    return added(m_pending.size() - start, image.path);
 }
 
 bool BatchWriter::addPacked(const char* record, qsizetype bytes, const QString& path)
@@ -1237,11 +1458,24 @@ bool BatchWriter::addPacked(const char* record, qsizetype bytes, const QString& 
     reserveFor(bytes);
     m_pending.append(record, bytes);
     m_lastPath = path;
-    return added(bytes);
+    return added(bytes, path);
 }
 
-bool BatchWriter::added(qsizetype bytes)
+bool BatchWriter::added(qsizetype bytes, const QString& path)
 {
+    // The folder that holds every file: the one named in the list.
+    const QString folder = absolutePath(folderOf(path));
+    if (m_count == 0) {
+        m_folder = folder;
+    } else if (!(folder.startsWith(m_folder) && (folder.size() == m_folder.size() || folder[m_folder.size()] == QLatin1Char('/') || m_folder == QStringLiteral("/")))) {
+        const qsizetype n = sharedStart(folder, m_folder);
+        if (n == folder.size() && (n == m_folder.size() || m_folder[n] == QLatin1Char('/')))
+            m_folder = folder;
+        else {
+            m_folder.truncate(n);
+            m_folder.truncate(std::max<qsizetype>(m_folder.lastIndexOf(QLatin1Char('/')), 1));
+        }
+    }
     m_bytes += bytes;
     if (m_bytes > m_journal.limitBytes()) {
         discard();
@@ -1257,6 +1491,9 @@ bool BatchWriter::added(qsizetype bytes)
 
 void BatchWriter::seal()
 {
+    appendRecord(m_pending, RecInfo, [&](auto& p) {
+        p.u32(quint32(m_link.kind)).text(m_link.root).text(m_link.reverses).text(m_folder);
+    });
     m_pending += record(RecSeal, pack(quint32(m_count)));
     writeAll(m_fd, m_pending, m_path);
     m_pending = QByteArray();
@@ -1265,19 +1502,19 @@ void BatchWriter::seal()
         throw FileException::fromErrno(m_path, errno);
     syncFolder(m_journal.folder());
     m_sealed = true;
-    // The journal is pruned on another thread while the batch runs
-    // (dropping an older batch's file takes milliseconds); finish() waits
-    // for it, and prunes again only when the batch's own end passed the
-    // limit.
-    try {
-        m_pruner = std::thread([this] { m_others = pruneNoThrow(); });
-    } catch (const std::system_error&) {
-        m_others = pruneNoThrow();
-    }
 }
 
 void BatchWriter::packEnd(QByteArray& out, int index, const FileState* changed, bool moved)
 {
+    if (changed && ((moved && !changed->path.startsWith(QLatin1Char('/')))
+                       || std::any_of(changed->createdFolders.cbegin(), changed->createdFolders.cend(),
+                           [](const QString& f) { return !f.startsWith(QLatin1Char('/')); }))) {
+        FileState copy = *changed;
+        copy.path = absolutePath(copy.path);
+        for (QString& f : copy.createdFolders)
+            f = absolutePath(f);
+        return packEnd(out, index, &copy, moved);
+    }
     if (changed)
         appendRecord(out, RecChanged, [&](auto& p) { stateFields(p, quint32(index), *changed, moved); });
     else
@@ -1302,6 +1539,12 @@ void BatchWriter::finish()
         discard();
         return;
     }
+    if (m_broken) {
+        ::close(m_fd);
+        m_fd = -1;
+        pruneNoThrow();
+        return;
+    }
     try {
         append(RecEnd, {});
         // The ends go to the disk soon, but the batch does not wait for
@@ -1311,25 +1554,17 @@ void BatchWriter::finish()
         ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     } catch (const FileException&) {
     }
-    if (m_pruner.joinable())
-        m_pruner.join();
-    std::int64_t size = -1;
-    struct stat st;
-    if (::fstat(m_fd, &st) == 0)
-        size = st.st_size;
     ::close(m_fd);
     m_fd = -1;
-    if (m_others < 0 || size < 0 || m_others + size > m_journal.limitBytes())
-        pruneNoThrow();
+    pruneNoThrow();
 }
 
-std::int64_t BatchWriter::pruneNoThrow() noexcept
+void BatchWriter::pruneNoThrow() noexcept
 {
     try {
-        return m_journal.prune(m_path);
+        m_journal.prune(m_path);
     } catch (...) {
         // (Out of memory, say: the next batch prunes.)
-        return -1;
     }
 }
 

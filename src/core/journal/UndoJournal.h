@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 namespace zr::journal {
 
@@ -27,6 +26,18 @@ struct Entry {
     FileState after;
 };
 
+// What a journal file records: a batch the user ran, or the undo or redo
+// of one (which reverses other journal files of that batch: its own, or
+// those of the undo or redo before).
+enum class BatchKind { Batch = 0, Undo = 1, Redo = 2 };
+
+// What an undo or redo records of the batch it works on.
+struct BatchLink {
+    BatchKind kind = BatchKind::Batch;
+    QString root;     // the journal file name of the batch the user ran
+    QString reverses; // the journal file name this one reverses
+};
+
 // One batch as its journal file tells it.
 struct Batch {
     QString file;          // the journal file
@@ -34,6 +45,8 @@ struct Batch {
     QString operation;     // "Mass Tagged", ...
     QDateTime started;
     bool finished = false; // false: the program ended before the batch did
+    BatchLink link;
+    QString folder;        // the folder that holds all its files
     QList<Entry> entries;
     // The journal's bytes as read, which the images' bytes refer to (each
     // image keeps them too).
@@ -44,18 +57,45 @@ struct Batch {
     bool undone() const { return pendingFiles() == 0; }
 };
 
-// A line of the journal's list.
+// Where a batch the user ran stands in the history of undo and redo.
+enum class BatchState {
+    Done,            // ran to its end (or was redone)
+    Interrupted,     // the program ended before the batch did
+    Undone,          // an undo ran to its end
+    UndoInterrupted, // an undo was cut short: the next undo finishes it
+    RedoInterrupted, // a redo was cut short: the next redo finishes it
+};
+
+// A line of the journal's list: a batch the user ran (undos and redos are
+// part of its line), or a journal file that cannot be used.
 struct BatchSummary {
     int number = 0;        // 1: the newest batch
     QString file;
     QString operation;
     QDateTime started;
     int files = 0;         // files changed
+    QString folder;        // the folder that holds them all
     bool finished = false;
-    bool undone = false;
+    BatchState state = BatchState::Done;
+    bool undone = false;   // state is Undone
     std::int64_t bytes = 0;
-    QString problem;       // a damaged journal: why it is ignored
+    QString problem;       // a damaged or untrusted journal: why it is ignored
+    // The journal files an undo reverses, newest first (empty: nothing to
+    // undo), and those a redo reverses.
+    QStringList undoFiles, redoFiles;
+    // Undone: the journal files the undo reversed (an undo of the batch by
+    // its number tries again the files it could not put back).
+    QStringList undoneFiles;
+    // The sequence of the batch's last undo or redo (its own when none):
+    // the most recently undone batch is redone first.
+    int lastSequence = 0;
+    // The journal files of the batch's undos and redos, oldest first.
+    QStringList actions;
+    BatchLink link;
 };
+
+// The state's word in the list ("done", "undone", "interrupted", ...).
+QString stateText(BatchState state);
 
 class BatchWriter;
 
@@ -80,16 +120,29 @@ public:
     std::int64_t limitBytes() const { return m_limit; }
     void setLimitBytes(std::int64_t bytes) { m_limit = bytes; }
 
-    // The batches, newest first. Damaged journals are listed with their
-    // problem and never used.
+    // The batches the user ran, newest first, each with its state in the
+    // history of undo and redo. Damaged journals, and files the user does
+    // not own or others may write, are listed with their problem and never
+    // used.
     QList<BatchSummary> list() const;
     // Reads batch `number` (1: the newest). False with the reason otherwise.
     bool load(int number, Batch& batch, QString& error) const;
+    // Reads the journal file `file` (of this folder).
+    bool loadFile(const QString& file, Batch& batch, QString& error) const;
+
+    // Why the folder cannot hold a journal (empty: it can): it must be a
+    // real folder (no link), owned by the user and writable by nobody else.
+    // A missing folder is made.
+    QString checkFolder(bool create) const;
 
     // Starts the journal of a batch. Images are added one by one; seal()
     // flushes them before the first file changes. Returns null with the
     // reason when the journal cannot be written.
-    std::unique_ptr<BatchWriter> begin(const QString& operation, QString& error);
+    std::unique_ptr<BatchWriter> begin(const QString& operation, QString& error, const BatchLink& link = {});
+
+    // The journal files of the batches (not undos or redos) begun through
+    // this object, oldest first: a window steps through its own.
+    const QStringList& begunBatches() const { return m_begun; }
 
     // Records that entry `index` of the batch in `file` was put back.
     void markRestored(const QString& file, const QList<int>& indices);
@@ -101,7 +154,10 @@ public:
 
 private:
     QStringList batchFiles() const; // oldest first
+    // Every journal file, newest first, as read.
+    QList<BatchSummary> files() const;
     QString m_folder;
+    QStringList m_begun;
     // The batches listed before, with the size and time of their files.
     struct Listed {
         std::int64_t size = -1, mtimeNs = 0;
@@ -147,15 +203,18 @@ public:
     void discard();
 
     const QString& file() const { return m_path; }
+    // A write of the journal failed after the seal: nothing more is kept.
+    bool broken() const { return m_broken; }
 
 private:
     friend class UndoJournal;
-    BatchWriter(UndoJournal& journal, QString path, int fd, QString operation);
+    BatchWriter(UndoJournal& journal, QString path, int fd, QString operation, BatchLink link);
     void append(quint32 type, const QByteArray& payload);
-    // Counts an image of `bytes` just added to what is kept.
-    bool added(qsizetype bytes);
+    // Counts an image of `bytes` just added to what is kept (of the file
+    // at `path`).
+    bool added(qsizetype bytes, const QString& path);
     void reserveFor(qsizetype bytes);
-    std::int64_t pruneNoThrow() noexcept;
+    void pruneNoThrow() noexcept;
 
     UndoJournal& m_journal;
     QString m_path;
@@ -167,10 +226,8 @@ private:
     bool m_broken = false; // a write failed: nothing more is appended
     bool m_done = false;
     QString m_lastPath; // of the last image added
-    // The bytes of the other batches after the prune at the seal (-1: not
-    // known).
-    std::int64_t m_others = -1;
-    std::thread m_pruner;
+    BatchLink m_link;
+    QString m_folder; // that holds every file added so far
 };
 
 } // namespace zr::journal

@@ -38,6 +38,7 @@ enum class FileCause : int {
     OwnerNotKept = 24, // a rewrite could not give the new file the old owner and group
     NotRegularFileListed = 25, // a folder holds a device, pipe or socket named *.mp3: not read
     FramesWouldBeLost = 26, // the new ID3v2 tag would lack frames no change removed
+    NotRunWithoutUndo = 27, // the undo journal could not hold the batch, which did not run without it
 };
 
 // Maps an errno value to the cause category that describes it best.

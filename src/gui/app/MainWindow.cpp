@@ -357,7 +357,7 @@ void MainWindow::buildMenus()
         b->setStatusTip(b->toolTip());
     }
 
-    // Undo heads the Edit menu.
+    // Undo and Redo head the Edit menu.
     m_undo = new UndoCommand(m_undoJournal.get(), *m_frontEnd, this);
     m_undo->beforeUndo = [this] { return m_workspace->readyFlag().isSet(); };
     m_undo->afterUndo = [this] {
@@ -367,8 +367,10 @@ void MainWindow::buildMenus()
     QMenu* edit = menus[std::size_t(Menu::Edit)];
     QAction* first = edit->actions().value(0);
     edit->insertAction(first, m_undo->action());
+    edit->insertAction(first, m_undo->redoAction());
     edit->insertSeparator(first);
     addAction(m_undo->action());
+    addAction(m_undo->redoAction());
 
     // Escape: stops a load, otherwise saves and closes.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -4,13 +4,22 @@
 #include "journal/UndoJournal.h"
 
 #include <QAction>
+#include <QDir>
 #include <QKeySequence>
 
 namespace zr::gui {
 
 namespace {
 constexpr const char* kUndoText = "&Undo";
+constexpr const char* kRedoText = "&Redo";
 constexpr int kListedFiles = 20;
+
+// An operation text as a menu reads it: one "&" is "&&" there (the
+// operation texts keep "&&" for one "&").
+QString forMenu(QString text)
+{
+    return text.replace(QStringLiteral("&&"), QStringLiteral("&")).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 }
 
 UndoCommand::UndoCommand(journal::UndoJournal* journal, FrontEnd& frontEnd, QObject* parent)
@@ -18,11 +27,16 @@ UndoCommand::UndoCommand(journal::UndoJournal* journal, FrontEnd& frontEnd, QObj
     , m_journal(journal)
     , m_frontEnd(frontEnd)
     , m_action(new QAction(QString::fromLatin1(kUndoText), this))
+    , m_redoAction(new QAction(QString::fromLatin1(kRedoText), this))
 {
     m_action->setObjectName(QStringLiteral("undoAction"));
     m_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_action->setShortcutContext(Qt::WindowShortcut);
     connect(m_action, &QAction::triggered, this, &UndoCommand::trigger);
+    m_redoAction->setObjectName(QStringLiteral("redoAction"));
+    m_redoAction->setShortcuts({ QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
+    m_redoAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_redoAction, &QAction::triggered, this, &UndoCommand::triggerRedo);
     refresh();
 }
 
@@ -32,22 +46,36 @@ void UndoCommand::setJournal(journal::UndoJournal* journal)
     refresh();
 }
 
+QString UndoCommand::batchText(const journal::BatchSummary& batch)
+{
+    QString folder = batch.folder;
+    const QString home = QDir::homePath();
+    if (folder.startsWith(home + QLatin1Char('/')))
+        folder = folder.sliced(home.size() + 1);
+    const QString files = batch.files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(batch.files);
+    return QStringLiteral("%1 (%2 in %3)").arg(forMenu(batch.operation), files, forMenu(folder));
+}
+
 void UndoCommand::refresh()
 {
-    m_number = 0;
-    QString text = QString::fromLatin1(kUndoText);
+    m_canUndo = m_canRedo = false;
+    QString undo = QString::fromLatin1(kUndoText), redo = QString::fromLatin1(kRedoText);
     if (m_journal) {
-        for (const journal::BatchSummary& s : m_journal->list()) {
-            if (s.problem.isEmpty() && !s.undone && s.files > 0) {
-                m_number = s.number;
-                // The operation texts keep "&&" for one "&", as menus read them.
-                text += QLatin1Char(' ') + QString(s.operation).replace(QStringLiteral("&&"), QStringLiteral("&")).replace(QLatin1Char('&'), QStringLiteral("&&"));
-                break;
-            }
+        const QList<journal::BatchSummary> batches = m_journal->list();
+        const QStringList& own = m_journal->begunBatches();
+        if (const journal::BatchSummary* s = journal::nextUndo(batches, &own)) {
+            m_canUndo = true;
+            undo += QLatin1Char(' ') + batchText(*s);
+        }
+        if (const journal::BatchSummary* s = journal::nextRedo(batches, &own)) {
+            m_canRedo = true;
+            redo += QLatin1Char(' ') + batchText(*s);
         }
     }
-    m_action->setText(text + QStringLiteral("\tCtrl+Z"));
-    m_action->setEnabled(m_number > 0);
+    m_action->setText(undo + QStringLiteral("\tCtrl+Z"));
+    m_action->setEnabled(m_canUndo);
+    m_redoAction->setText(redo + QStringLiteral("\tCtrl+Shift+Z"));
+    m_redoAction->setEnabled(m_canRedo);
 }
 
 QString UndoCommand::reportText(const journal::UndoResult& result)
@@ -70,12 +98,24 @@ QString UndoCommand::reportText(const journal::UndoResult& result)
 
 void UndoCommand::trigger()
 {
+    run(false);
+}
+
+void UndoCommand::triggerRedo()
+{
+    run(true);
+}
+
+void UndoCommand::run(bool redo)
+{
     refresh();
-    if (!m_journal || m_number <= 0)
+    if (!m_journal || !(redo ? m_canRedo : m_canUndo))
         return;
     if (beforeUndo && !beforeUndo())
         return;
-    const journal::UndoResult result = journal::UndoBatch(*m_journal, m_number, false, m_frontEnd);
+    const QStringList own = m_journal->begunBatches();
+    const journal::UndoResult result = redo ? journal::RedoBatch(*m_journal, false, m_frontEnd, &own)
+                                            : journal::UndoBatch(*m_journal, 0, false, m_frontEnd, &own);
     if (afterUndo)
         afterUndo();
     if (!result.ran)
