@@ -2,7 +2,8 @@
 """Renders the user manual (Markdown files, in the order given) into one
 HTML page. Knows the Markdown this manual uses: headings with an optional
 {#anchor}, paragraphs, bullet and numbered lists, tables, code spans and
-blocks, **bold**, *emphasis* and [links](url). Needs nothing but python3."""
+blocks, **bold**, *emphasis*, [links](url) and ![pictures](file.png)
+(the pictures lie beside the page). Needs nothing but python3."""
 
 import html
 import re
@@ -19,6 +20,7 @@ pre { background: #f2f2f5; padding: .6em; overflow-x: auto; }
 table { border-collapse: collapse; margin: .6em 0; }
 th, td { border: 1px solid #ccd; padding: .25em .5em; text-align: left; vertical-align: top; }
 nav ul { columns: 2; }
+img { max-width: 100%; border: 1px solid #ccd; margin: .4em 0; display: block; }
 """
 
 
@@ -37,6 +39,8 @@ def inline(text):
         p = html.escape(p, quote=False)
         p = re.sub(r"\*\*(.+?)\*\*", r"<strong>\1</strong>", p)
         p = re.sub(r"(?<![\w*])\*(?!\s)(.+?)(?<!\s)\*(?![\w*])", r"<em>\1</em>", p)
+        p = re.sub(r"!\[([^\]]*)\]\(([^)\s]+)\)",
+                   lambda m: '<img src="%s" alt="%s" title="%s">' % (html.escape(m.group(2)), m.group(1), m.group(1)), p)
         p = re.sub(r"\[([^\]]+)\]\(([^)\s]+)\)",
                    lambda m: '<a href="%s">%s</a>' % (html.escape(m.group(2)), m.group(1)), p)
         out.append(p)

@@ -10,7 +10,7 @@ packages=(
   libid3-3.8.3-dev zlib1g-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-mutagen libtag1-dev
-  xvfb xauth
+  xvfb xauth openbox x11-utils
   clang libclang-rt-14-dev
 )
 missing=()

@@ -232,7 +232,21 @@ void FormatOptionsTest::tokenBoxesAndButtonsInsertAtTheCaret()
     QCOMPARE(edit->text(), QStringLiteral("<Track>. <Ignore> - <Title> <Title>"));
     s.click(s.file()->tokenBox(TokenCode::Title));
     QCOMPARE(edit->text(), QStringLiteral("<Track>. <Ignore> -  <Title>"));
+    // The box follows the text, which still holds a title.
+    QVERIFY(s.file()->tokenBox(TokenCode::Title)->isChecked());
+    s.click(s.file()->tokenBox(TokenCode::Title));
+    QCOMPARE(edit->text(), QStringLiteral("<Track>. <Ignore> -  "));
     QVERIFY(!s.file()->tokenBox(TokenCode::Title)->isChecked());
+
+    // Typed over a format: the boxes follow what is typed, also when a
+    // token is typed in full or broken by a key.
+    retype(s.file(), QStringLiteral("<Track> - <Title>"));
+    for (TokenCode code : { TokenCode::Artist, TokenCode::Title, TokenCode::Album, TokenCode::Year,
+             TokenCode::Comment, TokenCode::Track })
+        QCOMPARE(s.file()->tokenBox(code)->isChecked(), code == TokenCode::Track || code == TokenCode::Title);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY(!s.file()->tokenBox(TokenCode::Title)->isChecked());
+    QVERIFY(s.file()->tokenBox(TokenCode::Track)->isChecked());
 
     // Directory page: buttons insert at the caret, the divider is "/".
     QLineEdit* dirEdit = s.dir()->formatEdit();
@@ -563,8 +577,8 @@ void FormatOptionsTest::mainWindowTakesTheSheetOnOkOnly()
     // field of the editor instead of the artist.
     click(group->useFileFormat());
     TagEditorPage* editor = m.w().fieldsPage(ListKind::V1);
-    QVERIFY(!editor->check(settings::FieldArtist)->isEnabled());
-    QVERIFY(editor->check(settings::FieldAlbum)->isEnabled());
+    QVERIFY(!editor->check(settings::FieldArtist)->isEnabledTo(editor));
+    QVERIFY(editor->check(settings::FieldAlbum)->isEnabledTo(editor));
     answerSheet(
         [](FormatOptionsSheet& sheet) {
             retype(sheet.filenamePage(), QStringLiteral("*3 - *2"));
@@ -579,9 +593,9 @@ void FormatOptionsTest::mainWindowTakesTheSheetOnOkOnly()
     QCOMPARE(m.w().settings().formats.file.current, QStringLiteral("<Album> - <Title>"));
     QVERIFY(m.w().settings().formats.rename.appendMode);
     QVERIFY(m.w().settings().formats.file.use);
-    QVERIFY(editor->check(settings::FieldArtist)->isEnabled());
-    QVERIFY(!editor->check(settings::FieldAlbum)->isEnabled());
-    QVERIFY(!editor->check(settings::FieldTitle)->isEnabled());
+    QVERIFY(editor->check(settings::FieldArtist)->isEnabledTo(editor));
+    QVERIFY(!editor->check(settings::FieldAlbum)->isEnabledTo(editor));
+    QVERIFY(!editor->check(settings::FieldTitle)->isEnabledTo(editor));
 
     // Saved at exit.
     m.w().close();

@@ -62,14 +62,16 @@ public:
     std::optional<QString> save;
     QString openFolder;
     QString suggested;
+    QString filter;
     std::optional<QString> chooseOpen(QWidget*, const QString& folder) override
     {
         openFolder = folder;
         return open;
     }
-    std::optional<QString> chooseSave(QWidget*, const QString& suggestedPath) override
+    std::optional<QString> chooseSave(QWidget*, const QString& suggestedPath, const QString& saveFilter) override
     {
         suggested = suggestedPath;
+        filter = saveFilter;
         return save;
     }
 };
@@ -450,9 +452,10 @@ void LyricsPictureTest::removePictureOfOneTypeKeepsTheOthers()
     PicturePage* page = h.w().picturePage();
     h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
     h.clickRow(ListKind::V2, QStringLiteral("b.mp3"), Qt::ControlModifier);
-    // "Other" first: no such picture; the back cover when chosen.
-    QCOMPARE(page->typeBox()->currentText(), QStringLiteral("Other"));
-    QVERIFY(!page->view()->hasPicture());
+    // The file opens on its first picture type: the front cover; the back
+    // cover when chosen.
+    QCOMPARE(page->typeBox()->currentText(), QStringLiteral("Cover (front)"));
+    QVERIFY(page->view()->hasPicture());
     h.chooseType(QStringLiteral("Cover (back)"));
     QCOMPARE(page->pictureType(), 4);
     QVERIFY(page->view()->hasPicture());
@@ -626,6 +629,7 @@ void LyricsPictureTest::droppedPastedOpenedAndSavedPictures()
     h.click(page->saveButton());
     QCOMPARE(readAll(*h.pictures.save), page->values().data);
     QVERIFY(h.pictures.suggested.endsWith(QStringLiteral(".png")));
+    QVERIFY(h.pictures.filter.startsWith(QStringLiteral("PNG image (*.png)")));
     // A place that cannot be written: a message, nothing else.
     h.pictures.save = h.dir.file(QStringLiteral("no/such/folder/x.png"));
     h.click(page->saveButton());

@@ -176,7 +176,8 @@ void MainWindowTest::windowHasItsPartsBeforeAnyLoad()
     QCOMPARE(w.tabs()->tabText(2), QStringLiteral("Lyrics"));
     QCOMPARE(w.tabs()->tabText(3), QStringLiteral("Picture"));
     QCOMPARE(w.statusGroup()->title(), QStringLiteral("Status:"));
-    QCOMPARE(w.percentLabel()->text(), QStringLiteral("0%"));
+    // Nothing loaded: no percentage under the empty status line.
+    QCOMPARE(w.percentLabel()->text(), QString());
     QCOMPARE(w.mpegPanel()->valueText(MpegInfoPanel::Version), QStringLiteral("MPEG     Layer  "));
     QCOMPARE(w.mpegPanel()->valueText(MpegInfoPanel::Size), QString());
 
@@ -275,6 +276,9 @@ void MainWindowTest::statusLineAndProgressAdvancePerFile()
     });
     h.w().openFolder(h.folder);
     const int files = int(demoSongs().size()) + 1;
+    // Before the load the label is empty.
+    while (!percents.isEmpty() && percents.first().isEmpty())
+        percents.removeFirst();
     titles.removeDuplicates();
     percents.removeDuplicates();
     QCOMPARE(titles.first(), QStringLiteral("Status: Finding Files..."));

@@ -598,7 +598,8 @@ void TagEditorTest::taggedFromTheFileName()
     h.select(ListKind::V2, { kAfterglow });
     h.select(ListKind::V2, { name });
     h.clickButton(h.w().button(Cmd::WriteTags));
-    QCOMPARE(h.w().statusGroup()->title(), QStringLiteral("Status: Tagged using Filename & Directory Format 1 of 1 Files"));
+    // The group box doubles "&" so that it shows one, not a mnemonic.
+    QCOMPARE(h.w().statusGroup()->title(), QStringLiteral("Status: Tagged using Filename && Directory Format 1 of 1 Files"));
     // The folders come after the name: the file's folder is the album.
     QCOMPARE(h.v2(name).title, QStringLiteral("Song"));
     QCOMPARE(h.v2(name).album, QStringLiteral("music"));

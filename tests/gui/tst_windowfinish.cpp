@@ -6,10 +6,12 @@
 #include "GuiDoubles.h"
 #include "CommandTips.h"
 #include "FileListModel.h"
+#include "FileListView.h"
 #include "FolderChooser.h"
 #include "GuiFixtures.h"
 #include "ListPanel.h"
 #include "MainWindow.h"
+#include "MpegInfoPanel.h"
 #include "WindowFrontEnd.h"
 #include "WindowSize.h"
 #include "support/Mp3Fixtures.h"
@@ -19,6 +21,11 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QTimer>
+#include <QDir>
+#include <QFile>
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
@@ -115,6 +122,8 @@ private slots:
     void deleteQuestionNamesTheFile();
     void everyCommandIsEnabledWithATip();
     void defaultRowColoursFollowTheBackground();
+    void withNothingLoadedTheWindowSaysHowToStart();
+    void directoryDialogOpensTheFolderShown();
 };
 
 void WindowFinishTest::startSizeFitsTheScreen_data()
@@ -295,7 +304,10 @@ void WindowFinishTest::deleteQuestionNamesTheFile()
 
 void WindowFinishTest::everyCommandIsEnabledWithATip()
 {
+    TempDir music;
+    writeDemoFolder(music.path(), 4);
     Window h;
+    h.w().openFolder(music.path());
     for (const CommandDef& def : commandTable()) {
         QAction* a = h.w().action(def.cmd);
         QVERIFY2(!a->statusTip().isEmpty(), def.menuText);
@@ -329,11 +341,92 @@ void WindowFinishTest::defaultRowColoursFollowTheBackground()
                 continue;
             }
             const int contrast = std::abs(bg.value<QColor>().lightness() - fg.value<QColor>().lightness());
-            QVERIFY2(contrast >= 128, qPrintable(QStringLiteral("row %1: %2 on %3").arg(r).arg(fg.value<QColor>().name(), bg.value<QColor>().name())));
+            QVERIFY2(contrast >= 96, qPrintable(QStringLiteral("row %1: %2 on %3").arg(r).arg(fg.value<QColor>().name(), bg.value<QColor>().name())));
         }
     }
+    // Untagged rows draw the text colour the Colors page shows.
+    QAbstractItemModel* m = h.w().listPanel(ListKind::V1)->model();
+    bool untaggedSeen = false;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (!m->index(r, col::TagInfo).data().toString().startsWith(QLatin1String("No")))
+            continue;
+        untaggedSeen = true;
+        QCOMPARE(m->index(r, 1).data(Qt::ForegroundRole).value<QColor>(),
+            toQColor(h.w().settings().prefs.id3v1Colours.untaggedText));
+    }
+    QVERIFY(untaggedSeen);
     QCOMPARE(readableTextOn(QColor(0x20, 0x20, 0x30)), QColor(Qt::white));
     QCOMPARE(readableTextOn(QColor(0xe7, 0xf5, 0xff)), QColor(Qt::black));
+}
+
+void WindowFinishTest::withNothingLoadedTheWindowSaysHowToStart()
+{
+    Window h;
+    h.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h.w()));
+    QCOMPARE(h.w().windowTitle(), QStringLiteral("Orvane ZurErudiz"));
+    QCOMPARE(h.w().percentLabel()->text(), QString());
+    auto* view = h.w().listPanel(ListKind::V1)->view();
+    QCOMPARE(view->emptyHint(), QStringLiteral("Open a folder with Ctrl+O or drop one here"));
+    QVERIFY(!h.w().tabs()->currentWidget()->isEnabled());
+    for (Cmd cmd : { Cmd::WriteTags, Cmd::RenameFiles, Cmd::RemoveTags, Cmd::CleanFilenames, Cmd::CreateDirectory })
+        QVERIFY2(!h.w().button(cmd)->isEnabled(), qPrintable(h.w().button(cmd)->text()));
+    for (Cmd cmd : { Cmd::Refresh, Cmd::OpenDirectory, Cmd::Exit })
+        QVERIFY(h.w().button(cmd)->isEnabled());
+
+    // A folder: its name in the title, the editors and buttons at work.
+    TempDir music;
+    const QString jazz = music.file(QStringLiteral("Jazz"));
+    writeDemoFolder(jazz, 4, false);
+    h.w().openFolder(jazz);
+    QCOMPARE(h.w().windowTitle(), QString::fromUtf8("Jazz \u2014 Orvane ZurErudiz"));
+    QVERIFY(h.w().tabs()->currentWidget()->isEnabled());
+    QVERIFY(h.w().button(Cmd::WriteTags)->isEnabled());
+    QCOMPARE(h.w().percentLabel()->text(), QString());
+    // An empty folder says so.
+    const QString empty = music.file(QStringLiteral("Empty"));
+    QDir().mkpath(empty);
+    h.w().openFolder(empty);
+    QVERIFY(view->emptyHint().startsWith(QStringLiteral("No MP3 files in")));
+    QVERIFY(!h.w().button(Cmd::WriteTags)->isEnabled());
+}
+
+void WindowFinishTest::directoryDialogOpensTheFolderShown()
+{
+    // The real "Directory" dialog: Open with no file name chosen loads the
+    // folder shown.
+    TempDir music;
+    writeDemoFolder(music.path(), 4, false);
+    Mp3FolderChooser chooser;
+    FolderPick pick;
+    pick.folder = music.path();
+    bool openEnabled = false;
+    bool answered = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || answered)
+            return;
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        QPushButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+        if (!open)
+            return;
+        answered = true;
+        QApplication::processEvents();
+        openEnabled = open->isEnabled();
+        if (openEnabled)
+            QTest::mouseClick(open, Qt::LeftButton);
+        else
+            dialog->reject();
+    });
+    timer.start();
+    const bool chosen = chooser.pickFolder(nullptr, pick);
+    timer.stop();
+    QVERIFY(answered);
+    QVERIFY(openEnabled);
+    QVERIFY(chosen);
+    QCOMPARE(QDir(pick.folder).canonicalPath(), QDir(music.path()).canonicalPath());
 }
 
 QTEST_MAIN(WindowFinishTest)

@@ -396,6 +396,23 @@ std::optional<StoredPicture> readPicture(const QString& path, int type)
     return out;
 }
 
+std::optional<StoredPicture> readFirstPicture(const QString& path)
+{
+    TagFile file(path, TagFile::Access::Read);
+    for (const PictureTypeDef& t : pictureTypes()) {
+        const auto picture = file.v2().picture(t.code);
+        if (!picture || picture->data.isEmpty())
+            continue;
+        StoredPicture out;
+        out.data = picture->data;
+        out.mimeType = picture->mimeType;
+        out.description = picture->description;
+        out.type = picture->type;
+        return out;
+    }
+    return std::nullopt;
+}
+
 QString readLyrics(const QString& path)
 {
     TagFile file(path, TagFile::Access::Read);

@@ -70,6 +70,9 @@ struct StoredPicture {
     int type = 0;
 };
 std::optional<StoredPicture> readPicture(const QString& path, int type);
+// The first picture of a file's ID3v2 tag, of whatever type (the lowest
+// type code among those it holds), or none.
+std::optional<StoredPicture> readFirstPicture(const QString& path);
 
 // The first unsynchronised lyrics of a file's ID3v2 tag (empty when there
 // are none). Raises FileException when the file cannot be read.

@@ -47,6 +47,7 @@ QString commandTip(Cmd cmd)
     case CaseOptions: return QStringLiteral("Edit the word lists of the case correction");
     case CopyOptions: return QStringLiteral("Choose the fields that the copy commands copy");
     case Preferences: return QStringLiteral("Edit the program's preferences");
+    case Manual: return QStringLiteral("Open the user manual in the browser");
     case HomePage: return QStringLiteral("Open the program's home page in the browser");
     case About: return QStringLiteral("Show the program's version");
     case Count: break;

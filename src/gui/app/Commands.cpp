@@ -22,7 +22,7 @@ const std::vector<CommandDef>& table()
         { OpenDirectory, 32813, "&Open Directory...\tCtrl+O", Menu::File, { key(ctrl | Qt::Key_O) } },
         { Play, 32782, "&Play\tCtrl+Enter", Menu::File,
             { key(ctrl | Qt::Key_Return), key(ctrl | pad | Qt::Key_Enter) }, true },
-        { Enqueue, 32793, "En&queue in Winamp\tCtrl+Q", Menu::File, { key(ctrl | Qt::Key_Q) } },
+        { Enqueue, 32793, "En&queue in Player\tCtrl+Q", Menu::File, { key(ctrl | Qt::Key_Q) } },
         { OpenLocation, 32790, "Open File &Location\tCtrl+L", Menu::File, { key(ctrl | Qt::Key_L) } },
         { RenameFiles, 32787, "&Rename File\tF2 or Ctrl+R", Menu::File, { key(Qt::Key_F2), key(ctrl | Qt::Key_R) }, true },
         { DeleteFile, 32804, "&Delete File\tF9", Menu::File, { key(Qt::Key_F9) } },
@@ -67,7 +67,8 @@ const std::vector<CommandDef>& table()
         { CopyOptions, 32843, "Copy &Tags Options", Menu::Options, {} },
         { Preferences, 32811, "Program &Preferences...", Menu::Options, {}, true },
 
-        { HomePage, 32810, "&View HomePage\tF1", Menu::Help, { key(Qt::Key_F1) } },
+        { Manual, 32900, "&Manual\tF1", Menu::Help, { key(Qt::Key_F1) } },
+        { HomePage, 32810, "&Home Page", Menu::Help, {} },
         { About, 32809, "&About Orvane ZurErudiz", Menu::Help, {}, true },
     };
     return t;
@@ -96,7 +97,7 @@ std::span<const ContextItem> contextMenuTable()
     using enum Cmd;
     static const std::vector<ContextItem> items = {
         { "Play", Play },
-        { "Enqueue in Winamp", Enqueue },
+        { "Enqueue in Player", Enqueue },
         { "Open File Location", OpenLocation },
         { "Write Tags", WriteTags, true },
         { "Rename Files", RenameFiles },

@@ -50,6 +50,7 @@ enum class Cmd {
     CaseOptions,
     CopyOptions,
     Preferences,
+    Manual,
     HomePage,
     About,
     Count

@@ -158,6 +158,7 @@ MainWindow::MainWindow(const StartOptions& options)
     buildWidgets();
     buildMenus();
     applySettings();
+    showLoadedState();
 }
 
 MainWindow::~MainWindow()
@@ -179,7 +180,7 @@ void MainWindow::buildWidgets()
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
-    m_percent = new QLabel(QStringLiteral("0%"), m_statusGroup);
+    m_percent = new QLabel(m_statusGroup);
     m_percent->setMinimumWidth(m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 4);
     m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* statusRow = new QHBoxLayout(m_statusGroup);
@@ -203,8 +204,16 @@ void MainWindow::buildWidgets()
         m_panels[std::size_t(kind)] = panel;
         m_listStack->addWidget(panel);
         connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
+        connect(panel, &ListPanel::currentMoved, this, [this, kind](int row) {
+            m_mpeg->showMpeg(row >= 0 ? &m_workspace->list(kind).fileAt(row).mpeg : nullptr);
+        });
         connect(panel, &ListPanel::rowLeaving, this, [this, kind](int row) {
-            if (m_editorWrites->leaveRow(kind, row, m_currentTab)) {
+            // A write here may be a batch over several files: clicks and
+            // keys wait until it is done, as during every batch.
+            m_frontEnd->setBatchRunning(true);
+            const bool wrote = m_editorWrites->leaveRow(kind, row, m_currentTab);
+            m_frontEnd->setBatchRunning(false);
+            if (wrote) {
                 for (ListPanel* p : m_panels)
                     p->refreshRows();
                 m_undo->refresh(); // the write is a batch of the journal
@@ -549,6 +558,7 @@ void MainWindow::runLoad(const std::function<LoadResult()>& load)
     for (ListPanel* panel : m_panels)
         panel->DisplayItem(-1);
     const LoadResult result = load();
+    m_loaded = true;
     QApplication::restoreOverrideCursor();
     if (result.outcome == LoadResult::Outcome::Cancelled) {
         // A stopped load leaves no half-way percentage behind.
@@ -563,6 +573,7 @@ void MainWindow::runLoad(const std::function<LoadResult()>& load)
         panel->view()->horizontalHeader()->setSortIndicatorShown(true);
         panel->DisplayItem(-1);
     }
+    showLoadedState();
     if (!result.unreadableFolders.isEmpty()) {
         QStringList shown = result.unreadableFolders.mid(0, 10);
         if (result.unreadableFolders.size() > shown.size())
@@ -600,6 +611,28 @@ void MainWindow::afterRowsChanged()
         panel->refreshRows();
     }
     currentPanel()->DisplayItem(currentPanel()->list().currentItem());
+    showLoadedState();
+}
+
+void MainWindow::showLoadedState()
+{
+    const QString folder = m_loaded ? m_workspace->currentFolder() : QString();
+    const bool hasFiles = m_workspace->list(ListKind::V1).rowCount() > 0;
+    // The window's title names the folder shown.
+    const QString name = QDir(folder).dirName();
+    setWindowTitle(folder.isEmpty() || name.isEmpty() ? QStringLiteral("Orvane ZurErudiz")
+                                                      : name + QStringLiteral(" \u2014 Orvane ZurErudiz"));
+    // An empty list says how to start; the editors and the buttons that
+    // work on files wait for files.
+    const QString hint = folder.isEmpty() ? QStringLiteral("Open a folder with Ctrl+O or drop one here")
+                                          : QStringLiteral("No MP3 files in %1").arg(QDir::toNativeSeparators(folder));
+    for (ListPanel* panel : m_panels)
+        panel->view()->setEmptyHint(hint);
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->widget(i)->setEnabled(hasFiles);
+    for (const auto& [cmd, b] : m_buttons)
+        if (cmd != Cmd::Refresh && cmd != Cmd::OpenDirectory && cmd != Cmd::Exit)
+            b->setEnabled(hasFiles);
 }
 
 bool MainWindow::showPreferences(int startCode)
@@ -836,12 +869,14 @@ void MainWindow::showRow(ListKind kind, int row)
     const FileList& list = m_workspace->list(kind);
     const LoadedFile* file = row >= 0 ? &list.fileAt(row) : nullptr;
     m_mpeg->showMpeg(file ? &file->mpeg : nullptr);
-    fieldsPage(kind)->showRow(list, row);
-    // The lyrics and picture pages show the ID3v2.x list's current file.
+    const ShownRows& shown = listPanel(kind)->shownRows();
+    fieldsPage(kind)->showRows(list, shown);
+    // The lyrics and picture pages show the ID3v2.x list's current file
+    // (or its selected files).
     if (kind == ListKind::V2 && m_currentTab == 2)
-        m_lyrics->showFile(list.GetItemPath(row));
+        m_lyrics->showFiles(shown.paths(list));
     else if (kind == ListKind::V2 && m_currentTab == 3)
-        m_picture->showFile(list.GetItemPath(row));
+        m_picture->showFiles(shown.paths(list));
 }
 
 void MainWindow::selectTab(int tab)
@@ -1084,8 +1119,14 @@ void MainWindow::runCommand(Cmd cmd)
     case Cmd::LookupTitle:
         webLookup(LookupKind::Title);
         break;
+    case Cmd::Manual:
+        if (const QUrl manual = manualUrl({}); manual.isValid())
+            m_opener(manual);
+        else
+            m_frontEnd->showMessage(QStringLiteral("The user manual is not installed."), MessageIcon::Warning);
+        break;
     case Cmd::HomePage:
-        QDesktopServices::openUrl(QUrl::fromUserInput(m_settings.prefs.homePage));
+        m_opener(QUrl::fromUserInput(m_settings.prefs.homePage));
         break;
     case Cmd::About: {
         AboutDialog about(this);

@@ -150,6 +150,9 @@ private:
     // shows the refreshed rows and the current row again.
     void runBatch(const std::function<void()>& command);
     void afterRowsChanged();
+    // The title names the folder; with no files the list says how to
+    // start and the editors and file buttons are disabled.
+    void showLoadedState();
     // The rename request of the format boxes (false: a format did not
     // parse; its messages were shown).
     bool renameRequest(RenameRequest& request);
@@ -219,6 +222,7 @@ private:
 
     int m_currentTab = 0;
     bool m_closeAfterLoad = false;
+    bool m_loaded = false; // a folder was loaded (or tried)
     bool m_settingsSaved = false;
     // Stored formats left out at start-up, reported once by start().
     QString m_droppedFormats;

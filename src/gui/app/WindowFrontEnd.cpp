@@ -135,8 +135,11 @@ void WindowFrontEnd::apply(bool paintNow)
 {
     m_dirty = false;
     m_sinceApply.restart();
-    if (m_w.status->title() != m_status)
-        m_w.status->setTitle(m_status);
+    // The group box reads "&" as a mnemonic: "&&" shows one.
+    QString title = m_status;
+    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (m_w.status->title() != title)
+        m_w.status->setTitle(title);
     // A total of 0 leaves the bar empty (a busy indicator would run on).
     const int total = std::max(m_total, 1);
     if (m_w.bar->maximum() != total)

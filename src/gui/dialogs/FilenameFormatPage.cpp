@@ -98,6 +98,13 @@ void FilenameFormatPage::lineChosen(const QString& text)
     setFormatText(text);
 }
 
+void FilenameFormatPage::textShown(const QString& text)
+{
+    // The boxes follow the tokens the format holds, however it was typed.
+    for (std::size_t i = 0; i < m_boxes.size(); ++i)
+        m_boxes[i]->setChecked(text.contains(tokenText(kBoxTokens[i]), Qt::CaseInsensitive));
+}
+
 void FilenameFormatPage::emptied()
 {
     for (QCheckBox* box : m_boxes)

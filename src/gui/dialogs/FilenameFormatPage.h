@@ -32,6 +32,7 @@ protected:
     QString example(const QString& text, const LoadedFile& file) const override;
     void lineChosen(const QString& text) override;
     void emptied() override;
+    void textShown(const QString& text) override;
 
 private:
     void showTokenChecks();

@@ -7,6 +7,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QGridLayout>
 
 namespace zr::gui {
@@ -48,6 +52,20 @@ public:
             return;
         }
         // A typed name that is neither a file nor a folder: stay open.
+    }
+};
+
+// Keeps a button enabled: the file dialog greys "Open" while no file name
+// is typed, but Open with no name chooses the folder shown.
+class KeepEnabled : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && event->type() == QEvent::EnabledChange && !button->isEnabled())
+            QTimer::singleShot(0, button, [button] { button->setEnabled(true); });
+        return false;
     }
 };
 
@@ -130,6 +148,12 @@ bool Mp3FolderChooser::pickFolder(QWidget* parent, FolderPick& pick)
     recurse->setVisible(!pick.hideRecurse);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(recurse, grid->rowCount(), 0, 1, grid->columnCount());
+    if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* open = box->button(QDialogButtonBox::Open)) {
+            open->installEventFilter(new KeepEnabled(&dialog));
+            open->setEnabled(true);
+        }
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.chosen.isEmpty())
         return false;
     filterIndex = int(filters().indexOf(dialog.selectedNameFilter())) + 1;

@@ -1,5 +1,7 @@
 #include "PictureFileChooser.h"
 
+#include "tags/Pictures.h"
+
 #include <QFileDialog>
 
 namespace zr::gui {
@@ -22,12 +24,30 @@ std::optional<QString> DialogPictureFileChooser::chooseOpen(QWidget* parent, con
     return path;
 }
 
-std::optional<QString> DialogPictureFileChooser::chooseSave(QWidget* parent, const QString& suggestedPath)
+std::optional<QString> DialogPictureFileChooser::chooseSave(QWidget* parent, const QString& suggestedPath, const QString& filter)
 {
-    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Picture As"), suggestedPath);
+    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Picture As"), suggestedPath, filter);
     if (path.isEmpty())
         return std::nullopt;
     return path;
+}
+
+QString pictureSaveFilter(const QString& mimeType)
+{
+    const QString suffix = suffixForImageMime(mimeType);
+    const QString all = QStringLiteral("All Files (*)");
+    if (suffix == QLatin1String("bin"))
+        return all;
+    QString name = suffix.toUpper();
+    QString patterns = QStringLiteral("*.") + suffix;
+    if (suffix == QLatin1String("jpg")) {
+        name = QStringLiteral("JPEG");
+        patterns += QStringLiteral(" *.jpeg");
+    } else if (suffix == QLatin1String("tif")) {
+        name = QStringLiteral("TIFF");
+        patterns += QStringLiteral(" *.tiff");
+    }
+    return QStringLiteral("%1 image (%2);;%3").arg(name, patterns, all);
 }
 
 } // namespace zr::gui

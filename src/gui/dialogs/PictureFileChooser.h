@@ -14,16 +14,20 @@ public:
     virtual ~PictureFileChooser() = default;
     // The image file to load, starting in `folder`; none when cancelled.
     virtual std::optional<QString> chooseOpen(QWidget* parent, const QString& folder) = 0;
-    // Where to save a picture, suggesting `suggestedPath`; none when
-    // cancelled.
-    virtual std::optional<QString> chooseSave(QWidget* parent, const QString& suggestedPath) = 0;
+    // Where to save a picture, suggesting `suggestedPath` and showing the
+    // files that `filter` names (pictureSaveFilter); none when cancelled.
+    virtual std::optional<QString> chooseSave(QWidget* parent, const QString& suggestedPath, const QString& filter) = 0;
 };
 
 // The platform's open and save dialogs.
 class DialogPictureFileChooser : public PictureFileChooser {
 public:
     std::optional<QString> chooseOpen(QWidget* parent, const QString& folder) override;
-    std::optional<QString> chooseSave(QWidget* parent, const QString& suggestedPath) override;
+    std::optional<QString> chooseSave(QWidget* parent, const QString& suggestedPath, const QString& filter) override;
 };
+
+// The save dialog's filter for a picture of a MIME type: "JPEG image
+// (*.jpg *.jpeg)", "PNG image (*.png)", ..., then "All Files (*)".
+QString pictureSaveFilter(const QString& mimeType);
 
 } // namespace zr::gui

@@ -15,6 +15,17 @@
 
 namespace zr::gui {
 
+namespace {
+
+// The dialog's size as the user left it, for the next preview.
+QSize& rememberedSize()
+{
+    static QSize size(900, 480);
+    return size;
+}
+
+} // namespace
+
 PreviewMark previewMark(const PlannedMove& move)
 {
     if (!move.failure.isOk())
@@ -105,7 +116,7 @@ RenamePreviewDialog::RenamePreviewDialog(QList<PlannedMove> plan, QWidget* paren
 {
     setWindowTitle(QStringLiteral("Rename Preview"));
     setObjectName(QStringLiteral("renamePreview"));
-    resize(900, 480);
+    resize(rememberedSize());
     int renamed = 0, unchanged = 0, problems = 0;
     for (const PlannedMove& m : plan) {
         switch (previewMark(m)) {
@@ -138,9 +149,32 @@ RenamePreviewDialog::RenamePreviewDialog(QList<PlannedMove> plan, QWidget* paren
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setModel(m_model);
     m_view->header()->setStretchLastSection(true);
-    m_view->header()->resizeSection(RenamePreviewModel::OldPath, 360);
-    m_view->header()->resizeSection(RenamePreviewModel::NewPath, 360);
+    m_view->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->header()->resizeSection(RenamePreviewModel::OldPath, 340);
+    m_view->header()->resizeSection(RenamePreviewModel::NewPath, 340);
     layout->addWidget(m_view, 1);
+    // The whole texts of the current row, however narrow the columns.
+    m_details = new QLabel(this);
+    m_details->setObjectName(QStringLiteral("previewDetails"));
+    m_details->setWordWrap(true);
+    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_details->setTextFormat(Qt::PlainText);
+    m_details->setMinimumHeight(m_details->fontMetrics().lineSpacing() * 3);
+    m_details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(m_details);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current) { showDetails(current); });
+    // The first row that needs a look (a collision or a failure), else the
+    // first row.
+    int first = 0;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (previewMark(m_model->plan()[r]) == PreviewMark::Collision || previewMark(m_model->plan()[r]) == PreviewMark::Fails) {
+            first = r;
+            break;
+        }
+    }
+    if (m_model->rowCount() > 0)
+        m_view->setCurrentIndex(m_model->index(first, 0));
 
     m_show = new QCheckBox(QStringLiteral("&Show this preview before names change"), this);
     m_show->setChecked(true);
@@ -153,6 +187,28 @@ RenamePreviewDialog::RenamePreviewDialog(QList<PlannedMove> plan, QWidget* paren
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+void RenamePreviewDialog::showDetails(const QModelIndex& current)
+{
+    if (!current.isValid()) {
+        m_details->clear();
+        return;
+    }
+    const PlannedMove& m = m_model->plan()[current.row()];
+    QString text = m.oldPath;
+    if (m.failure.isOk() && m.newPath != m.oldPath)
+        text += QStringLiteral("\n\u2192 ") + m.newPath;
+    const QString note = previewMarkText(m);
+    if (!note.isEmpty())
+        text += QStringLiteral("\n") + note;
+    m_details->setText(text);
+}
+
+void RenamePreviewDialog::done(int result)
+{
+    rememberedSize() = size();
+    QDialog::done(result);
 }
 
 bool RenamePreviewDialog::keepShowing() const

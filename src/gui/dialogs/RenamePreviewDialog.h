@@ -63,11 +63,20 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QCheckBox* showBox() const { return m_show; }
     QLabel* summary() const { return m_summary; }
+    // The whole old path, new path and note of the current row, under the
+    // list.
+    QLabel* details() const { return m_details; }
+
+protected:
+    void done(int result) override;
 
 private:
+    void showDetails(const QModelIndex& current);
+
     RenamePreviewModel* m_model = nullptr;
     QTreeView* m_view = nullptr;
     QLabel* m_summary = nullptr;
+    QLabel* m_details = nullptr;
     QCheckBox* m_show = nullptr;
     QPushButton* m_rename = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -161,6 +161,7 @@ void StoredFormatPage::textChanged()
             m_updating = false;
         }
     }
+    textShown(m_edit->text());
     updateExample();
     emit formatEdited(m_edit->text());
 }

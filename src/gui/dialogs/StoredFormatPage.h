@@ -76,6 +76,8 @@ protected:
     virtual void lineChosen(const QString& text) = 0;
     // After Empty.
     virtual void emptied() { }
+    // The edit box's text changed (typed, a token inserted, a line chosen).
+    virtual void textShown(const QString&) { }
 
     // Sets the edit box (no shorthand runs) and puts the caret at the end.
     void setFormatText(const QString& text);

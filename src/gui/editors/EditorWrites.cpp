@@ -5,6 +5,7 @@
 #include "commands/WriteTags.h"
 #include "formats/CaseCorrection.h"
 #include "settings/Preferences.h"
+#include "workspace/Workspace.h"
 
 #include <QPushButton>
 
@@ -85,6 +86,19 @@ bool EditorWrites::leaveRow(ListKind list, int row, int tab)
     WriteTagsRequest request;
     if (!this->request(tab, request))
         return false;
+    const ShownRows& shown = page->shownRows();
+    FileList& rows = m_workspace.list(list);
+    if (shown.isSeveral()) {
+        // The editor showed several files: the fields the user changed go
+        // into all of them (the files the editor showed, not the rows the
+        // selection holds by now), as one batch. The formats take no part.
+        if (!shown.fits(rows.rowCount()))
+            return false;
+        request.useFilenameFormat = false;
+        request.useDirectoryFormat = false;
+        withSelection(rows, shown.several, [&] { WriteTags(m_workspace, request); });
+        return true;
+    }
     WriteRowFromEditor(m_workspace, list, row, request);
     return true;
 }

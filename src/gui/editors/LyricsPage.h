@@ -38,7 +38,18 @@ public:
     // file shown before are written to that file first (filesChanged). A
     // file that cannot be read shows no lyrics; the page tells why.
     void showFile(const QString& path);
-    const QString& shownFile() const { return m_path; }
+    // Shows the lyrics of several files: their lyrics when all hold the
+    // same, else nothing with "<different values>". Typed lyrics replace
+    // the lyrics of all of them; untouched, nothing is written.
+    void showFiles(const QStringList& paths);
+    QString shownFile() const { return m_paths.value(0); }
+    const QStringList& shownFiles() const { return m_paths; }
+    // Whether the files shown hold different lyrics the user has not
+    // replaced.
+    bool differs() const { return m_differ && !m_edited; }
+    // How many files are compared before the rest are taken as different
+    // (each comparison reads a file).
+    static constexpr int kMostCompared = 200;
 
     // "Write Tags" on this page: the text to every selected file of the
     // ID3v2.x list ("Tagged Lyrics"); blank text removes their lyrics.
@@ -62,7 +73,11 @@ private:
     BatchRunner m_runBatch;
     QPlainTextEdit* m_text;
     QLabel* m_problem;
-    QString m_path;
+    QLabel* m_count;
+    QStringList m_paths;
+    bool m_differ = false;
+    bool m_edited = false;
+    bool m_filling = false;
 };
 
 } // namespace zr::gui

@@ -2,6 +2,7 @@
 
 #include "PictureFileChooser.h"
 #include "PictureView.h"
+#include "TagEditorFields.h"
 #include "WindowFrontEnd.h"
 #include "commands/RemoveTags.h"
 #include "platform/FileException.h"
@@ -73,6 +74,7 @@ PicturePage::PicturePage(const Services& services, const QString& pictureFolder,
     connect(m_typeBox, &QComboBox::currentIndexChanged, this, &PicturePage::onTypeChosen);
 
     m_description->setObjectName(QStringLiteral("pictureDescription"));
+    connect(m_description, &QLineEdit::textEdited, this, [this] { m_descriptionEdited = true; });
     m_info->setObjectName(QStringLiteral("pictureInfo"));
     m_info->setAccessibleName(QStringLiteral("Picture details"));
     m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -126,7 +128,26 @@ PicturePage::~PicturePage() = default;
 
 void PicturePage::showFile(const QString& mp3Path)
 {
-    m_filePath = mp3Path;
+    showFiles(mp3Path.isEmpty() ? QStringList() : QStringList { mp3Path });
+}
+
+void PicturePage::showFiles(const QStringList& mp3Paths)
+{
+    const bool otherFile = mp3Paths.value(0) != m_filePath;
+    m_paths = mp3Paths;
+    m_filePath = mp3Paths.value(0);
+    // Another file opens on a type it holds: the chosen one, else the type
+    // of its first picture.
+    if (otherFile && !m_filePath.isEmpty()) {
+        try {
+            if (!readPicture(m_filePath, m_type))
+                if (const auto first = readFirstPicture(m_filePath))
+                    setPictureType(first->type);
+        } catch (const FileException&) {
+            // ShowPicture tells why the file cannot be read.
+        } catch (const std::bad_alloc&) {
+        }
+    }
     ShowPicture();
 }
 
@@ -137,22 +158,46 @@ void PicturePage::ShowPicture()
     m_source.clear();
     m_loaded = false;
     m_problem.clear();
+    m_differ = false;
+    m_descriptionEdited = false;
     QString description;
-    if (!m_filePath.isEmpty()) {
+    for (int i = 0; i < m_paths.size() && !m_differ; ++i) {
+        if (i >= kMostCompared) {
+            m_differ = true;
+            break;
+        }
         try {
-            if (const auto picture = readPicture(m_filePath, m_type)) {
-                m_data = picture->data;
-                m_mime = picture->mimeType;
-                description = picture->description;
+            const auto picture = readPicture(m_paths[i], m_type);
+            if (i == 0) {
+                if (picture) {
+                    m_data = picture->data;
+                    m_mime = picture->mimeType;
+                    description = picture->description;
+                }
+            } else if (picture ? (picture->data != m_data || picture->mimeType != m_mime || picture->description != description)
+                               : !m_data.isEmpty()) {
+                m_differ = true;
             }
         } catch (const FileException& e) {
-            m_problem = CErrorStatus::fromException(e).GetStatusText();
+            if (m_paths.size() == 1)
+                m_problem = CErrorStatus::fromException(e).GetStatusText();
+            else
+                m_differ = true;
         } catch (const std::bad_alloc&) {
             m_problem = QStringLiteral("ERROR: not enough memory to read the picture");
+            m_differ = m_paths.size() > 1;
         }
+    }
+    if (m_differ) {
+        // Nothing held: the files keep their own pictures unless one is
+        // loaded for all of them.
+        m_data.clear();
+        m_mime.clear();
+        description.clear();
     }
     m_description->setText(description);
     m_description->setCursorPosition(0);
+    m_description->setPlaceholderText(m_differ ? QString::fromLatin1(kDifferentValues) : QString());
     showHeld();
 }
 
@@ -220,6 +265,9 @@ void PicturePage::showHeld()
     QString info;
     if (!m_problem.isEmpty()) {
         info = m_problem;
+    } else if (m_differ && !m_loaded) {
+        info = QString::fromLatin1(kDifferentValues)
+            + QStringLiteral(": the selected files hold different pictures of this type. A picture loaded here replaces them in all.");
     } else if (m_data.isEmpty()) {
         info = m_filePath.isEmpty() || m_loaded ? QString() : QStringLiteral("No picture of this type");
     } else {
@@ -235,6 +283,8 @@ void PicturePage::showHeld()
         if (m_loaded)
             info = QStringLiteral("Loaded, not yet written: ") + info;
     }
+    if (m_paths.size() > 1)
+        info = QStringLiteral("%1 files selected. ").arg(m_paths.size()) + info;
     m_info->setText(info);
     const bool held = !m_data.isEmpty();
     m_open->setEnabled(held);
@@ -348,9 +398,13 @@ void PicturePage::savePictureAs()
     QString name = m_filePath.isEmpty() ? QStringLiteral("picture") : QFileInfo(m_filePath).completeBaseName();
     if (!m_filePath.isEmpty())
         name += QStringLiteral(" - ") + pictureTypeText(m_type).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('\''));
+    // The type the bytes are, when the stored MIME type names none we know.
+    QString mime = m_mime;
+    if (suffixForImageMime(mime) == QLatin1String("bin"))
+        mime = imageMimeFromContent(m_data);
     const QString suggested = m_folder + (m_folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + name
-        + QLatin1Char('.') + suffixForImageMime(m_mime);
-    const auto chosen = m_s.chooser->chooseSave(window(), suggested);
+        + QLatin1Char('.') + suffixForImageMime(mime);
+    const auto chosen = m_s.chooser->chooseSave(window(), suggested, pictureSaveFilter(mime));
     if (!chosen)
         return;
     const QString error = savePictureFile(*chosen, m_data);
@@ -373,6 +427,10 @@ void PicturePage::removePicture()
 void PicturePage::writeTags()
 {
     if (!m_s.workspace || !m_s.runBatch)
+        return;
+    // Several files: only a picture loaded, or a description typed for the
+    // one picture they all hold, is written.
+    if (m_paths.size() > 1 && !m_loaded && (m_differ || !m_descriptionEdited))
         return;
     WriteTagsRequest request;
     request.tab = 3;

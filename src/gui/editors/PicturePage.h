@@ -52,8 +52,17 @@ public:
     ~PicturePage() override;
 
     // Shows the picture of the chosen type of a file (empty path: none).
+    // A file that holds no picture of the chosen type shows its first
+    // picture, with that picture's type chosen.
     void showFile(const QString& mp3Path);
+    // The same for several files: their picture of the chosen type when
+    // all hold the same one, else none with "<different values>". Write
+    // Tags then writes only a picture loaded or a description typed.
+    void showFiles(const QStringList& mp3Paths);
     const QString& shownFile() const { return m_filePath; }
+    // Whether the files shown hold different pictures of the chosen type.
+    bool differs() const { return m_differ; }
+    static constexpr int kMostCompared = 200;
     // Shows the picture of the chosen type stored in the shown file; a
     // loaded picture is forgotten.
     void ShowPicture();
@@ -106,6 +115,9 @@ private:
     Services m_s;
     QString m_folder;
     QString m_filePath;
+    QStringList m_paths;
+    bool m_differ = false;
+    bool m_descriptionEdited = false;
     int m_type = 0;
     QByteArray m_data;
     QString m_mime;

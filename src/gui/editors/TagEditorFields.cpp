@@ -3,6 +3,7 @@
 #include "formats/Tokens.h"
 #include "platform/TextCodec.h"
 #include "tags/Genres.h"
+#include "workspace/FileList.h"
 
 namespace zr::gui {
 
@@ -148,6 +149,39 @@ QString v1LimitMessage(TagField field)
     if (def.v1Digits)
         return QStringLiteral("Please enter no more than %1 digits.").arg(def.v1MaxBytes);
     return QStringLiteral("Please enter no more than %1 characters.").arg(def.v1MaxBytes);
+}
+
+RowValues valuesOfRows(const FileList& list, const RowSelection& rows)
+{
+    RowValues v;
+    const int first = rows.next(-1);
+    if (first < 0)
+        return v;
+    for (const EditorFieldDef& def : kFields)
+        v.texts[std::size_t(def.field)] = list.cellText(first, def.listColumn);
+    // A field stays compared until a row differs; once every field
+    // differs the walk stops (a large selection of different songs ends
+    // after a few rows).
+    int same = int(std::size(kFields));
+    for (int r = rows.next(first); r >= 0 && same > 0; r = rows.next(r)) {
+        for (const EditorFieldDef& def : kFields) {
+            const std::size_t i = std::size_t(def.field);
+            if (v.differ[i] || list.cellText(r, def.listColumn) == v.texts[i])
+                continue;
+            v.differ[i] = true;
+            v.texts[i].clear();
+            --same;
+        }
+    }
+    return v;
+}
+
+FieldFlags fieldsToWrite(const FieldFlags& ticked, const FieldFlags& changed, bool several)
+{
+    FieldFlags out {};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = ticked[i] && (!several || changed[i]);
+    return out;
 }
 
 bool ChangeCheck::check(bool anyFieldModified)

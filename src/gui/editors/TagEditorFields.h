@@ -15,6 +15,11 @@
 #include <optional>
 #include <span>
 
+namespace zr {
+class FileList;
+class RowSelection;
+}
+
 namespace zr::gui {
 
 using settings::TagField;
@@ -57,6 +62,24 @@ std::optional<TagField> takeV1Values(const FieldTexts& texts, V1EditorValues& va
 void takeV2Values(const FieldTexts& texts, V2EditorValues& values);
 // The message shown when a value breaks its limit.
 QString v1LimitMessage(TagField field);
+
+// What a field shows when the files shown hold different values: it stays
+// empty, and takes part in a write only once the user types into it.
+inline constexpr const char* kDifferentValues = "<different values>";
+
+// The fields of several rows as one editor shows them: the value where
+// every row holds the same text, else empty and marked as differing.
+struct RowValues {
+    FieldTexts texts;
+    FieldFlags differ {};
+};
+RowValues valuesOfRows(const FileList& list, const RowSelection& rows);
+
+// The fields a write takes: the ticked ones. With several files shown,
+// only the ticked fields the user changed (typed into, chose, emptied): a
+// field left alone never replaces the files' own values, even where they
+// are all the same (their frames stay as they are).
+FieldFlags fieldsToWrite(const FieldFlags& ticked, const FieldFlags& changed, bool several);
 
 // Whether the editor changed since its fields were last filled, for the
 // write when the selection leaves the row. The marks of the text fields

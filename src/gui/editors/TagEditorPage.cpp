@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -86,15 +87,24 @@ TagEditorPage::TagEditorPage(ListKind kind, const settings::TagBoxSettings::Tick
             m_genre->setMinimumContentsLength(10);
             // Choosing a genre from the list counts as a change; typing one
             // into the ID3v2.x box does not.
-            connect(m_genre, &QComboBox::activated, this, [this] { m_change.markGenre(); });
+            connect(m_genre, &QComboBox::activated, this, [this] {
+                m_change.markGenre();
+                markEdited(settings::FieldGenre);
+            });
             m_genre->installEventFilter(this);
-            if (m_genre->lineEdit())
+            if (m_genre->lineEdit()) {
                 m_genre->lineEdit()->installEventFilter(this);
+                connect(m_genre->lineEdit(), &QLineEdit::textEdited, this, [this] { markEdited(settings::FieldGenre); });
+            }
             control = m_genre;
         } else if (def.field == settings::FieldComment && !v1) {
             m_comment = new QPlainTextEdit(this);
             m_comment->setTabChangesFocus(true);
             m_comment->setMaximumHeight(m_comment->fontMetrics().lineSpacing() * 3 + 10);
+            connect(m_comment, &QPlainTextEdit::textChanged, this, [this] {
+                if (!m_filling)
+                    markEdited(settings::FieldComment);
+            });
             control = m_comment;
         } else {
             auto* edit = new QLineEdit(this);
@@ -103,6 +113,8 @@ TagEditorPage::TagEditorPage(ListKind kind, const settings::TagBoxSettings::Tick
             if (digits || maxBytes > 0)
                 edit->setValidator(new FieldValidator(digits, maxBytes, edit));
             edit->installEventFilter(this);
+            const TagField f = def.field;
+            connect(edit, &QLineEdit::textEdited, this, [this, f] { markEdited(f); });
             control = edit;
         }
         control->setAccessibleName(QString::fromLatin1(def.label));
@@ -131,6 +143,11 @@ TagEditorPage::TagEditorPage(ListKind kind, const settings::TagBoxSettings::Tick
         buttons->addWidget(button);
         m_buttons[std::size_t(b)] = button;
     }
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("selectionCount"));
+    m_count->setWordWrap(true);
+    m_count->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    buttons->addWidget(m_count);
     buttons->addStretch(1);
     connect(m_buttons[CaseButton], &QPushButton::clicked, this, &TagEditorPage::correctCase);
     connect(m_buttons[EmptyButton], &QPushButton::clicked, this, &TagEditorPage::empty);
@@ -174,6 +191,8 @@ QString TagEditorPage::text(TagField f) const
 
 void TagEditorPage::setText(TagField f, const QString& text)
 {
+    const bool wasFilling = m_filling;
+    m_filling = true;
     if (f == settings::FieldGenre) {
         showGenre(text);
     } else if (f == settings::FieldComment && m_comment) {
@@ -184,6 +203,36 @@ void TagEditorPage::setText(TagField f, const QString& text)
         edit->setText(text);
         edit->setCursorPosition(0);
     }
+    m_filling = wasFilling;
+}
+
+void TagEditorPage::markEdited(TagField f)
+{
+    const std::size_t i = std::size_t(f);
+    if (m_edited[i])
+        return;
+    m_edited[i] = true;
+    // A field the user changed is written as it stands, also when empty.
+    if (m_differ[i])
+        showDiffering(f, false);
+}
+
+void TagEditorPage::showDiffering(TagField f, bool differing)
+{
+    const QString placeholder = differing ? QString::fromLatin1(kDifferentValues) : QString();
+    if (f == settings::FieldGenre) {
+        if (m_genre->lineEdit())
+            m_genre->lineEdit()->setPlaceholderText(placeholder);
+        else
+            m_genre->setPlaceholderText(placeholder);
+    } else if (f == settings::FieldComment && m_comment) {
+        m_comment->setPlaceholderText(placeholder);
+    } else {
+        field(f)->setPlaceholderText(placeholder);
+    }
+    m_controls[std::size_t(f)]->setToolTip(differing
+            ? QStringLiteral("The selected files hold different values here; what you type replaces them in all")
+            : QString());
 }
 
 void TagEditorPage::markModified(TagField f)
@@ -219,12 +268,42 @@ void TagEditorPage::showGenre(const QString& genre)
 
 void TagEditorPage::showRow(const FileList& list, int row)
 {
-    for (const EditorFieldDef& def : editorFields()) {
-        QString value = row >= 0 ? list.cellText(row, def.listColumn) : QString();
-        if (def.field == settings::FieldGenre && row < 0)
-            value = GenreName(kGenreOther);
-        setText(def.field, value);
+    ShownRows shown;
+    shown.row = row;
+    showRows(list, shown);
+}
+
+void TagEditorPage::showRows(const FileList& list, const ShownRows& shown)
+{
+    m_shown = shown;
+    RowValues values;
+    if (shown.isSeveral()) {
+        values = valuesOfRows(list, shown.several);
+    } else {
+        for (const EditorFieldDef& def : editorFields())
+            values.texts[std::size_t(def.field)] = shown.row >= 0 ? list.cellText(shown.row, def.listColumn) : QString();
+        if (shown.row < 0)
+            values.texts[settings::FieldGenre] = GenreName(kGenreOther);
     }
+    m_edited = {};
+    m_differ = values.differ;
+    for (const EditorFieldDef& def : editorFields()) {
+        const std::size_t i = std::size_t(def.field);
+        if (def.field == settings::FieldGenre && m_differ[i]) {
+            // No genre chosen: the box shows the placeholder.
+            const bool wasFilling = m_filling;
+            m_filling = true;
+            if (m_genre->isEditable())
+                m_genre->setEditText(QString());
+            else
+                m_genre->setCurrentIndex(-1);
+            m_filling = wasFilling;
+        } else {
+            setText(def.field, values.texts[i]);
+        }
+        showDiffering(def.field, m_differ[i]);
+    }
+    m_count->setText(shown.isSeveral() ? QStringLiteral("%1 files selected").arg(shown.count()) : QString());
     m_change.rowShown();
 }
 
@@ -241,12 +320,16 @@ void TagEditorPage::correctCase()
     if (!m_correct)
         return;
     for (const TagField f : kTextFields) {
+        // A field whose files differ has no text to correct: it stays out.
+        if (differs(f))
+            continue;
         QString corrected = m_correct(text(f));
         // The ID3v1.1 field keeps its width.
         if (m_kind == ListKind::V1 && !fitsV1Field(f, corrected))
             corrected = text(f);
         setText(f, corrected);
         markModified(f);
+        markEdited(f);
     }
 }
 
@@ -259,6 +342,9 @@ void TagEditorPage::empty()
     setText(settings::FieldGenre, GenreName(kGenreOther));
     for (const TagField f : kTextFields)
         markModified(f);
+    // Emptying is a change of every field, on purpose.
+    for (const EditorFieldDef& def : editorFields())
+        markEdited(def.field);
 }
 
 void TagEditorPage::selectAllFields()
@@ -340,8 +426,12 @@ bool TagEditorPage::takeValues(WriteTagsRequest& request, FrontEnd& frontEnd)
 {
     FieldTexts texts;
     FieldSet fields = FieldSet::none();
+    FieldFlags ticked {};
+    for (const EditorFieldDef& def : editorFields())
+        ticked[std::size_t(def.field)] = takesPart(def.field);
+    const FieldFlags writes = fieldsToWrite(ticked, m_edited, m_shown.isSeveral());
     for (const EditorFieldDef& def : editorFields()) {
-        const bool on = takesPart(def.field);
+        const bool on = writes[std::size_t(def.field)];
         fields.set(zr::TagField(def.field), on);
         // A field that takes no part is not checked either.
         if (on)

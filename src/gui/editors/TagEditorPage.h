@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShownRows.h"
 #include "TagEditorFields.h"
 #include "settings/TagBoxes.h"
 
@@ -9,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -40,6 +42,18 @@ public:
     // Fills the fields from a row of the list (-1 empties them) and clears
     // the change marks.
     void showRow(const FileList& list, int row);
+    // Fills the fields from the rows shown: one row as above; several rows
+    // show each field's common value, or nothing with "<different values>"
+    // where they differ. With several rows a write takes only the fields
+    // the user changes (fieldsToWrite), and the page says how many files
+    // it edits.
+    void showRows(const FileList& list, const ShownRows& shown);
+    const ShownRows& shownRows() const { return m_shown; }
+    // Whether the rows shown hold different values in a field the user has
+    // not changed yet.
+    bool differs(TagField field) const { return m_differ[std::size_t(field)] && !m_edited[std::size_t(field)]; }
+    // "6 files selected" while several files are shown.
+    QLabel* countLabel() const { return m_count; }
     // The check boxes' ticks, as the settings keep them.
     settings::TagBoxSettings::Ticks ticks() const;
 
@@ -97,6 +111,9 @@ private:
     void clearModified();
     bool takesPart(TagField field) const;
     void showGenre(const QString& genre);
+    // The user changed a field (typing, a genre chosen, Case, Empty).
+    void markEdited(TagField field);
+    void showDiffering(TagField field, bool differing);
 
     ListKind m_kind;
     std::array<QWidget*, settings::TagFieldCount> m_controls {};
@@ -104,7 +121,12 @@ private:
     std::array<QPushButton*, ButtonCount> m_buttons {};
     QComboBox* m_genre = nullptr;
     QPlainTextEdit* m_comment = nullptr;
+    QLabel* m_count = nullptr;
     ChangeCheck m_change;
+    ShownRows m_shown;
+    FieldFlags m_differ {};
+    FieldFlags m_edited {};
+    bool m_filling = false;
     std::function<QString(const QString&)> m_correct;
 };
 

@@ -3,8 +3,17 @@
 #include "settings/ValueEncoding.h"
 
 #include <QColor>
+#include <cstdlib>
 
 namespace zr::gui {
+
+namespace {
+
+// The least difference in lightness between a row's text and its fill for
+// the text to be read easily.
+constexpr int kLeastContrast = 96;
+
+} // namespace
 
 QColor toQColor(std::uint32_t colour)
 {
@@ -74,7 +83,12 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
             if (!untagged && row % 2 != 0)
                 return {};
             const QColor fill = toQColor(untagged ? m_colours.untagged : m_colours.alternate);
-            return background ? fill : readableTextOn(fill);
+            if (background)
+                return fill;
+            // The text colour the Colors page shows, unless it cannot be
+            // read on the fill.
+            const QColor text = toQColor(untagged ? m_colours.untaggedText : m_colours.text);
+            return std::abs(text.lightness() - fill.lightness()) >= kLeastContrast ? text : readableTextOn(fill);
         }
         if (untagged)
             return toQColor(background ? m_colours.untagged : m_colours.untaggedText);

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace zr::gui {
 
@@ -107,6 +108,25 @@ void FileListView::contextMenuEvent(QContextMenuEvent* event)
     const QPoint pos = event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : QCursor::pos();
     emit menuRequested(pos);
     event->accept();
+}
+
+void FileListView::setEmptyHint(const QString& hint)
+{
+    if (hint == m_emptyHint)
+        return;
+    m_emptyHint = hint;
+    viewport()->update();
+}
+
+void FileListView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (m_emptyHint.isEmpty() || (model() && model()->rowCount() > 0))
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect area = viewport()->rect().adjusted(12, 12, -12, -12);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_emptyHint);
 }
 
 } // namespace zr::gui

@@ -16,6 +16,9 @@ public:
     explicit FileListView(FileList& list, QWidget* parent = nullptr);
 
     void keyboardSearch(const QString& search) override;
+    // What an empty list says instead (how to start, or why it is empty).
+    void setEmptyHint(const QString& hint);
+    const QString& emptyHint() const { return m_emptyHint; }
 
 signals:
     void deletePressed();      // Delete without Ctrl
@@ -27,10 +30,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     FileList& m_list;
     QString m_search;
+    QString m_emptyHint;
     QElapsedTimer m_searchClock;
 };
 

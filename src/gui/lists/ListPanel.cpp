@@ -114,6 +114,7 @@ void ListPanel::DisplayItem(int row)
 {
     m_pathBox->setText(m_list.GetItemPath(row));
     m_pathBox->setCursorPosition(0);
+    m_shown = ShownRows::of(m_list, row);
     emit rowShown(row);
 }
 
@@ -142,14 +143,16 @@ void ListPanel::sortByColumn(int column)
 
 void ListPanel::selectAllItems()
 {
-    const bool showFirst = m_list.SelectAllItems();
+    // The editors go from the rows they showed to every row.
+    emit rowLeaving(m_list.currentItem());
+    m_list.SelectAllItems();
     pushSelectionToView();
-    if (showFirst)
-        DisplayItem(m_list.currentItem());
+    DisplayItem(m_list.currentItem());
 }
 
 void ListPanel::invertSelection()
 {
+    emit rowLeaving(m_list.currentItem());
     m_list.InvertSelection();
     pushSelectionToView();
     DisplayItem(m_list.currentItem());
@@ -205,6 +208,17 @@ void ListPanel::onSelectionChanged(const QItemSelection& selected, const QItemSe
     for (const QItemSelectionRange& range : selected)
         for (int r = range.top(); r <= range.bottom(); ++r)
             rows.setSelected(r, true);
+    // The editors show the selected rows: when they change (a row added
+    // with Ctrl or Shift, Select All in the view, a row taken out), the
+    // shown rows are left, as when the current row moves, and the new ones
+    // shown.
+    if (!m_list.notifyEnabled())
+        return;
+    const int current = m_list.currentItem();
+    if (ShownRows::of(m_list, current) == m_shown)
+        return;
+    emit rowLeaving(current);
+    DisplayItem(current);
 }
 
 void ListPanel::onCurrentChanged(const QModelIndex& current)
@@ -214,6 +228,18 @@ void ListPanel::onCurrentChanged(const QModelIndex& current)
     const int row = current.isValid() ? current.row() : -1;
     if (row == m_list.currentItem())
         return;
+    // Within the same selection of several rows (a click starts by moving
+    // the current row, the selection follows; Ctrl+arrows) the editors go
+    // on showing those rows: only the path box and the current file move.
+    const ShownRows next = ShownRows::of(m_list, row);
+    if (next.isSeveral() && next == m_shown) {
+        m_list.setCurrentItem(row);
+        m_shown.row = row;
+        m_pathBox->setText(m_list.GetItemPath(row));
+        m_pathBox->setCursorPosition(0);
+        emit currentMoved(row);
+        return;
+    }
     emit rowLeaving(m_list.currentItem());
     m_list.setCurrentItem(row);
     DisplayItem(row);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShownRows.h"
 #include "settings/ListColumns.h"
 #include "settings/Preferences.h"
 #include "workspace/FileList.h"
@@ -40,8 +41,11 @@ public:
     void setColours(const settings::ListColours& colours);
 
     // Shows a row (-1: none) in the path box and tells the window
-    // (rowShown), which fills the MPEG panel and the editor.
+    // (rowShown), which fills the MPEG panel and the editor. The editors
+    // show every selected row when several are selected (shownRows).
     void DisplayItem(int row);
+    // The rows shown by the last DisplayItem.
+    const ShownRows& shownRows() const { return m_shown; }
     // Makes `row` (or none) the only selected row and the current one,
     // focused and scrolled into view, without the selection reaction, and
     // shows it.
@@ -62,6 +66,9 @@ signals:
     // The selection is leaving the shown row (before the next one is
     // shown): the window writes a changed editor into its file.
     void rowLeaving(int row);
+    // The current row moved within the rows the editors show (several
+    // selected rows): the window shows its MPEG facts, the editors stay.
+    void currentMoved(int row);
     void deletePressed();
     void menuRequested(const QPoint& globalPos);
     void doubleClicked();
@@ -76,6 +83,7 @@ private:
     FileListView* m_view;
     QLineEdit* m_pathBox;
     bool m_syncing = false;
+    ShownRows m_shown;
 };
 
 } // namespace zr::gui
