@@ -13,7 +13,9 @@ set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Orvane Dev <dev@orvane.invalid>")
-set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+# The licence is proprietary (data/copyright, the metainfo): the archive
+# area is non-free.
+set(CPACK_DEBIAN_PACKAGE_SECTION non-free/sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

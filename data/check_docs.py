@@ -9,6 +9,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 failures = []
 
@@ -72,17 +73,20 @@ def synopsis_commands(man):
     return out
 
 
-def bash_complete(script, words):
-    """The completions bash offers for the words typed so far."""
+def bash_complete(script, words, cwd=None, lines=False):
+    """The completions bash offers for the words typed so far (with
+    lines=True: each completion whole, blanks kept)."""
     quoted = " ".join("'%s'" % w for w in words)
     code = (
         "source '%s'\n"
         "COMP_WORDS=(%s)\nCOMP_CWORD=%d\n"
         "_zurerudiz_cli\nprintf '%%s\\n' \"${COMPREPLY[@]}\"\n" % (script, quoted, len(words) - 1)
     )
-    r = run(["bash", "-c", code])
+    r = run(["bash", "-c", code], cwd=cwd)
     if r.returncode != 0:
         fail("bash completion failed for %r: %s" % (words, r.stderr))
+    if lines:
+        return set(line for line in r.stdout.split("\n") if line)
     return set(r.stdout.split())
 
 
@@ -136,6 +140,23 @@ def check_cli(a):
         offered = bash_complete(a.bash, ["zurerudiz-cli", "wr"])
         if offered != {"write"}:
             fail("bash completes 'wr' as %s" % sorted(offered))
+        # Values of options with fixed choices (in any letter case), the
+        # last element of a comma list.
+        offered = bash_complete(a.bash, ["zurerudiz-cli", "--id3v2-version", ""])
+        if offered != {"keep", "3", "4"}:
+            fail("bash completes --id3v2-version as %s" % sorted(offered))
+        offered = bash_complete(a.bash, ["zurerudiz-cli", "list", "--sort", "file"], lines=True)
+        if offered != {"FileName", "FilePath", "FileSize"}:
+            fail("bash completes --sort file as %s" % sorted(offered))
+        offered = bash_complete(a.bash, ["zurerudiz-cli", "list", "--columns", "Title,al"], lines=True)
+        if "Title,Album" not in offered:
+            fail("bash completes --columns Title,al as %s" % sorted(offered))
+        # A file name with blanks is one completion.
+        with tempfile.TemporaryDirectory() as folder:
+            open(os.path.join(folder, "my song.mp3"), "w").close()
+            offered = bash_complete(a.bash, ["zurerudiz-cli", "read", "my"], cwd=folder, lines=True)
+            if offered != {"my song.mp3"}:
+                fail("bash completes a name with a blank as %s" % sorted(offered))
 
     zsh = open(a.zsh, encoding="utf-8").read()
     if not zsh.startswith("#compdef zurerudiz-cli"):
@@ -153,9 +174,14 @@ def check_cli(a):
 
 
 def check_gui(a):
-    r = run([a.gui, "--help"], env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    # --help and --version need no display.
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    r = run([a.gui, "--help"], env=env)
     if r.returncode != 0:
-        fail("zurerudiz --help exits with %d: %s" % (r.returncode, r.stderr))
+        fail("zurerudiz --help exits with %d without a display: %s" % (r.returncode, r.stderr))
+    v = run([a.gui, "--version"], env=env)
+    if v.returncode != 0 or "Orvane ZurErudiz" not in v.stdout:
+        fail("zurerudiz --version without a display: exit %d, %r %r" % (v.returncode, v.stdout, v.stderr))
     flags = re.findall(r"^\s+((?:-\w, )?--[\w-]+)", r.stdout, re.M)
     if not flags:
         fail("could not read the options of zurerudiz --help")

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev qt6-qpa-plugins fonts-dejavu-core
   libid3-3.8.3-dev zlib1g-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-mutagen libtag1-dev
+  python3 python3-mutagen libtag1-dev trash-cli
   xvfb xauth openbox x11-utils
   clang libclang-rt-14-dev
 )

@@ -2,10 +2,14 @@
 # Checks what the build installs and packages it:
 #   1. installs into a temporary prefix and validates the desktop entry and
 #      the AppStream metainfo there;
-#   2. builds the Debian package (cpack -G DEB) into build/package, lists
-#      its content and checks it with lintian (no errors allowed);
+#   2. builds the programs again with Debian's hardening flags
+#      (dpkg-buildflags: stack protector, fortify, relro, bind-now) in
+#      build/deb, packages them (cpack -G DEB) into build/package, lists the
+#      content and checks it with lintian (no warnings, no hardening tags);
 #   3. with --apt, installs the package with apt, runs both programs from
-#      /usr/bin, and removes it again (CI: a throw-away machine).
+#      /usr/bin (the window's --version without a display; no settings file
+#      may appear beside them), and removes it again (CI: a throw-away
+#      machine).
 # Needs a configured and built ./build (tools/bootstrap.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,20 +46,36 @@ desktop-file-validate "$prefix/share/applications/org.orvane.ZurErudiz.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.orvane.ZurErudiz.metainfo.xml"
 "$prefix/bin/zurerudiz-cli" --version
 
+# The package's build: Debian's flags, the programs only.
+# hardening=+all adds bind-now to Debian's default set.
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+cmake -S . -B build/deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS="$CFLAGS $CPPFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" \
+  -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
+  -DZR_BUILD_TESTS=OFF -DZR_BUILD_BENCH=OFF >/dev/null
+cmake --build build/deb
+
 rm -rf build/package
-cpack --config build/CPackConfig.cmake -G DEB -B build/package
+cpack --config build/deb/CPackConfig.cmake -G DEB -B build/package
 deb=$(ls build/package/zurerudiz_*.deb)
 echo "== $deb"
 dpkg-deb -I "$deb"
 dpkg-deb -c "$deb"
-lintian --fail-on error "$deb"
+report=$(lintian --display-info --fail-on warning "$deb") || { echo "$report"; exit 1; }
+echo "$report"
+if grep -q hardening <<<"$report"; then
+  echo "lintian finds hardening missing" >&2
+  exit 1
+fi
 
 if [ "${1:-}" = "--apt" ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "$(realpath "$deb")"
   /usr/bin/zurerudiz-cli --version
-  QT_QPA_PLATFORM=offscreen /usr/bin/zurerudiz --version
+  /usr/bin/zurerudiz-cli settings >/dev/null
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/zurerudiz --version
+  [ ! -e /usr/bin/qdl.ini ] || { echo "a settings file appeared in /usr/bin" >&2; exit 1; }
   man -w zurerudiz-cli >/dev/null 2>&1 || [ -f /usr/share/man/man1/zurerudiz-cli.1.gz ]
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove -y -qq zurerudiz
 fi

@@ -8,17 +8,6 @@
 
 namespace zr::cli {
 
-QStringList failedFiles(const FileList& list)
-{
-    QStringList out;
-    for (int row = 0; row < list.rowCount(); ++row) {
-        const LoadedFile& f = list.fileAt(row);
-        if (!f.status.isOk())
-            out << displayPath(f.path.fullPath) + QStringLiteral(": ") + f.status.GetStatusText();
-    }
-    return out;
-}
-
 int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner& run, bool changesTags)
 {
     const QString prefix = QStringLiteral("zurerudiz-cli %1: ").arg(inv.command);
@@ -41,9 +30,28 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
     workspace.setKeepsFilesOpen(changesTags);
     const auto undoJournal = journal::UndoJournal::forLimitMB(settings.prefs.undoLimitMB);
     workspace.setUndoJournal(undoJournal.get());
+    // With --json each file's object is printed as soon as the file is done,
+    // its failure as well; the rest after the group.
+    std::vector<bool> reported;
+    if (console.json)
+        workspace.setRowConcluded([&](ListKind walked, int row) {
+            if (console.filesReported)
+                return;
+            const FileList& list = workspace.list(walked);
+            if (row < 0 || row >= list.rowCount())
+                return;
+            const LoadedFile& file = list.fileAt(row);
+            console.out(jsonLine(fileReport(file.path.fullPath, file.status)));
+            console.endRecord();
+            if (!file.status.isOk())
+                console.err(shownPath(file.path.fullPath) + QStringLiteral(": ") + file.status.GetStatusText());
+            if (walked == kind && std::size_t(row) < reported.size())
+                reported[std::size_t(row)] = true;
+        });
     auto runGroup = [&]() {
         FileList& list = workspace.list(kind);
         list.SelectAllItems();
+        reported.assign(std::size_t(list.rowCount()), false);
         BatchContext context { workspace, kind, settings, console, inv };
         const BatchResult result = run(context);
         // Keep the final status line before the terminal's progress line
@@ -54,17 +62,26 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
             // One object per file, unless the command printed its own
             // (--dry-run prints the planned paths).
             for (int row = 0; !console.filesReported && row < list.rowCount(); ++row) {
+                if (reported[std::size_t(row)])
+                    continue;
                 const LoadedFile& file = list.fileAt(row);
                 console.out(jsonLine(fileReport(file.path.fullPath, file.status)));
             }
-            console.filesReported = false;
+            console.endRecord();
         } else if (result.ran && !result.nothingSelected && !finalStatus.isEmpty()) {
             console.outLine(finalStatus);
         }
-        const QStringList failures = failedFiles(list);
-        for (const QString& line : failures)
-            console.err(line);
-        failed = failed || result.failed > 0 || !failures.isEmpty();
+        bool anyFailure = false;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const LoadedFile& file = list.fileAt(row);
+            if (file.status.isOk())
+                continue;
+            anyFailure = true;
+            if (!reported[std::size_t(row)])
+                console.err(shownPath(file.path.fullPath) + QStringLiteral(": ") + file.status.GetStatusText());
+        }
+        console.filesReported = false;
+        failed = failed || result.failed > 0 || anyFailure;
     };
     if (!paths.loadEach(inv.positional, workspace, prefix, console, runGroup))
         failed = true;

@@ -26,8 +26,9 @@ using BatchRunner = std::function<BatchResult(BatchContext& context)>;
 // subfolders; files named directly as one list), selects every row of the
 // chosen list and runs the command once per loaded group. After each run it
 // prints the final status line ("Status: Mass Tagged 10 of 10 Files") on
-// standard output and one line per failed file ("PATH: STATUS") on standard
-// error. Returns 0 when every file is OK, 1 when any failed or a PATH could
+// standard output (--json: one object per file, each as the file is done)
+// and one line per failed file ("PATH: STATUS", control characters of the
+// name escaped) on standard error. Returns 0 when every file is OK, 1 when any failed or a PATH could
 // not be read, 2 when no PATH was given. `changesTags`: the command writes
 // the files' tags (not only their names), so the load keeps them open for
 // it.
@@ -37,8 +38,5 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
 // every loaded file: those pages walk the ID3v2.x list. Preserve-times comes
 // from the settings.
 int runV2PageWrite(const Invocation& inv, Console& console, const WriteTagsRequest& request);
-
-// The status text of every row of `list` that is not OK, as "PATH: STATUS".
-QStringList failedFiles(const FileList& list);
 
 } // namespace zr::cli

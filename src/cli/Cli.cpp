@@ -1,9 +1,14 @@
 #include "Cli.h"
 
+#include "platform/File.h"
+
+#include <QDateTime>
 #include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <string>
@@ -60,21 +65,23 @@ bool anyCommandTakesValue(const QString& name)
 const QList<OptionSpec>& globalOptions()
 {
     static const QList<OptionSpec> specs = {
-        { QStringLiteral("settings"), true, QStringLiteral("FILE"), QStringLiteral("use this settings file") },
+        { QStringLiteral("settings"), true, QStringLiteral("FILE"), QStringLiteral("use this settings file"), true },
         { QStringLiteral("r"), false, {}, QStringLiteral("load folders with all their subfolders") },
         { QStringLiteral("v1"), false, {}, QStringLiteral("work on the ID3v1.1 list") },
         { QStringLiteral("v2"), false, {}, QStringLiteral("work on the ID3v2.x list") },
         { QStringLiteral("id3v2-version"), true, QStringLiteral("keep|3|4"),
-            QStringLiteral("ID3v2 version of written tags: keep the file's (new tags 2.3), or 2.3, or 2.4") },
+            QStringLiteral("ID3v2 version of written tags: keep the file's (new tags 2.3), or 2.3, or 2.4"), false,
+            { QStringLiteral("keep"), QStringLiteral("3"), QStringLiteral("4") } },
         { QStringLiteral("json"), false, {},
             QStringLiteral("print one JSON object per file (JSON Lines) on standard output; read, list and the "
                            "commands that change files") },
         { QStringLiteral("files-from"), true, QStringLiteral("FILE"),
-            QStringLiteral("take more PATHs from FILE, one per line (- reads standard input)") },
+            QStringLiteral("take more PATHs from FILE, one per line (- reads standard input)"), true },
         { QStringLiteral("0"), false, {}, QStringLiteral("with --files-from: the names end in NUL bytes (find -print0)") },
         { QStringLiteral("quiet"), false, {}, QStringLiteral("no progress line on standard error") },
         { QStringLiteral("version"), false, {}, QStringLiteral("print the version") },
         { QStringLiteral("help"), false, {}, QStringLiteral("print this help (after a command: the command's help)") },
+        { QStringLiteral("h"), false, {}, QStringLiteral("the same as --help") },
     };
     return specs;
 }
@@ -121,17 +128,13 @@ bool parseArguments(const QStringList& args, Invocation& inv, QString& error)
         commandIndex = i;
         break;
     }
-    if (commandIndex < 0) {
-        error = QStringLiteral("no command given");
-        return false;
-    }
-    inv.command = args[commandIndex];
-    const Command* cmd = Registry::find(inv.command);
-    if (!cmd) {
-        error = QStringLiteral("unknown command: ") + inv.command;
-        return false;
+    const Command* cmd = nullptr;
+    if (commandIndex >= 0) {
+        inv.command = args[commandIndex];
+        cmd = Registry::find(inv.command);
     }
     bool onlyWords = false;
+    QString firstError;
     for (int i = 0; i < args.size(); ++i) {
         if (i == commandIndex)
             continue;
@@ -148,22 +151,32 @@ bool parseArguments(const QStringList& args, Invocation& inv, QString& error)
         }
         const OptionSpec* spec = findSpec(globalOptions(), name);
         const bool global = spec != nullptr;
-        if (!spec)
+        if (!spec && cmd)
             spec = findSpec(cmd->options, name);
         if (!spec) {
-            error = QStringLiteral("unknown option for %1: %2").arg(inv.command, a);
-            return false;
+            if (firstError.isEmpty())
+                firstError = cmd ? QStringLiteral("unknown option for %1: %2").arg(inv.command, a)
+                                 : QStringLiteral("unknown option: %1").arg(a);
+            if (!hasValue && anyCommandTakesValue(name))
+                ++i;
+            continue;
         }
         if (spec->takesValue && !hasValue) {
-            if (i + 1 >= args.size() || (i + 1 == commandIndex)) {
-                error = QStringLiteral("option %1 needs a value").arg(a);
-                return false;
+            // The next argument is the value, whatever it looks like.
+            if (i + 1 >= args.size() || i + 1 == commandIndex) {
+                if (firstError.isEmpty())
+                    firstError = QStringLiteral("option %1 needs a value").arg(a);
+                continue;
             }
             value = args[++i];
         } else if (!spec->takesValue && hasValue) {
-            error = QStringLiteral("option %1 takes no value").arg(a);
-            return false;
+            if (firstError.isEmpty())
+                firstError = QStringLiteral("option --%1 takes no value").arg(name);
+            continue;
         }
+        // Only a file's name keeps bytes that are not UTF-8.
+        if (spec->takesValue && !spec->path)
+            value = displayPath(value);
         if (global) {
             if (name == QLatin1String("settings"))
                 inv.settingsFile = value;
@@ -174,10 +187,10 @@ bool parseArguments(const QStringList& args, Invocation& inv, QString& error)
             else if (name == QLatin1String("v2"))
                 inv.tagVersion = 2;
             else if (name == QLatin1String("id3v2-version")) {
-                const QStringList accepted = { QStringLiteral("keep"), QStringLiteral("3"), QStringLiteral("4") };
-                if (!accepted.contains(value)) {
-                    error = QStringLiteral("option --id3v2-version takes keep, 3 or 4, not \"%1\"").arg(value);
-                    return false;
+                if (!spec->choices.contains(value)) {
+                    if (firstError.isEmpty())
+                        firstError = QStringLiteral("option --id3v2-version takes keep, 3 or 4, not \"%1\"").arg(value);
+                    continue;
                 }
                 inv.id3v2Version = value == QLatin1String("keep") ? 0 : value.toInt();
             }
@@ -189,9 +202,28 @@ bool parseArguments(const QStringList& args, Invocation& inv, QString& error)
                 inv.filesFrom = value;
             else if (name == QLatin1String("0"))
                 inv.nulSeparated = true;
+            else if (name == QLatin1String("help") || name == QLatin1String("h"))
+                inv.help = true;
+            else if (name == QLatin1String("version"))
+                inv.version = true;
         } else {
             inv.options.insert(name, value);
         }
+    }
+    // --help and --version need nothing else to be right.
+    if (inv.help || inv.version)
+        return true;
+    if (!firstError.isEmpty()) {
+        error = firstError;
+        return false;
+    }
+    if (commandIndex < 0) {
+        error = QStringLiteral("no command given");
+        return false;
+    }
+    if (!cmd) {
+        error = QStringLiteral("unknown command: ") + inv.command;
+        return false;
     }
     if (inv.json && !cmd->json) {
         error = QStringLiteral("option --json is not available for %1").arg(inv.command);
@@ -213,11 +245,11 @@ bool readFilesFrom(Invocation& inv, QString& error)
     if (inv.filesFrom == QLatin1String("-"))
         opened = file.open(stdin, QIODevice::ReadOnly);
     else {
-        file.setFileName(inv.filesFrom);
+        file.setFileName(QFile::decodeName(nativePath(inv.filesFrom)));
         opened = file.open(QIODevice::ReadOnly);
     }
     if (!opened) {
-        error = QStringLiteral("%1: %2").arg(inv.filesFrom, file.errorString());
+        error = QStringLiteral("%1: %2").arg(shownPath(inv.filesFrom), file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -231,7 +263,7 @@ bool readFilesFrom(Invocation& inv, QString& error)
     const char separator = inv.nulSeparated ? '\0' : '\n';
     for (const QByteArray& name : bytes.split(separator))
         if (!name.isEmpty())
-            inv.positional << QFile::decodeName(name);
+            inv.positional << fromNativePath(name);
     return true;
 }
 
@@ -243,11 +275,21 @@ QString optionFlag(const OptionSpec& s)
 
 namespace {
 
+// The option's flag padded to `width`; a longer flag gets a line of its own
+// and the text starts on the next one, at the column (`indent` is where the
+// flag starts), so that the flag never runs into its text.
+QString optionColumn(const QString& flag, int width, int indent)
+{
+    if (flag.size() < width - 1)
+        return flag.leftJustified(width);
+    return flag + QLatin1Char('\n') + QString(indent + width, QLatin1Char(' '));
+}
+
 QString commandEntry(const Command& c)
 {
     QString text = QStringLiteral("  %1 %2\n      %3\n").arg(c.name, c.usage, c.summary);
     for (const OptionSpec& s : c.options)
-        text += QStringLiteral("      %1%2\n").arg(optionFlag(s).leftJustified(22), s.help);
+        text += QStringLiteral("      %1\n").arg(optionColumn(optionFlag(s), 22, 6) + s.help);
     return text;
 }
 
@@ -262,12 +304,46 @@ QString helpText()
         "COMMAND --help shows the help of one command.\n\n"
         "Global options:\n");
     for (const OptionSpec& s : globalOptions())
-        text += QStringLiteral("  %1%2\n").arg(optionFlag(s).leftJustified(24), s.help);
+        text += QStringLiteral("  %1\n").arg(optionColumn(optionFlag(s), 24, 2) + s.help);
     text += QStringLiteral("\nCommands:\n");
     for (const Command* c : Registry::all())
         text += commandEntry(*c);
     text += QStringLiteral("\nExit status: 0 when every file is OK, 1 when any failed, 2 for bad usage.\n");
     return text;
+}
+
+QString shortUsage()
+{
+    QStringList names;
+    for (const Command* c : Registry::all())
+        names << c->name;
+    return QStringLiteral("Usage: zurerudiz-cli [GLOBAL OPTIONS] COMMAND [OPTIONS] ARGS...\n"
+                          "Commands: %1\n"
+                          "Try 'zurerudiz-cli --help' for more, 'zurerudiz-cli COMMAND --help' for one command.")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+QString shownPath(const QString& path)
+{
+    const QString shown = displayPath(path);
+    QString out;
+    out.reserve(shown.size());
+    for (QChar c : shown) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QLatin1String("\\\\");
+        else if (u == u'\n')
+            out += QLatin1String("\\n");
+        else if (u == u'\t')
+            out += QLatin1String("\\t");
+        else if (u == u'\r')
+            out += QLatin1String("\\r");
+        else if (u < 0x20 || u == 0x7f)
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 QString commandHelpText(const Command& command)
@@ -279,7 +355,7 @@ QString commandHelpText(const Command& command)
 }
 
 Console::Console()
-    : m_progressToTerminal(::isatty(2) == 1)
+    : m_progressToTerminal(::isatty(2) == 1 && qEnvironmentVariable("TERM") != QLatin1String("dumb"))
 {
     m_buffer.reserve(1 << 16);
 }
@@ -298,11 +374,20 @@ void Console::out(const QString& text)
 
 void Console::flush()
 {
+    bool written = true;
     if (!m_buffer.isEmpty()) {
-        std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), stdout);
+        written = std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), stdout) == size_t(m_buffer.size());
         m_buffer.clear();
     }
-    std::fflush(stdout);
+    written = std::fflush(stdout) == 0 && written;
+    if (!written && m_outError.isEmpty())
+        m_outError = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+}
+
+void Console::endRecord()
+{
+    if (json)
+        flush();
 }
 
 void Console::err(const QString& text)
@@ -322,10 +407,15 @@ void Console::setQuiet(bool quiet)
 void Console::setStatusLine(const QString& text)
 {
     m_status = text;
-    if (m_progressToTerminal) {
-        const QByteArray bytes = ("\r\x1b[K" + text).toUtf8();
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    }
+    if (!m_progressToTerminal)
+        return;
+    // At most ten redraws a second; an empty line (the end) always.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!text.isEmpty() && m_lastDraw != 0 && now - m_lastDraw < 100)
+        return;
+    m_lastDraw = text.isEmpty() ? 0 : now;
+    const QByteArray bytes = ("\r\x1b[K" + text).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
 void Console::setProgress(int, int) { }

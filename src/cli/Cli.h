@@ -20,6 +20,12 @@ struct OptionSpec {
     bool takesValue = false;
     QString valueName;   // shown in the help
     QString help;
+    // The value names a file: its bytes are kept as they are (see
+    // nativePath); other values are texts, where a byte that is not UTF-8
+    // becomes U+FFFD.
+    bool path = false;
+    // The values the option takes, when it has a fixed set (completion).
+    QStringList choices = {};
 };
 
 // What the user asked for: the global options, the command's own options
@@ -34,6 +40,8 @@ struct Invocation {
     bool quiet = false;     // --quiet: no progress line on standard error
     QString filesFrom;      // --files-from FILE ("-": standard input)
     bool nulSeparated = false; // -0: the names of --files-from end in NUL bytes
+    bool help = false;      // --help / -h
+    bool version = false;   // --version
     QMultiMap<QString, QString> options;
     QStringList positional;
 
@@ -80,6 +88,13 @@ public:
     void outLine(const QString& text) { out(text + QLatin1Char('\n')); }
     void err(const QString& text);       // a line on standard error
     void flush();
+    // Whether everything written to standard output reached it; with
+    // `error` the reason of the first failure.
+    bool outputFailed() const { return !m_outError.isEmpty(); }
+    QString outputError() const { return m_outError; }
+    // With --json each object is written out at once, so that an
+    // interrupted run leaves the lines of the files done.
+    void endRecord();
 
     bool assumeYes = false;
     bool json = false;   // --json: reports are JSON Lines on standard output
@@ -100,14 +115,25 @@ public:
 private:
     bool m_progressToTerminal = false;
     QString m_status;
+    QString m_outError;
+    qint64 m_lastDraw = 0; // when the progress line was last drawn (ms)
     QByteArray m_buffer;
 };
 
 // Parses the arguments (options may stand before or after the command name).
-// Returns false with a message on bad usage.
+// An option that takes a value takes the next argument whatever it looks
+// like, or the text after "=" (--comment=--x). --help and --version are
+// options like the others: a command is not needed with them. Returns false
+// with a message on bad usage.
 bool parseArguments(const QStringList& args, Invocation& inv, QString& error);
 
 QString helpText();
+// The few lines a bare zurerudiz-cli prints on standard error.
+QString shortUsage();
+// A path as a line of text shows it: bytes that are not UTF-8 as U+FFFD,
+// control characters (a newline in a name) escaped as \n, \t, \xHH and a
+// backslash doubled.
+QString shownPath(const QString& path);
 // "--name VALUE" or "-r" as the help shows an option.
 QString optionFlag(const OptionSpec& option);
 // The help of one command: its usage, summary and options.

@@ -65,15 +65,15 @@ BatchResult printPlan(Console& console, const QList<PlannedMove>& plan)
         if (console.json) {
             QJsonObject report = fileReport(move.oldPath, move.failure);
             if (move.failure.isOk())
-                report.insert(QStringLiteral("new_path"), move.newPath);
+                insertPath(report, QStringLiteral("new_path"), move.newPath);
             console.out(jsonLine(report));
         }
         if (move.failure.isOk()) {
             if (!console.json)
-                console.outLine(move.oldPath + QLatin1Char('\t') + move.newPath);
+                console.outLine(shownPath(move.oldPath) + QLatin1Char('\t') + shownPath(move.newPath));
             ++result.succeeded;
         } else {
-            console.err(move.oldPath + QStringLiteral(": ") + move.failure.GetStatusText());
+            console.err(shownPath(move.oldPath) + QStringLiteral(": ") + move.failure.GetStatusText());
             ++result.failed;
         }
     }

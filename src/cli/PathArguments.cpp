@@ -14,10 +14,10 @@ PathArguments PathArguments::classify(const QStringList& paths, const QString& e
         if (isDirectory(path))
             continue;
         if (!exists(path)) {
-            console.err(errorPrefix + path + QStringLiteral(": No such file or directory"));
+            console.err(errorPrefix + shownPath(path) + QStringLiteral(": No such file or directory"));
             out.bad = true;
         } else if (!text::hasMp3Extension(path)) {
-            console.err(errorPrefix + path + QStringLiteral(": not an MP3 file (the name must end in .mp3)"));
+            console.err(errorPrefix + shownPath(path) + QStringLiteral(": not an MP3 file (the name must end in .mp3)"));
             out.bad = true;
         } else {
             out.files << path;
@@ -35,12 +35,12 @@ bool PathArguments::loadEach(const QStringList& paths, Workspace& workspace, con
         if (isDirectory(path)) {
             const LoadResult loaded = workspace.OpenFolder(path);
             if (loaded.outcome == LoadResult::Outcome::FolderMissing) {
-                console.err(errorPrefix + path + QStringLiteral(": the folder cannot be read"));
+                console.err(errorPrefix + shownPath(path) + QStringLiteral(": the folder cannot be read"));
                 allRead = false;
                 continue;
             }
             for (const QString& folder : loaded.unreadableFolders) {
-                console.err(errorPrefix + folder + QStringLiteral(": the folder cannot be read"));
+                console.err(errorPrefix + shownPath(folder) + QStringLiteral(": the folder cannot be read"));
                 allRead = false;
             }
             group();

@@ -33,7 +33,7 @@ int runDelete(const Invocation& inv, Console& console)
             // After a reload the rows no longer hold the failures.
             if (deleted.reloaded) {
                 for (const DeleteFailure& f : deleted.failures)
-                    console.err(f.path + QStringLiteral(": ") + f.status.GetStatusText());
+                    console.err(shownPath(f.path) + QStringLiteral(": ") + f.status.GetStatusText());
             }
             break;
         }

@@ -78,6 +78,7 @@ bool printRows(FileList& list, const QList<int>& columns, int sortColumn, bool a
                 if (column >= 0 && column < names.size())
                     object.insert(names[column], list.cellText(row, column));
             console.out(jsonLine(object));
+            console.endRecord();
         } else {
             console.out(exporting::rowLine(list, row, columns, format));
         }
@@ -128,6 +129,16 @@ int runList(const Invocation& inv, Console& console)
     return failed ? ExitFailed : ExitOk;
 }
 
+// The column names of both lists, for completion.
+QStringList allColumnNames()
+{
+    QStringList names = columnNames(ListKind::V1);
+    for (const QString& n : columnNames(ListKind::V2))
+        if (!names.contains(n))
+            names << n;
+    return names;
+}
+
 const Registrar registrar({
     kCommand,
     20,
@@ -139,9 +150,10 @@ const Registrar registrar({
                    "it as text instead of running it as a formula (--json prints the exact values)"),
     {
         { QStringLiteral("columns"), true, QStringLiteral("NAME,..."),
-            QStringLiteral("columns to print, by header name in any case (default: all, Status last)") },
+            QStringLiteral("columns to print, by header name in any case (default: all, Status last)"), false,
+            allColumnNames() },
         { QStringLiteral("sort"), true, QStringLiteral("NAME[:desc]"),
-            QStringLiteral("sort by a column (default: by file name)") },
+            QStringLiteral("sort by a column (default: by file name)"), false, allColumnNames() },
         { QStringLiteral("csv"), false, QString(),
             QStringLiteral("CSV instead of tab-separated text (RFC 4180 quoting, UTF-8, formulas marked as text), "
                            "as Export Data writes it") },

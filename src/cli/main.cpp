@@ -1,24 +1,9 @@
 #include "Cli.h"
+#include "platform/File.h"
 #include "platform/HeapPages.h"
 
 #include <QCoreApplication>
 #include <cstdio>
-
-namespace {
-
-// Whether `word` stands among the options, i.e. before a "--".
-bool hasOption(const QStringList& args, const QString& word)
-{
-    for (const QString& a : args) {
-        if (a == QLatin1String("--"))
-            return false;
-        if (a == word)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -29,30 +14,40 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(ZR_VERSION));
     using namespace zr::cli;
 
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // The arguments as the bytes they are: a file name that is not UTF-8
+    // must open the same file (QCoreApplication::arguments() would turn
+    // such bytes into U+FFFD).
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << zr::fromNativePath(QByteArray(argv[i]));
     Console console;
+    // The end of a run: whatever standard output did not take is an error.
+    auto finish = [&](int rc) {
+        console.flush();
+        if (console.outputFailed()) {
+            console.err(QStringLiteral("zurerudiz-cli: cannot write to standard output: ") + console.outputError());
+            return rc == ExitOk ? int(ExitFailed) : rc;
+        }
+        return rc;
+    };
     if (args.isEmpty()) {
-        console.out(helpText());
+        console.err(shortUsage());
         return ExitUsage;
-    }
-    if (hasOption(args, QStringLiteral("--help")) || hasOption(args, QStringLiteral("-h"))) {
-        // "COMMAND --help" shows that command's help.
-        args.removeAll(QStringLiteral("--help"));
-        args.removeAll(QStringLiteral("-h"));
-        Invocation inv;
-        QString ignored;
-        parseArguments(args, inv, ignored);
-        const Command* cmd = Registry::find(inv.command);
-        console.out(cmd ? commandHelpText(*cmd) : helpText());
-        return ExitOk;
-    }
-    if (hasOption(args, QStringLiteral("--version"))) {
-        console.outLine(QStringLiteral("zurerudiz-cli " ZR_VERSION));
-        return ExitOk;
     }
     Invocation inv;
     QString error;
-    if (!parseArguments(args, inv, error)) {
+    const bool parsed = parseArguments(args, inv, error);
+    if (inv.help) {
+        // "COMMAND --help" shows that command's help.
+        const Command* cmd = Registry::find(inv.command);
+        console.out(cmd ? commandHelpText(*cmd) : helpText());
+        return finish(ExitOk);
+    }
+    if (inv.version) {
+        console.outLine(QStringLiteral("zurerudiz-cli " ZR_VERSION));
+        return finish(ExitOk);
+    }
+    if (!parsed) {
         console.err(QStringLiteral("zurerudiz-cli: ") + error);
         console.err(QStringLiteral("Try 'zurerudiz-cli --help'."));
         return ExitUsage;
@@ -69,7 +64,5 @@ int main(int argc, char** argv)
     if (!inv.filesFrom.isEmpty() && named == 0 && inv.positional.isEmpty())
         return ExitOk;
     const Command* cmd = Registry::find(inv.command);
-    const int rc = cmd->run(inv, console);
-    console.flush();
-    return rc;
+    return finish(cmd->run(inv, console));
 }

@@ -101,7 +101,11 @@ TEST(RawFileNames, ALatin1NameIsReadWrittenRenamedAndDeleted)
     const DeleteResult deleted = DeleteFiles(lib.ws, ListKind::V1);
     EXPECT_EQ(deleted.trashed, 2);
     EXPECT_TRUE(rawNames(lib.dir.path()).isEmpty());
-    EXPECT_EQ(QDir(home.file(QStringLiteral("data/Trash/files"))).entryList(QDir::Files).size(), 2);
+    // Both are in the trash, the Latin-1 name kept as it was.
+    QStringList inTrash = rawNames(home.file(QStringLiteral("data/Trash/files")));
+    inTrash.sort();
+    ASSERT_EQ(inTrash.size(), 2);
+    EXPECT_EQ(nativePath(inTrash[1]), QByteArray("caf\xe9.mp3"));
 
     qputenv("HOME", oldHome);
     if (oldData.isNull())

@@ -52,7 +52,8 @@ TEST(SettingsLocation, ExplicitFileThenEnvironmentThenProgramFolderThenConfigHom
     } cases[] = {
         { { s("/a/x.ini"), s("/b/y.ini"), program, s("/cfg"), s("/home/u") }, s("/a/x.ini") },
         { { {}, s("/b/y.ini"), program, s("/cfg"), s("/home/u") }, s("/b/y.ini") },
-        { { {}, {}, program, s("/cfg"), s("/home/u") }, program + s("/qdl.ini") },
+        // A writable program folder without a qdl.ini is not used.
+        { { {}, {}, program, s("/cfg"), s("/home/u") }, s("/cfg/orvane-zurerudiz/qdl.ini") },
         { { {}, {}, withFile, s("/cfg"), s("/home/u") }, withFile + s("/qdl.ini") },
         { { {}, {}, notAFolder, s("/cfg"), s("/home/u") }, s("/cfg/orvane-zurerudiz/qdl.ini") },
         { { {}, {}, notAFolder, {}, s("/home/u") }, s("/home/u/.config/orvane-zurerudiz/qdl.ini") },
@@ -141,4 +142,35 @@ TEST(SettingsCli, EnvironmentChoosesTheFileAndAMissingFileIsNotCreated)
     const CliRun local = runCli({ s("settings"), s("--settings"), s("local.ini") }, env, dir.path());
     EXPECT_TRUE(local.out.startsWith(s("file: ") + dir.file(s("local.ini")) + s("\n")));
     EXPECT_TRUE(local.out.contains(s("\nCurrentTab/nTab=1\n")));
+}
+
+TEST(SettingsLocation, APortableFileBesideACopiedProgramIsUsedAndNoneIsEverCreatedThere)
+{
+    TempDir dir;
+    const QString bin = dir.file(s("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString program = bin + s("/zurerudiz-cli");
+    ASSERT_TRUE(QFile::copy(s(ZR_CLI_PATH), program));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(s("ZURERUDIZ_SETTINGS"));
+    env.insert(s("XDG_CONFIG_HOME"), dir.file(s("config")));
+
+    auto fileOf = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+    };
+    // The folder may be written, but holds no qdl.ini: the XDG place, and
+    // nothing appears beside the program, not even after a change.
+    const QString xdg = dir.file(s("config/orvane-zurerudiz/qdl.ini"));
+    EXPECT_EQ(fileOf({ s("settings") }), s("file: ") + xdg);
+    fileOf({ s("settings"), s("--set"), s("CurrentTab/nTab=1") });
+    EXPECT_EQ(QDir(bin).entryList(QDir::Files | QDir::Hidden), QStringList { s("zurerudiz-cli") });
+
+    // A qdl.ini put there makes the copy portable.
+    dir.write(s("bin/qdl.ini"), "[CurrentTab]\nnTab=2\n");
+    EXPECT_EQ(fileOf({ s("settings") }), s("file: ") + bin + s("/qdl.ini"));
+    EXPECT_EQ(fileOf({ s("settings"), s("--get"), s("CurrentTab/nTab") }), s("2"));
 }

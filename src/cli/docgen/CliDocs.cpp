@@ -75,8 +75,11 @@ QString manPage()
         "With\n.BR \\-\\-json ,\n"
         "standard output holds one compact JSON object per line (JSON Lines, UTF\\-8) and nothing else;\n"
         "messages and failures still go to standard error.\n"
+        "Each object is written as soon as its file is done, so an interrupted run leaves the lines of the files "
+        "done so far.\n"
         "Every object that reports on a file has the keys\n"
-        ".B path\n(the file's path after the command),\n"
+        ".B path\n(the file's path after the command; bytes of the name that are not UTF\\-8 show as U+FFFD),\n"
+        ".B path_raw\n(only for such a name: its bytes in base64, to reach the file),\n"
         ".B ok\n(true when its status is OK) and\n"
         ".B status\n(the status text, \"OK\" or \"ERROR: \" and the reason).\n"
         ".TP\n.B read\n"
@@ -85,6 +88,11 @@ QString manPage()
         ".B mpeg\n(file_size, header_position, length, version_layer, bitrate, frames, sample_rate, mode, crc, "
         "copyright, original, emphasis, no_audio: the texts the lists show).\n"
         "tag, lyrics and picture are true or false.\n"
+        ".B facts\nholds the same as numbers: size_bytes, header_position, length_seconds, bitrate_kbps, "
+        "sample_rate_hz, frames, vbr (true or false), version (1, 2 or 2.5), layer (1 to 3), mode (0 stereo, "
+        "1 joint stereo, 2 dual channel, 3 mono); all but size_bytes are null for a file without audio.\n"
+        "With\n.BR \\-\\-frames ,\n.B frames\nlists every ID3v2 frame as an object with id, name, description, "
+        "language and text (for binary data a short summary).\n"
         ".TP\n.B list\n"
         "adds one key per printed column, named by the column's heading (\"File Name\", \"Title\", ...).\n"
         ".TP\nthe commands that change files\n"
@@ -101,7 +109,16 @@ QString manPage()
         ".TP\n.B ZURERUDIZ_SETTINGS\nThe settings file to use, unless \\-\\-settings is given.\n"
         ".SH FILES\n"
         ".TP\n.I ~/.config/orvane\\-zurerudiz/qdl.ini\n"
-        "The settings shared with the window (a qdl.ini beside the program wins when there is one).\n"
+        "The settings shared with the window ($XDG_CONFIG_HOME/orvane\\-zurerudiz/qdl.ini when that variable is "
+        "set). A qdl.ini that already lies beside the program is used instead (a portable copy); the program never "
+        "creates one there.\n"
+        ".TP\n.I ~/.local/state/orvane\\-zurerudiz/undo/\n"
+        "The undo journal of the last batches ($XDG_STATE_HOME when set), shared with the window; its size is "
+        "limited by the setting Preferences/UndoLimitMB.\n"
+        ".SH NOTES\n"
+        "A file that is read\\-only is made writable for its owner before its tag is written, as the window does.\n"
+        "Output that cannot be written (a full disk, a closed pipe) is an error: the command says so on standard "
+        "error and exits with status 1.\n"
         ".SH EXAMPLES\n"
         "Write the artist into the ID3v2.x tag of every MP3 file below a folder:\n"
         ".PP\n.EX\nzurerudiz\\-cli \\-r \\-\\-v2 write \\-\\-artist \"Nina Simone\" ~/Music/Nina\n.EE\n"
@@ -120,24 +137,80 @@ QString flags(const QList<OptionSpec>& options)
     return words.join(QLatin1Char(' '));
 }
 
+// A word for a bash script: inside single quotes.
+QString bashQuoted(const QString& word)
+{
+    QString w = word;
+    w.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + w + QLatin1Char('\'');
+}
+
 QString bashCompletion()
 {
     QStringList commands;
     QStringList valueOptions;
-    QStringList fileOptions { QStringLiteral("--settings"), QStringLiteral("--files-from"), QStringLiteral("--file") };
+    QStringList fileOptions;
+    // "FLAG) words" for each option with a fixed set of values.
+    QString choiceCases;
+    QStringList withChoices;
+    auto note = [&](const OptionSpec& o) {
+        if (!o.takesValue || valueOptions.contains(flagOf(o)))
+            return;
+        valueOptions << flagOf(o);
+        if (o.path)
+            fileOptions << flagOf(o);
+        if (!o.choices.isEmpty() && !withChoices.contains(flagOf(o))) {
+            withChoices << flagOf(o);
+            QStringList words;
+            for (const QString& c : o.choices)
+                words << bashQuoted(c);
+            // A comma list ("NAME,...") completes its last element.
+            const bool list = o.valueName.endsWith(QLatin1String(",..."));
+            choiceCases += QStringLiteral("        %1) _zurerudiz_cli_words %2 %3; return ;;\n")
+                               .arg(flagOf(o), list ? QStringLiteral("1") : QStringLiteral("0"), words.join(QLatin1Char(' ')));
+        }
+    };
     for (const OptionSpec& o : globalOptions())
-        if (o.takesValue)
-            valueOptions << flagOf(o);
+        note(o);
     QString perCommand;
     for (const Command* c : Registry::all()) {
         commands << c->name;
         for (const OptionSpec& o : c->options)
-            if (o.takesValue && !valueOptions.contains(flagOf(o)))
-                valueOptions << flagOf(o);
+            note(o);
         perCommand += QStringLiteral("        %1) opts=\"$opts %2\" ;;\n").arg(c->name, flags(c->options));
     }
     QString t = QStringLiteral(
         "# bash completion for zurerudiz-cli, written from its command table.\n"
+        "\n"
+        "# File names, one per line (a name with blanks stays one word; bash\n"
+        "# quotes it).\n"
+        "_zurerudiz_cli_files()\n"
+        "{\n"
+        "    local IFS=$'\\n'\n"
+        "    compopt -o filenames 2>/dev/null\n"
+        "    COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+        "}\n"
+        "\n"
+        "# The words that start with what is typed, quoted for the shell; with 1\n"
+        "# first, the last element of a comma list.\n"
+        "_zurerudiz_cli_words()\n"
+        "{\n"
+        "    local list=\"$1\" head=\"\" part=\"$cur\" w\n"
+        "    shift\n"
+        "    if [ \"$list\" = 1 ] && [[ \"$cur\" == *,* ]]; then\n"
+        "        head=\"${cur%,*},\"\n"
+        "        part=\"${cur##*,}\"\n"
+        "    fi\n"
+        "    COMPREPLY=()\n"
+        "    for w in \"$@\"; do\n"
+        "        if [[ \"${w,,}\" == \"${part,,}\"* ]]; then\n"
+        "            COMPREPLY+=(\"$head$(printf '%q' \"$w\")\")\n"
+        "        fi\n"
+        "    done\n"
+        "    [ \"$list\" = 1 ] && compopt -o nospace 2>/dev/null\n"
+        "    return 0\n"
+        "}\n"
+        "\n"
         "_zurerudiz_cli()\n"
         "{\n"
         "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"\" cmd=\"\" i\n"
@@ -145,9 +218,9 @@ QString bashCompletion()
         "    local commands=\"%1\"\n"
         "    local opts=\"%2\"\n"
         "    case \"$prev\" in\n"
+        "%6"
         "        %3)\n"
-        "            compopt -o filenames 2>/dev/null\n"
-        "            COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+        "            _zurerudiz_cli_files\n"
         "            return ;;\n"
         "        %4)\n"
         "            COMPREPLY=()\n"
@@ -171,13 +244,12 @@ QString bashCompletion()
         "    if [[ \"$cur\" == -* ]]; then\n"
         "        COMPREPLY=($(compgen -W \"$opts\" -- \"$cur\"))\n"
         "    else\n"
-        "        compopt -o filenames 2>/dev/null\n"
-        "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+        "        _zurerudiz_cli_files\n"
         "    fi\n"
         "}\n"
         "complete -F _zurerudiz_cli zurerudiz-cli\n");
     return t.arg(commands.join(QLatin1Char(' ')), flags(globalOptions()), fileOptions.join(QLatin1Char('|')),
-        valueOptions.join(QLatin1Char('|')), perCommand);
+        valueOptions.join(QLatin1Char('|')), perCommand, choiceCases);
 }
 
 // A text for a zsh description: no colons, brackets or single quotes.
@@ -200,9 +272,23 @@ QString zshSpecs(const QList<OptionSpec>& options)
     for (const OptionSpec& o : options) {
         QString spec = QStringLiteral("'%1[%2]").arg(flagOf(o), zshText(o.help));
         if (o.takesValue) {
-            const bool file = o.name == QLatin1String("settings") || o.name == QLatin1String("files-from")
-                || o.name == QLatin1String("file");
-            spec += QStringLiteral(":%1:%2").arg(zshText(o.valueName).toLower(), file ? QStringLiteral("_files") : QString());
+            QString action;
+            if (o.path) {
+                action = QStringLiteral("_files");
+            } else if (!o.choices.isEmpty()) {
+                // (( )) does not quote; a list of words in parentheses does.
+                QStringList words;
+                for (const QString& c : o.choices) {
+                    QString w = c;
+                    w.replace(QLatin1Char(' '), QStringLiteral("\\ "));
+                    w.replace(QLatin1Char(':'), QStringLiteral("\\:"));
+                    words << w;
+                }
+                action = o.valueName.endsWith(QLatin1String(",..."))
+                    ? QStringLiteral("_sequence compadd - ") + words.join(QLatin1Char(' '))
+                    : QStringLiteral("(") + words.join(QLatin1Char(' ')) + QLatin1Char(')');
+            }
+            spec += QStringLiteral(":%1:%2").arg(zshText(o.valueName).toLower(), action);
         }
         t += QStringLiteral("        %1' \\\n").arg(spec);
     }

@@ -168,6 +168,8 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             progress.StepProgress();
             ++result.succeeded;
         }
+        if (m_workspace.rowConcluded())
+            m_workspace.rowConcluded()(walked, unit.file.row);
     };
     if (helpers > 0) {
         for (std::size_t i = 0; i < units.size(); ++i)

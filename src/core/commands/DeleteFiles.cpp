@@ -6,6 +6,7 @@
 #include "platform/File.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
+#include "platform/Trash.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,41 +18,16 @@ namespace zr {
 
 namespace {
 
-// Moves one file to the freedesktop trash (`trashed`: where it is now). QFile
-// reports failures as text only: the status takes errno as the trash attempt
-// left it, and a file that is gone always reads "No such file or directory".
+// Moves one file to the freedesktop trash (`trashed`: where it is now).
 CErrorStatus moveToTrash(const QString& path, QString& trashed)
 {
-    errno = 0;
     trashed = path;
-    if (hasRawBytes(nameOf(path))) {
-        // QFile cannot name a file whose name is not UTF-8: it goes to the
-        // trash under a UTF-8 name, and keeps its own name when it cannot.
-        const QString named = withValidName(path);
-        try {
-            renameNoReplace(path, named);
-        } catch (const FileException& e) {
-            return CErrorStatus::fromException(e);
-        }
-        const CErrorStatus status = moveToTrash(named, trashed);
-        if (!status.isOk() && exists(named)) {
-            trashed = path;
-            ::rename(nativePath(named).constData(), nativePath(path).constData());
-        }
-        return status;
-    }
-    QFile file(path);
-    if (file.moveToTrash()) {
-        trashed = file.fileName();
+    try {
+        trashed = zr::moveToTrash(path);
         return {};
+    } catch (const FileException& e) {
+        return CErrorStatus::fromException(e);
     }
-    trashed = path;
-    const int err = errno;
-    if (!exists(path))
-        return CErrorStatus::fromException(FileException::fromErrno(path, ENOENT));
-    if (err != 0)
-        return CErrorStatus::fromException(FileException::fromErrno(path, err));
-    return CErrorStatus(0, int(FileCause::Generic));
 }
 
 } // namespace

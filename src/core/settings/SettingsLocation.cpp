@@ -1,12 +1,8 @@
 #include "settings/SettingsLocation.h"
 
-#include "platform/File.h"
-#include "platform/FileSystem.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <unistd.h>
 
 namespace zr::settings {
 
@@ -15,11 +11,6 @@ namespace {
 QString absolute(const QString& path)
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
-}
-
-bool writableFolder(const QString& folder)
-{
-    return !folder.isEmpty() && isDirectory(folder) && ::access(nativePath(folder).constData(), W_OK | X_OK) == 0;
 }
 
 } // namespace
@@ -33,7 +24,10 @@ QString resolveSettingsPath(const SettingsPlaces& places)
     const QString fileName = QString::fromLatin1(kSettingsFileName);
     if (!places.programFolder.isEmpty()) {
         const QString beside = QDir(places.programFolder).absoluteFilePath(fileName);
-        if (QFileInfo::exists(beside) || writableFolder(places.programFolder))
+        // Only a file that is already there makes a portable copy: the
+        // program never creates one beside itself (that would be /usr/bin
+        // once installed, shared by every user).
+        if (QFileInfo(beside).isFile())
             return QDir::cleanPath(beside);
     }
     QString configHome = places.configHome;

@@ -17,8 +17,8 @@ struct SettingsPlaces {
 };
 
 // The settings file: the explicit file, else the environment's, else qdl.ini
-// beside the program when that folder already holds one or may be written,
-// else $XDG_CONFIG_HOME/orvane-zurerudiz/qdl.ini (~/.config when the
+// beside the program when that folder already holds one (a portable copy;
+// none is ever created there), else $XDG_CONFIG_HOME/orvane-zurerudiz/qdl.ini (~/.config when the
 // variable is unset or not absolute). Relative paths are made absolute.
 QString resolveSettingsPath(const SettingsPlaces& places);
 

@@ -68,6 +68,13 @@ public:
     bool refreshesRows() const { return m_refreshRows; }
     void setRefreshesRows(bool on) { m_refreshRows = on; }
 
+    // Called by a batch command as each file is done (its row's status
+    // final), in row order: a front end that reports file by file (the
+    // command line's --json) prints it at once.
+    using RowConcluded = std::function<void(ListKind list, int row)>;
+    void setRowConcluded(RowConcluded callback) { m_rowConcluded = std::move(callback); }
+    const RowConcluded& rowConcluded() const { return m_rowConcluded; }
+
     // For a command that changes the files right after loading them (the
     // command line's): the load opens each file for reading and writing and
     // keeps it open, with its status and the ends of the file it read, for
@@ -139,6 +146,7 @@ private:
     bool m_loading = false;
     int m_loaderThreads = -1;
     bool m_refreshRows = true;
+    RowConcluded m_rowConcluded;
     bool m_keepFilesOpen = false;
     // The bytes of the files kept (gone after m_kept, whose byte arrays
     // refer to it).

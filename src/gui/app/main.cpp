@@ -9,12 +9,32 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace {
+
+// --help and --version need no display: they are answered before the
+// window system is reached (QApplication aborts without one).
+void answerHelpAndVersion(int argc, char** argv, QCommandLineParser& parser)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    // Unknown options (the window system's own, such as -platform) are
+    // judged later, with the window system.
+    parser.parse(args);
+    if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
+        return;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Orvane ZurErudiz"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZR_VERSION));
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    parser.showVersion();
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Orvane ZurErudiz"));
-    QApplication::setApplicationVersion(QStringLiteral(ZR_VERSION));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Edits the ID3 tags of many MP3 files at once."));
     parser.addHelpOption();
@@ -35,6 +55,13 @@ int main(int argc, char** argv)
     parser.addOption(selectOption);
     parser.addPositionalArgument(QStringLiteral("paths"),
         QStringLiteral("Folders and MP3 files to load, as one list (a file's folder is loaded)."), QStringLiteral("[PATH...]"));
+    answerHelpAndVersion(argc, argv, parser);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvane ZurErudiz"));
+    QApplication::setApplicationVersion(QStringLiteral(ZR_VERSION));
+    // Docks and task bars match the window to its desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.ZurErudiz"));
     parser.process(app);
 
     zr::gui::StartOptions options;

@@ -31,7 +31,7 @@ QString manualPath()
 {
     const QString appDir = QCoreApplication::applicationDirPath();
     const QStringList candidates = {
-        appDir + QStringLiteral("/../share/doc/orvane-zurerudiz/manual/index.html"),
+        appDir + QStringLiteral("/../share/zurerudiz/manual/index.html"),
         appDir + QStringLiteral("/manual/index.html"),
 #ifdef ZR_BUILD_MANUAL
         QStringLiteral(ZR_BUILD_MANUAL),

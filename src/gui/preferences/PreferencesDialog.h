@@ -75,7 +75,7 @@ private:
 };
 
 // Where the manual is: the installed copy beside the program
-// (../share/doc/orvane-zurerudiz/manual/index.html), else the one the build
+// (../share/zurerudiz/manual/index.html), else the one the build
 // made. Empty when there is none.
 QString manualPath();
 // The manual's address at a section (an anchor of the page table).
