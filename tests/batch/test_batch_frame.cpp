@@ -103,8 +103,10 @@ TEST_F(Batch, AFailedFileKeepsItsErrorAndDoesNotAdvanceTheProgress)
     EXPECT_EQ(r.succeeded, 9);
     EXPECT_EQ(r.failed, 1);
     EXPECT_EQ(fe.lastStatus(), QStringLiteral("Status: Removed Tags 9 of 10 Files"));
-    EXPECT_EQ(fe.lastPercent(), QStringLiteral("90%"));
-    EXPECT_EQ(fe.progress.last(), qMakePair(9, 10)); // not reset
+    // The bar does not stay short of its end: it clears, as after a batch
+    // that did every file.
+    EXPECT_EQ(fe.lastPercent(), QString());
+    EXPECT_EQ(fe.progress.last(), qMakePair(0, 10));
     EXPECT_EQ(status(ListKind::V1, 3), QStringLiteral("ERROR: ") + causeSentence(FileCause::SharingViolation));
     // The other list shows the same status for that file.
     const int other = ws.list(ListKind::V2).FindRowByPath(ws.list(ListKind::V1).GetItemPath(3));
@@ -127,6 +129,10 @@ TEST_F(Batch, FailuresOfEveryKindAreErrorsNeverOk)
     EXPECT_EQ(status(ListKind::V2, 0), QStringLiteral("ERROR: ") + QString::fromLocal8Bit(strerror(EACCES)));
     EXPECT_TRUE(status(ListKind::V2, 1).startsWith(QLatin1String("ERROR: ")));
     EXPECT_TRUE(status(ListKind::V2, 2).startsWith(QLatin1String("ERROR: ")));
+    // Not a bare "Status:": none of the three, and where to read why.
+    EXPECT_EQ(fe.lastStatus(), QStringLiteral("Status: Copied Tags 0 of 3 Files (see the Status column)"));
+    EXPECT_EQ(fe.lastPercent(), QString());
+    EXPECT_EQ(fe.progress.last(), qMakePair(0, 3));
 
     // The next command resets the status of the files it works on.
     frame.run(ListKind::V2, { QStringLiteral("Copied Tags"), [](BatchFile&) { } });

@@ -362,7 +362,7 @@ TEST(TagPicture, AnUnreadablePictureFailsEveryFileAndWritesNothing)
     EXPECT_EQ(readAll(b), beforeB);
     EXPECT_EQ(l.status(a), "ERROR: No such file or directory");
     EXPECT_EQ(l.status(b), "ERROR: No such file or directory");
-    EXPECT_EQ(l.fe.lastStatus(), "Status:");
+    EXPECT_EQ(l.fe.lastStatus(), "Status: Tagged Picture 0 of 2 Files (see the Status column)");
 }
 
 TEST(SingleFileWrites, EditorFieldsAndLyricsOnLeavingARow)

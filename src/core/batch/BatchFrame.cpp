@@ -193,6 +193,9 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             row = next;
         }
     }
+    // Failed files leave the bar short of its end; with none done the
+    // status line says where the causes are.
+    progress.EndProgress(QStringLiteral(" (see the Status column)"));
     if (recording) {
         recording->finish();
         if (!recording->stopped().isEmpty()) {

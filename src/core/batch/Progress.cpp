@@ -40,6 +40,11 @@ QString journalStopped(const QString& operation, int done, int total)
     return step(operation, done, total) + QStringLiteral(" (undo incomplete: the undo journal could not be written)");
 }
 
+QString noneDone(const QString& operation, int total, const QString& where)
+{
+    return step(operation, 0, total) + where;
+}
+
 } // namespace status
 
 QString noItemsSelectedText()
@@ -69,6 +74,16 @@ void Progress::StepProgress()
         m_frontEnd.setProgress(0, m_total);
         m_frontEnd.setPercentLabel(QString());
     }
+}
+
+void Progress::EndProgress(const QString& where)
+{
+    if (m_done >= m_total)
+        return;
+    m_frontEnd.setProgress(0, m_total);
+    m_frontEnd.setPercentLabel(QString());
+    if (m_done == 0)
+        m_frontEnd.setStatusLine(status::noneDone(m_operation, m_total, where));
 }
 
 } // namespace zr

@@ -19,6 +19,9 @@ QString step(const QString& operation, int done, int total);
 QString notRun(const QString& operation);
 // The undo journal stopped in the middle of a batch (its disk full, ...).
 QString journalStopped(const QString& operation, int done, int total);
+// A batch in which no file was done: "Status: Mass Tagged 0 of 43 Files"
+// and where to look, `where` (" (see the Status column)").
+QString noneDone(const QString& operation, int total, const QString& where);
 } // namespace status
 
 // The message shown when a command needs selected rows and finds none.
@@ -39,6 +42,11 @@ public:
     // (done * 100 / total, "%u%"); when all are done the bar goes back to 0
     // and the label empties.
     void StepProgress();
+    // After the last file of a batch in which some files failed (so that
+    // StepProgress never reached the total): the bar goes back to 0 and
+    // the label empties. When no file was done, the status line says
+    // status::noneDone with `where` instead of the bare "Status:".
+    void EndProgress(const QString& where);
 
     int total() const { return m_total; }
     int done() const { return m_done; }

@@ -403,6 +403,8 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
         [&](const Planned& p) { return p.location != entries[p.index].before.path; });
     const int helpers = !anyMove && plan.size() >= kSpreadFrom ? helperThreads() : 0;
     runInOrder(int(plan.size()), helpers, restoreOne, conclude);
+    // (The files that could not be restored are named in the result.)
+    progress.EndProgress(QString());
     for (const int i : std::as_const(nothingToDo)) {
         const Entry& e = entries[i];
         if (e.state != EntryState::Changed)
