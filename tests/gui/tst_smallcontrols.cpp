@@ -69,6 +69,11 @@ void SmallControlsTest::aboutBoxShowsTheVersion()
     QLabel* text = about.findChild<QLabel*>(QStringLiteral("aboutText"));
     QVERIFY(text);
     QCOMPARE(text->text(), QStringLiteral("Orvane ZurErudiz Version 2.6.0"));
+    // The licence, as the package's copyright file and the metainfo state it.
+    QLabel* licence = about.findChild<QLabel*>(QStringLiteral("aboutLicence"));
+    QVERIFY(licence);
+    QVERIFY(licence->text().contains(QStringLiteral("Proprietary software. All rights reserved.")));
+    QVERIFY(licence->text().contains(QStringLiteral("id3lib (LGPL-2+)")));
 }
 
 void SmallControlsTest::growingTheWindowStretchesAndMovesTheRightParts()

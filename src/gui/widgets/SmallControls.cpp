@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
@@ -107,18 +108,31 @@ AboutDialog::AboutDialog(QWidget* parent)
     icon->setPixmap(applicationIcon().pixmap(32, 32));
     auto* text = new QLabel(versionText(), this);
     text->setObjectName(QStringLiteral("aboutText"));
+    // What data/copyright says of the program, in short.
+    auto* licence = new QLabel(licenceText(), this);
+    licence->setObjectName(QStringLiteral("aboutLicence"));
+    licence->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(text);
+    texts->addWidget(licence);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* row = new QHBoxLayout;
     row->addWidget(icon);
-    row->addWidget(text, 1);
-    row->addWidget(buttons);
+    row->addLayout(texts, 1);
+    row->addWidget(buttons, 0, Qt::AlignTop);
     setLayout(row);
 }
 
 QString AboutDialog::versionText()
 {
     return QStringLiteral("Orvane ZurErudiz Version " ZR_VERSION);
+}
+
+QString AboutDialog::licenceText()
+{
+    return QStringLiteral("Copyright 2026 Orvane. Proprietary software. All rights reserved.\n"
+                          "Uses id3lib (LGPL-2+), Qt 6 (LGPL-3), zlib (Zlib) and xxHash (BSD-2-Clause).");
 }
 
 QIcon applicationIcon()

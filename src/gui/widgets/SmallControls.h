@@ -60,13 +60,14 @@ private:
     bool m_failed = false;
 };
 
-// The About box: the program's icon, "Orvane ZurErudiz Version 2.6.0" and
-// an OK button.
+// The About box: the program's icon, "Orvane ZurErudiz Version 2.6.0", the
+// licence as data/copyright states it and an OK button.
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
     static QString versionText();
+    static QString licenceText();
 };
 
 // The program's icon, drawn in code (no image files to ship).
