@@ -147,6 +147,7 @@ private slots:
     void columnMoves_data();
     void columnMoves();
     void exportPageButtonsAndOk();
+    void removeMovesExactlyTheClickedColumn();
     void okAppliesColourAndHiddenColumnCancelChangesNothing();
     void copyPromptOpensTheCopyTagsPage();
     void badSettingsShowDefaultsAndAreRepairedOnOk();
@@ -335,6 +336,39 @@ void PreferencesTest::exportPageButtonsAndOk()
     click(page2->removeAllButton());
     click(d2->okButton());
     QVERIFY(d2->settings().prefs.id3v2Export.columns.isEmpty());
+}
+
+void PreferencesTest::removeMovesExactlyTheClickedColumn()
+{
+    // As a user meets the page: nothing selected beforehand, one click on
+    // an entry, one on the button, and again after a move and a Tab.
+    settings::Settings s;
+    PreferencesDialog d(s, {}, startcode::ShowHideV1);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* page = d.pageAs<ShowHideColumnsPage>(d.currentPage());
+    QVERIFY(page);
+    QVERIFY(page->chosenBox()->selectedItems().isEmpty());
+    const auto clickName = [](QListWidget* box, const QString& name) {
+        const auto found = box->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(found.first()).center());
+    };
+    clickName(page->chosenBox(), QStringLiteral("Comment"));
+    click(page->removeButton());
+    QCOMPARE(ColumnListsPage::names(page->otherBox()), QStringList { QStringLiteral("Comment") });
+    QCOMPARE(page->chosenBox()->count(), 22);
+
+    page->chosenBox()->setFocus(Qt::TabFocusReason);
+    clickName(page->chosenBox(), QStringLiteral("Genre"));
+    click(page->removeButton());
+    QCOMPARE(ColumnListsPage::names(page->otherBox()), QStringList({ QStringLiteral("Comment"), QStringLiteral("Genre") }));
+    QVERIFY(ColumnListsPage::names(page->chosenBox()).contains(QStringLiteral("FileName")));
+
+    clickName(page->otherBox(), QStringLiteral("Genre"));
+    click(page->addButton());
+    QCOMPARE(ColumnListsPage::names(page->otherBox()), QStringList { QStringLiteral("Comment") });
+    QCOMPARE(page->chosenBox()->count(), 22);
 }
 
 void PreferencesTest::okAppliesColourAndHiddenColumnCancelChangesNothing()

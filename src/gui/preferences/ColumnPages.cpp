@@ -257,10 +257,12 @@ void ShowHideColumnsPage::load(const settings::Settings& settings)
     for (int c : order)
         (c < m_widths.size() && m_widths[c] == 0 ? hidden : shown) << c;
     fill(shown, hidden);
-    if (chosenBox()->count() > 0)
-        chosenBox()->item(0)->setSelected(true);
-    if (otherBox()->count() > 0)
-        otherBox()->item(0)->setSelected(true);
+    // The first entries are current (the keyboard starts there) but not
+    // selected: the boxes take several selections, and a first entry
+    // selected from the start would go along with the one the user clicks.
+    for (QListWidget* box : { chosenBox(), otherBox() })
+        if (box->count() > 0)
+            box->setCurrentRow(0, QItemSelectionModel::NoUpdate);
 }
 
 bool ShowHideColumnsPage::save(settings::Settings& settings)
