@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes a picture of the main window with FOLDER loaded, under a virtual X
-# server (xvfb-run), and saves it as OUTPUT.png. An empty or missing FOLDER
+# server (xvfb-run) with a window manager (openbox), and saves it as
+# OUTPUT.png. An empty or missing FOLDER
 # is filled with a small demo folder of tagged MP3 files first. The program
 # runs with a settings file of its own, so your settings are not used.
 #
@@ -35,6 +36,8 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 case "$out" in /*) ;; *) out="$PWD/$out" ;; esac
 # ZR_SCREEN=WxH sets the virtual screen (with QT_SCALE_FACTOR=2: 2560x1800).
-xvfb-run -a -s "-screen 0 ${ZR_SCREEN:-1280x900}x24" \
+# The program runs under a window manager (openbox), so that focus, the
+# window's placement and its dialogs behave as on a desktop.
+xvfb-run -a -s "-screen 0 ${ZR_SCREEN:-1280x900}x24" "$root/tools/with-wm.sh" \
   "$build/src/gui/zurerudiz" --settings "$scratch/qdl.ini" --screenshot "$out" "${extra[@]}" "$folder"
 echo "$out"

@@ -11,7 +11,8 @@ if command -v openbox >/dev/null 2>&1; then
   wm=$!
   # The manager takes the screen before the first window maps.
   for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break
+    # (xprop succeeds also when the property is not there yet.)
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
   done
 else
