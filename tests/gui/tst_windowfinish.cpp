@@ -23,6 +23,7 @@
 #include <QDropEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QScreen>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,7 @@ private slots:
     void startSizeFitsTheScreen();
     void savedPlacementIsKeptOnScreen();
     void nothingIsClippedAtTheMinimumSize();
+    void nothingIsClippedWithAFileShown();
     void severalPathsLoadAsOneListWithTheFilesSelected();
     void droppedFilesAndFoldersLoadTogether();
     void stoppedLoadClearsThePercentage();
@@ -180,6 +182,39 @@ void WindowFinishTest::nothingIsClippedAtTheMinimumSize()
         QApplication::processEvents();
         const QStringList clipped = clippedTexts(&h.w());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+    }
+}
+
+void WindowFinishTest::nothingIsClippedWithAFileShown()
+{
+    // As a user starts it: the start size the screen gives, a folder
+    // loaded, its first file shown (the MPEG panel's values filled in).
+    TempDir music;
+    music.write(QStringLiteral("one.mp3"), mpegStream({}, 4));
+    Window h({ music.path() });
+    h.w().start();
+    h.w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h.w()));
+    QCOMPARE(h.list().rowCount(), 1);
+    h.w().listPanel(ListKind::V1)->focusRow(0);
+    // The start size where the screen holds the window's design size (the
+    // virtual screen at scale 1.5 and 2 is smaller than that: the window
+    // starts shrunk to fit, below what its pages need), then the design
+    // size, the smallest a screen that holds it allows.
+    const QSize design(767, 576);
+    const QSize available = h.w().screen()->availableGeometry().size();
+    const bool designFits = startSize(available, design).minimum == design;
+    for (const bool smallest : { false, true }) {
+        if (!smallest && !designFits)
+            continue;
+        if (smallest)
+            h.w().resize(design);
+        for (int tab = 0; tab < h.w().tabs()->count(); ++tab) {
+            h.w().tabs()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            const QStringList clipped = clippedTexts(&h.w());
+            QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+        }
     }
 }
 
