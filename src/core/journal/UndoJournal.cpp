@@ -1265,8 +1265,12 @@ void UndoJournal::markRestored(const QString& file, const QList<int>& indices)
         ::close(fd);
         return;
     }
-    if (intactEnd >= 0 && intactEnd < st.st_size)
-        ::ftruncate(fd, off_t(intactEnd));
+    // Marks after a tail that could not be cut would make the journal
+    // unreadable: then the files stay unmarked (the next undo looks again).
+    if (intactEnd >= 0 && intactEnd < st.st_size && ::ftruncate(fd, off_t(intactEnd)) != 0) {
+        ::close(fd);
+        return;
+    }
     ::lseek(fd, 0, SEEK_END);
     // The record is of the journal's own version.
     char magic[8] = {};

@@ -340,8 +340,9 @@ void ReplacementFile::copyMetadata(const QByteArray& nativeTarget, Owner owner)
         throw FileException::fromErrno(m_target, errno);
     const int fd = m_file.handle();
     // The owner can only be given away by root; the group by a member of it.
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0)
-        (void)::fchown(fd, uid_t(-1), st.st_gid);
+    // Whether the second try worked is read off the file below.
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, uid_t(-1), st.st_gid) != 0) {
+    }
     if (owner == Owner::Required) {
         // What the new file got is the answer (set-group-ID folders,
         // capabilities and user namespaces all play a part).
