@@ -8,7 +8,7 @@ namespace zr {
 // ($XDG_DATA_HOME/Trash, default ~/.local/share/Trash) when the file lies on
 // the same file system, else the trash at the top of the file's own file
 // system ($topdir/.Trash/$uid when an administrator made .Trash, else
-// $topdir/.Trash-$uid). The entry is written as the specification says:
+// $topdir/.Trash-$uid). The entry follows the freedesktop Trash rules:
 // info/NAME.trashinfo with the original path percent-encoded byte by byte
 // (so a name that is not UTF-8 is kept), then the file is renamed to
 // files/NAME (a name already there gets ".2", ".3", ...). Returns where the
