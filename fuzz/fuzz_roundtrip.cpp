@@ -26,7 +26,7 @@ namespace {
 enum Field { Title, Artist, Album, Year, Track, Genre, Comment, Lyrics, FieldCount };
 
 const char* const kTouched[FieldCount][5] = {
-    { "TIT2" }, { "TPE1" }, { "TALB" }, { "TYER", "TDAT", "TIME" }, { "TRCK" }, { "TCON" }, { "COMM" }, { "USLT" },
+    { "TIT2" }, { "TPE1" }, { "TALB" }, { "TYER", "TDAT", "TIME", "TDRC" }, { "TRCK" }, { "TCON" }, { "COMM" }, { "USLT" },
 };
 
 const QString& textFor(int index)

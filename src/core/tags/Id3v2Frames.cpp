@@ -497,6 +497,9 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
                 r.problems << QStringLiteral("empty frame %1 was left out").arg(QString::fromLatin1(id));
                 continue;
             }
+            // Decoded to a single byte, it holds nothing either.
+            if (payload.size() <= kEmptyFrameSize)
+                continue;
             frame.flags = std::uint16_t(statusFlags << 8) & 0xE000;
             frame.data = payload;
             raw.append(frame);
@@ -576,6 +579,9 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
                 r.problems << QStringLiteral("empty frame %1 was left out").arg(QString::fromLatin1(id));
                 continue;
             }
+            // Decoded to a single byte, it holds nothing either.
+            if (payload.size() <= kEmptyFrameSize)
+                continue;
             frame.flags = status23 & 0xE000;
             frame.data = payload;
             if (frame.id == "TYER")
