@@ -36,7 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Id3v2TagImage again = id3v2::parse(id3v2::renderTag(tag.frames(), 0));
         for (const QString& problem : again.problems)
             ZR_FUZZ_CHECK(tag.problems().contains(problem));
-        ZR_FUZZ_CHECK(again.frames == tag.frames());
+        // A frame that holds nothing (one byte, at most a text encoding) is
+        // passed over when read back, by us as by other readers.
+        QList<Id3v2Frame> holding = tag.frames();
+        holding.removeIf([](const Id3v2Frame& f) { return f.data.size() <= 1; });
+        ZR_FUZZ_CHECK(again.frames == holding);
     }
     return 0;
 }
