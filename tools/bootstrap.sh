@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev qt6-qpa-plugins fonts-dejavu-core
-  libid3-3.8.3-dev zlib1g-dev libxxhash-dev
+  libid3-3.8.3-dev zlib1g-dev libxxhash-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-mutagen libtag1-dev trash-cli
   xvfb xauth openbox x11-utils

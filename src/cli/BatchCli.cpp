@@ -8,7 +8,7 @@
 
 namespace zr::cli {
 
-int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner& run, bool changesTags)
+int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner& run)
 {
     const QString prefix = QStringLiteral("zurerudiz-cli %1: ").arg(inv.command);
     if (inv.positional.isEmpty()) {
@@ -26,8 +26,6 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
     workspace.setRecurse(inv.recurse);
     // Nothing shows the rows after the command: no re-reading of the files.
     workspace.setRefreshesRows(false);
-    // The files are written right after they are read.
-    workspace.setKeepsFilesOpen(changesTags);
     const auto undoJournal = journal::UndoJournal::forLimitMB(settings.prefs.undoLimitMB);
     workspace.setUndoJournal(undoJournal.get());
     // With --json each file's object is printed as soon as the file is done,

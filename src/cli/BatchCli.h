@@ -29,10 +29,8 @@ using BatchRunner = std::function<BatchResult(BatchContext& context)>;
 // standard output (--json: one object per file, each as the file is done)
 // and one line per failed file ("PATH: STATUS", control characters of the
 // name escaped) on standard error. Returns 0 when every file is OK, 1 when any failed or a PATH could
-// not be read, 2 when no PATH was given. `changesTags`: the command writes
-// the files' tags (not only their names), so the load keeps them open for
-// it.
-int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner& run, bool changesTags = true);
+// not be read, 2 when no PATH was given.
+int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner& run);
 
 // Runs a write of the lyrics or picture page (request.tab 2 or 3) over
 // every loaded file: those pages walk the ID3v2.x list. Preserve-times comes

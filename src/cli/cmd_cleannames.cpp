@@ -16,7 +16,7 @@ int runCleanNames(const Invocation& inv, Console& console)
         if (dryRun)
             return printPlan(console, PlanCleanFilenames(c.workspace, tab, words));
         return CleanFilenames(c.workspace, tab, words);
-    }, false);
+    });
 }
 
 const Registrar registrar({

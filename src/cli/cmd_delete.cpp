@@ -38,7 +38,7 @@ int runDelete(const Invocation& inv, Console& console)
             break;
         }
         return result;
-    }, false);
+    });
 }
 
 const Registrar registrar({

@@ -22,7 +22,7 @@ int runMkdirs(const Invocation& inv, Console& console)
         if (dryRun)
             return printPlan(console, PlanCreateDirectories(c.workspace, request));
         return CreateDirectories(c.workspace, request);
-    }, false);
+    });
 }
 
 const Registrar registrar({

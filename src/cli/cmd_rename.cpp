@@ -20,7 +20,7 @@ int runRename(const Invocation& inv, Console& console)
         if (dryRun)
             return printPlan(console, PlanRenameFiles(c.workspace, request));
         return RenameFiles(c.workspace, request);
-    }, false);
+    });
 }
 
 const Registrar registrar({

@@ -1,14 +1,11 @@
 #include "Cli.h"
 #include "platform/File.h"
-#include "platform/HeapPages.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // A command works through many files in one short run.
-    zr::growHeapInLargeSteps();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zurerudiz-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZR_VERSION));

@@ -203,18 +203,18 @@ TEST(History, AKilledUndoIsFinishedByTheNextUndo)
     }
 }
 
-// A crash while appending leaves a torn last record: the batch is undone
-// up to it, and the journal stays usable for the next undo and redo.
+// A crash while appending leaves a torn write-ahead log (its last frame cut
+// short): the journal is read up to its last whole commit, and stays usable
+// for the next undo and redo.
 TEST(History, ATornJournalIsUndoneTwice)
 {
     History lib;
     const Tree s0 = snapshotOf(lib);
     lib.write(QStringLiteral("ONE"));
     const Tree s1 = snapshotOf(lib);
-    const QString file = lib.state.path() + QStringLiteral("/00000001.journal");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::Append));
-    f.write(QByteArray("\x04\0\0\0\x40\0\0\0torn", 12)); // a record cut short
+    QFile f(lib.journal.databasePath() + QStringLiteral("-wal"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x37\x7f\x06\x82\0\x2d\xe2\x18torn", 12)); // a log's header cut short
     f.close();
     ASSERT_TRUE(lib.journal.list().value(0).problem.isEmpty());
 
@@ -299,7 +299,7 @@ TEST(History, AJournalTheUserCannotTrustIsNotUsed)
         History lib;
         lib.write(QStringLiteral("ONE"));
         const Tree written = snapshotOf(lib);
-        c.spoil(lib.state.path(), lib.state.path() + QStringLiteral("/00000001.journal"));
+        c.spoil(lib.state.path(), lib.journal.databasePath());
         const QList<journal::BatchSummary> listed = lib.journal.list();
         ASSERT_EQ(listed.size(), 1);
         EXPECT_TRUE(listed[0].problem.contains(c.why)) << listed[0].problem.toStdString();
@@ -345,7 +345,8 @@ TEST(History, AJournalThatStopsMidBatchIsAnnounced)
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        const QString journalFile = lib.state.path() + QStringLiteral("/00000001.journal");
+        // (The journal's commits go to its write-ahead log.)
+        const QString journalFile = lib.journal.databasePath() + QStringLiteral("-wal");
         bool limited = false;
         faults::setBeforeCommitHook([&](const QString&) {
             if (limited)

@@ -5,9 +5,8 @@
 #include "commands/WriteTags.h"
 #include "journal/Undo.h"
 #include "journal/UndoJournal.h"
-#include "support/JournalFields.h"
+#include "journal/JournalRecord.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -17,8 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
+#include <sqlite3.h>
 
 namespace zr::test {
 namespace {
@@ -34,6 +32,8 @@ WriteTagsRequest titleWrite(const QString& title)
     r.v1.title = title;
     return r;
 }
+
+QStringList query(const UndoJournal& journal, const char* sql);
 
 struct Small : Library {
     TempDir state;
@@ -53,21 +53,39 @@ struct Small : Library {
         ws.setUndoJournal(&journal);
         loadAndSelect(ListKind::V1);
     }
-    QStringList journalFiles() const
-    {
-        return QDir(state.path()).entryList({ QStringLiteral("*.journal") }, QDir::Files, QDir::Name);
-    }
+    // The batches in the journal's database, sealed or not, oldest first.
+    QStringList batchIds() const { return query(journal, "SELECT id FROM batch ORDER BY id"); }
 };
+
+// Runs `sql` on the journal's database (as another program could); the
+// first column of each row.
+QStringList query(const UndoJournal& journal, const char* sql)
+{
+    QStringList out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(journal.databasePath()).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
 
 TEST(Journal, KeepsTheLastTenBatches)
 {
     Small lib;
     for (int i = 0; i < 13; ++i)
         ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("Take %1").arg(i))).failed, 0);
-    const QStringList files = lib.journalFiles();
-    ASSERT_EQ(files.size(), UndoJournal::kKeptBatches);
-    EXPECT_EQ(files.first(), QStringLiteral("00000004.journal"));
-    EXPECT_EQ(files.last(), QStringLiteral("00000013.journal"));
+    const QStringList ids = lib.batchIds();
+    ASSERT_EQ(ids.size(), UndoJournal::kKeptBatches);
+    EXPECT_EQ(ids.first(), QStringLiteral("4"));
+    EXPECT_EQ(ids.last(), QStringLiteral("13"));
     const QList<journal::BatchSummary> list = lib.journal.list();
     EXPECT_EQ(list.first().number, 1);
     EXPECT_EQ(list.first().files, 3);
@@ -80,11 +98,11 @@ TEST(Journal, PruningKeepsUndoneBatchesAndDropsOnesThatNeverStarted)
     Small lib;
     ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("One"))).failed, 0);
     ASSERT_TRUE(journal::UndoBatch(lib.journal, 1, false, lib.fe).ran);
-    const QString first = lib.state.path() + QStringLiteral("/00000001.journal");
-    writeAll(lib.state.path() + QStringLiteral("/00000003.journal"), readAll(first).left(20));
+    // A batch whose program ended while it read the files.
+    query(lib.journal, "INSERT INTO batch (kind, operation, started) VALUES (0, 'Mass Tagged', 0)");
+    ASSERT_EQ(lib.batchIds().size(), 3);
     ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("Two"))).failed, 0);
-    EXPECT_EQ(lib.journalFiles(), (QStringList { QStringLiteral("00000001.journal"), QStringLiteral("00000002.journal"),
-                                      QStringLiteral("00000004.journal") }));
+    EXPECT_EQ(lib.batchIds(), (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4") }));
     // The undo is part of its batch's line.
     const QList<journal::BatchSummary> list = lib.journal.list();
     ASSERT_EQ(list.size(), 2);
@@ -96,11 +114,12 @@ TEST(Journal, StaysUnderItsSizeDroppingTheOldestFirst)
 {
     Small lib;
     ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("One"))).failed, 0);
-    const std::int64_t one = QFileInfo(lib.state.path() + QStringLiteral("/00000001.journal")).size();
+    const std::int64_t one = lib.journal.list().value(0).bytes;
+    ASSERT_GT(one, 0);
     lib.journal.setLimitBytes(one * 5 / 2); // room for two batches
     for (const char* t : { "Two", "Three", "Four" })
         ASSERT_EQ(WriteTags(lib.ws, titleWrite(QString::fromLatin1(t))).failed, 0);
-    EXPECT_EQ(lib.journalFiles(), (QStringList { QStringLiteral("00000003.journal"), QStringLiteral("00000004.journal") }));
+    EXPECT_EQ(lib.batchIds(), (QStringList { QStringLiteral("3"), QStringLiteral("4") }));
 }
 
 TEST(Journal, ABatchTooLargeAsksBeforeItRunsWithoutUndo)
@@ -115,13 +134,13 @@ TEST(Journal, ABatchTooLargeAsksBeforeItRunsWithoutUndo)
     ASSERT_EQ(lib.fe.prompts.size(), 1);
     EXPECT_TRUE(lib.fe.prompts[0].contains(QStringLiteral("Run it without undo?")));
     EXPECT_EQ(readAll(lib.path(QStringLiteral("0.mp3"))), before);
-    EXPECT_TRUE(lib.journalFiles().isEmpty());
+    EXPECT_TRUE(lib.journal.list().isEmpty());
 
     lib.fe.promptAnswer = true;
     const BatchResult ran = WriteTags(lib.ws, titleWrite(QStringLiteral("Yes")));
     EXPECT_EQ(ran.succeeded, 3);
     EXPECT_NE(readAll(lib.path(QStringLiteral("0.mp3"))), before);
-    EXPECT_TRUE(lib.journalFiles().isEmpty());
+    EXPECT_TRUE(lib.journal.list().isEmpty());
 }
 
 // The journal's file cannot take the images (here: a limit on file sizes,
@@ -151,115 +170,57 @@ TEST(Journal, AJournalThatCannotTakeTheImagesAsksBeforeItRunsWithoutUndo)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(readAll(lib.path(QStringLiteral("%1.mp3").arg(i))), before[QString::number(i)]) << i;
-    EXPECT_TRUE(lib.journalFiles().isEmpty());
+    EXPECT_TRUE(lib.journal.list().isEmpty());
 }
 
-// The checksum of a record: the low 32 bits of XXH3-64 (CRC-32 in
-// journals of the first version).
-quint32 checksumOf(const char* p, qsizetype n)
+// A damaged journal is named and never used: a record whose checksum
+// fails, one whose checksum is right but whose numbers describe bytes it
+// does not hold, entries out of order, a database of another version or
+// not a database at all. Nothing is written to the files then.
+TEST(Journal, DamagedOrForeignJournalsAreReportedAndIgnored)
 {
-    return quint32(XXH3_64bits(p, std::size_t(n)));
-}
-
-quint32 crc32Of(const char* p, qsizetype n)
-{
-    quint32 crc = 0xffffffffu;
-    for (qsizetype i = 0; i < n; ++i) {
-        crc ^= quint8(p[i]);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-quint32 le32(const QByteArray& b, qsizetype at)
-{
-    return quint8(b[at]) | (quint32(quint8(b[at + 1])) << 8) | (quint32(quint8(b[at + 2])) << 16) | (quint32(quint8(b[at + 3])) << 24);
-}
-
-// The journal with the path length of its first image set to `length` and
-// the record's checksum made right again: only the reading of the payload can
-// tell. (The path follows the count of characters it shares with the
-// previous image's: none, one byte.)
-QByteArray withImagePathLength(QByteArray b, quint32 length)
-{
-    const qsizetype image = 8 + 12 + le32(b, 12); // the magic, then the header record
-    const qsizetype payload = le32(b, image + 4);
-    EXPECT_EQ(b[image + 8], 0);
-    for (int i = 0; i < 4; ++i)
-        b[image + 9 + i] = char(length >> (24 - 8 * i));
-    const quint32 crc = checksumOf(b.constData() + image, 8 + payload);
-    for (int i = 0; i < 4; ++i)
-        b[image + 8 + payload + i] = char(crc >> (8 * i));
-    return b;
-}
-
-// The journal with one more record of `type` and `payload` at its end, its
-// checksum right (`checksum`: of the journal's version).
-QByteArray withRecord(QByteArray b, quint32 type, const QByteArray& payload,
-    quint32 (*checksum)(const char*, qsizetype) = checksumOf)
-{
-    QByteArray r;
-    for (const quint32 v : { type, quint32(payload.size()) })
-        for (int i = 0; i < 4; ++i)
-            r.append(char(v >> (8 * i)));
-    r += payload;
-    const quint32 sum = checksum(r.constData(), r.size());
-    for (int i = 0; i < 4; ++i)
-        r.append(char(sum >> (8 * i)));
-    return b + r;
-}
-
-// A damaged journal is named and never used; one cut short in its last
-// record (a crash while appending) is used up to that record.
-TEST(Journal, DamagedOrForeignFilesAreReportedAndIgnored)
-{
+    // A record of a file larger than the bytes it says it keeps.
+    journal::FileImage lying;
+    lying.path = QStringLiteral("/x.mp3");
+    lying.present = true;
+    lying.size = 10;
+    lying.headLength = 1 << 30;
+    const QByteArray lyingRecord = journal::encodeImage(lying);
     struct Case {
         const char* name;
-        std::function<QByteArray(QByteArray)> spoil;
-        bool usable;
+        std::function<void(Small&)> spoil;
         bool listedAsDamaged; // images are checked when a batch is undone
     };
     const Case cases[] = {
-        { "a flipped byte in an image", [](QByteArray b) { b[200] = char(b[200] ^ 0x20); return b; }, false, false },
-        { "a flipped byte at the end", [](QByteArray b) { b[b.size() - 30] = char(b[b.size() - 30] ^ 1); return b; }, false, true },
-        { "another version", [](QByteArray b) { b[7] = 9; return b; }, false, true },
-        { "the last record cut short", [](QByteArray b) { return b.left(b.size() - 3); }, true, false },
-        { "garbage", [](QByteArray) { return QByteArray("not a journal at all"); }, false, true },
-        { "an image's sizes past its record (its checksum right)", [](QByteArray b) { return withImagePathLength(b, 0x7ffffff0); },
-            false, false },
-        { "marks of an undo that claim more files than they hold (the checksum right)",
-            [](QByteArray b) { return withRecord(b, 7, QByteArray("\x7f\xff\xff\xff\0\0\0\0", 8)); }, false, true },
-        { "an image's path in UTF-16 of an odd byte count (its checksum right)",
-            [](QByteArray b) { return withImagePathLength(b, 0x80000003u); },
-            false, false },
+        { "a flipped byte in an image",
+            [](Small& lib) {
+                query(lib.journal, "UPDATE entry SET image = substr(image, 1, 20) || x'ff' || substr(image, 22) WHERE idx = 1");
+            },
+            false },
+        { "an image's sizes past its record (its checksum right)",
+            [&](Small& lib) {
+                const QByteArray sql = "UPDATE entry SET image = x'" + lyingRecord.toHex() + "' WHERE idx = 0";
+                query(lib.journal, sql.constData());
+            },
+            false },
+        { "an entry missing", [](Small& lib) { query(lib.journal, "DELETE FROM entry WHERE idx = 1"); }, false },
+        { "an entry in a state no version writes", [](Small& lib) { query(lib.journal, "UPDATE entry SET state = 9"); },
+            false },
+        { "another version", [](Small& lib) { query(lib.journal, "PRAGMA user_version = 9"); }, true },
+        { "not a database", [](Small& lib) { writeAll(lib.journal.databasePath(), "not a journal at all"); }, true },
     };
-    // A small journal, and one large enough to have its checksums
-    // verified on several threads.
-    struct Size {
-        int files, bulk;
-    } const sizes[] = { { 3, 0 }, { 40, 40000 } };
-    for (const Size size : sizes)
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size.files) + " files");
-        Small lib(size.files, size.bulk);
+        SCOPED_TRACE(c.name);
+        Small lib;
         ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("X"))).failed, 0);
-        const QString file = lib.state.path() + QStringLiteral("/00000001.journal");
-        if (size.bulk > 0) {
-            ASSERT_GT(readAll(file).size(), 1 << 20);
-        }
-        writeAll(file, c.spoil(readAll(file)));
+        c.spoil(lib);
         const QList<journal::BatchSummary> list = lib.journal.list();
         ASSERT_EQ(list.size(), 1);
         EXPECT_EQ(!list[0].problem.isEmpty(), c.listedAsDamaged) << list[0].problem.toStdString();
         const journal::UndoResult r = journal::UndoBatch(lib.journal, 1, false, lib.fe);
-        EXPECT_EQ(r.ran, c.usable) << r.error.toStdString();
-        if (c.usable) {
-            EXPECT_EQ(r.restored, size.files);
-        } else {
-            EXPECT_FALSE(r.error.isEmpty());
-            EXPECT_EQ(readAll(lib.path(QStringLiteral("0.mp3"))).right(128).mid(3, 1), QByteArray("X"));
-        }
+        EXPECT_FALSE(r.ran);
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_EQ(readAll(lib.path(QStringLiteral("0.mp3"))).right(128).mid(3, 1), QByteArray("X"));
     }
 }
 
@@ -271,12 +232,10 @@ TEST(Journal, LoadsTheBatchTheListNumbers)
     Small lib;
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("T%1").arg(i))).failed, 0);
-    const QString second = lib.state.path() + QStringLiteral("/00000002.journal");
-    QByteArray bytes = readAll(second);
-    bytes[bytes.size() - 30] = char(bytes[bytes.size() - 30] ^ 1);
-    writeAll(second, bytes);
-    // Newest: a batch whose program died before its header was complete.
-    writeAll(lib.state.path() + QStringLiteral("/00000004.journal"), readAll(second).left(20));
+    // The second batch damaged; newest, a batch whose program died while it
+    // read the files.
+    query(lib.journal, "UPDATE entry SET image = x'00' WHERE batch = 2 AND idx = 2");
+    query(lib.journal, "INSERT INTO batch (kind, operation, started) VALUES (0, 'Mass Tagged', 0)");
 
     const QList<journal::BatchSummary> list = lib.journal.list();
     ASSERT_EQ(list.size(), 3);
@@ -285,12 +244,12 @@ TEST(Journal, LoadsTheBatchTheListNumbers)
         journal::Batch batch;
         QString error;
         const bool loaded = lib.journal.load(n, batch, error);
-        EXPECT_EQ(loaded, list[n - 1].problem.isEmpty());
+        EXPECT_EQ(loaded, n != 2);
         if (loaded) {
             EXPECT_EQ(batch.file, list[n - 1].file);
             EXPECT_EQ(batch.entries.size(), 3);
         } else {
-            EXPECT_EQ(error, list[n - 1].problem);
+            EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
         }
     }
     journal::Batch batch;
@@ -367,7 +326,7 @@ TEST(Journal, ATagsPaddingIsLeftOutOfTheJournalAndComesBackWhole)
         r.v2.title = QStringLiteral("New title");
         ASSERT_EQ(WriteTags(lib.ws, r).succeeded, 1);
         ASSERT_NE(readAll(file), before);
-        EXPECT_LT(readAll(lib.state.path() + QStringLiteral("/00000001.journal")).size(), 4096);
+        EXPECT_LT(lib.journal.list().value(0).bytes, 4096);
         const journal::UndoResult undone = journal::UndoBatch(lib.journal, 1, false, lib.fe);
         ASSERT_TRUE(undone.ran) << undone.error.toStdString();
         EXPECT_EQ(undone.restored, 1);
@@ -375,9 +334,7 @@ TEST(Journal, ATagsPaddingIsLeftOutOfTheJournalAndComesBackWhole)
     }
 }
 
-// Paths are written as what they share with the one before and the rest
-// (in Latin-1 where they can be): names of every kind come back, also
-// where the shared part ends inside a character of two UTF-16 units.
+// Names of every kind come back, byte for byte.
 TEST(Journal, NamesOfEveryKindAreUndone)
 {
     const QStringList names = {
@@ -404,106 +361,26 @@ TEST(Journal, NamesOfEveryKindAreUndone)
         EXPECT_EQ(readAll(lib.path(name)), before[name]) << name.toStdString();
 }
 
-// Journals of earlier versions are still undone: one is written here as
-// that version wrote it, for a batch that changed a title. The first
-// version kept names in UTF-16, every byte of the tags, samples of the audio
-// and SHA-1 digests of what the batch left; the second packed numbers as
-// vars, left the tag's padding out, and kept the samples and XXH3-128
-// digests.
-// A record of the first version (CRC-32).
-QByteArray v1Record(quint32 type, const QByteArray& payload)
+// Journals of earlier versions (one file per batch) are named in the list
+// and never read; they go once ten newer batches are kept.
+TEST(Journal, JournalsOfEarlierVersionsAreListedAndAgeOut)
 {
-    return withRecord({}, type, payload, crc32Of);
-}
-
-TEST(Journal, JournalsOfEarlierVersionsAreStillUndone)
-{
-    for (const int version : { 1, 2 }) {
-        for (const bool statusChanged : { false, true }) {
-            SCOPED_TRACE("version " + std::to_string(version)
-                + (statusChanged ? ", status changed since (the digest decides)" : ", as the batch left it"));
-            Small lib(1);
-            const QString file = lib.path(QStringLiteral("0.mp3"));
-            const QByteArray before = readAll(file);
-            struct stat was {};
-            ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &was), 0);
-            lib.ws.setUndoJournal(nullptr);
-            ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("Changed"))).succeeded, 1);
-            const QByteArray after = readAll(file);
-            ASSERT_EQ(after.size(), before.size()); // a title of the ID3v1 block
-            struct stat now {};
-            ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &now), 0);
-
-            // The head is the ID3v2 tag, the tail the ID3v1 block.
-            const qint64 head = 10 + ((qint64(before[6]) << 21) | (qint64(before[7]) << 14) | (qint64(before[8]) << 7) | before[9]);
-            const qint64 tail = 128;
-            const qint64 size = before.size();
-            const QByteArray audioStart = before.mid(head, 64);
-            const QByteArray audioEnd = before.mid(size - tail - 64, 64);
-            QByteArray journal;
-            if (version == 1) {
-                journal = QByteArray("ZRUNDO\0\1", 8);
-                journal += v1Record(1, streamed(QStringLiteral("Mass Tagged"), qint64(0)));
-                journal += v1Record(2,
-                    streamed(file, true, true, qint64(size), qint64(was.st_mtim.tv_sec), qint64(was.st_mtim.tv_nsec),
-                        qint64(was.st_atim.tv_sec), qint64(was.st_atim.tv_nsec), qint64(was.st_ctim.tv_sec),
-                        qint64(was.st_ctim.tv_nsec), quint32(was.st_mode & 07777), head, tail, qint64(0),
-                        before.left(head), before.right(tail), audioStart, audioEnd));
-                journal += v1Record(3, streamed(quint32(1)));
-                const QByteArray sha1
-                    = QCryptographicHash::hash(after.left(head) + after.right(tail), QCryptographicHash::Sha1);
-                journal += v1Record(4,
-                    streamed(quint32(0), file, qint64(size), qint64(now.st_mtim.tv_sec), qint64(now.st_mtim.tv_nsec),
-                        qint64(now.st_ctim.tv_sec), qint64(now.st_ctim.tv_nsec), quint32(now.st_mode & 07777), head,
-                        tail, sha1, quint32(0)));
-                journal += v1Record(6, {});
-            } else {
-                // The tag's padding: the run of zeros that ends it.
-                qint64 zerosAt = head;
-                while (zerosAt > 10 && before[zerosAt - 1] == 0)
-                    --zerosAt;
-                ASSERT_GE(head - zerosAt, 16) << "no padding to leave out";
-                JournalFields image;
-                image.var(0).text(file).flag(true).flag(true).svar(size).svar(was.st_mtim.tv_sec);
-                image.svar(was.st_mtim.tv_nsec).svar(was.st_atim.tv_sec).svar(was.st_atim.tv_nsec);
-                image.svar(was.st_ctim.tv_sec).svar(was.st_ctim.tv_nsec).var(was.st_mode & 07777).svar(head);
-                image.svar(tail).svar(0).vbytes(before.left(zerosAt)).svar(zerosAt).svar(head - zerosAt);
-                image.vbytes(before.right(tail)).vbytes(audioStart).vbytes(audioEnd);
-                const QByteArray changed = after.left(head) + after.right(tail);
-                XXH128_canonical_t digest;
-                XXH128_canonicalFromHash(&digest, XXH3_128bits(changed.constData(), std::size_t(changed.size())));
-                JournalFields end;
-                end.var(0).text(QString()).svar(size).svar(now.st_mtim.tv_sec).svar(now.st_mtim.tv_nsec);
-                end.svar(now.st_ctim.tv_sec).svar(now.st_ctim.tv_nsec).var(now.st_mode & 07777).svar(head).svar(tail);
-                end.vbytes(QByteArray(reinterpret_cast<const char*>(digest.digest), 16)).u32(0);
-                journal = QByteArray("ZRUNDO\0\2", 8);
-                journal = withRecord(journal, 1, streamed(QStringLiteral("Mass Tagged"), qint64(0)));
-                journal = withRecord(journal, 2, image.out);
-                journal = withRecord(journal, 3, streamed(quint32(1)));
-                journal = withRecord(journal, 4, end.out);
-                journal = withRecord(journal, 6, {});
-            }
-            writeAll(lib.state.path() + QStringLiteral("/00000001.journal"), journal);
-            if (statusChanged) {
-                ASSERT_EQ(::chmod(file.toLocal8Bit().constData(), now.st_mode & 07777), 0);
-            }
-
-            const QList<journal::BatchSummary> list = lib.journal.list();
-            ASSERT_EQ(list.size(), 1);
-            EXPECT_TRUE(list[0].problem.isEmpty()) << list[0].problem.toStdString();
-            EXPECT_EQ(list[0].files, 1);
-            const journal::UndoResult undone = journal::UndoBatch(lib.journal, 1, false, lib.fe);
-            ASSERT_TRUE(undone.ran) << undone.error.toStdString();
-            EXPECT_EQ(undone.restored, 1)
-                << (undone.files.isEmpty() ? std::string() : undone.files[0].reason.toStdString());
-            EXPECT_EQ(readAll(file), before);
-            // The old journal is marked as undone in its own version's terms.
-            const QList<journal::BatchSummary> listed = lib.journal.list();
-            ASSERT_EQ(listed.size(), 1);
-            EXPECT_TRUE(listed[0].problem.isEmpty()) << listed[0].problem.toStdString();
-            EXPECT_TRUE(listed[0].undone);
-        }
-    }
+    Small lib(1);
+    const QString old = lib.state.file(QStringLiteral("00000007.journal"));
+    writeAll(old, QByteArray("ZRUNDO\0\3", 8) + QByteArray(100, 'x'));
+    QList<journal::BatchSummary> list = lib.journal.list();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].problem, QStringLiteral("written by an earlier version"));
+    const journal::UndoResult r = journal::UndoBatch(lib.journal, 0, false, lib.fe);
+    EXPECT_FALSE(r.ran);
+    for (int i = 0; i < UndoJournal::kKeptBatches - 1; ++i)
+        ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("T%1").arg(i))).failed, 0);
+    EXPECT_TRUE(QFile::exists(old));
+    ASSERT_EQ(WriteTags(lib.ws, titleWrite(QStringLiteral("Last"))).failed, 0);
+    EXPECT_FALSE(QFile::exists(old));
+    list = lib.journal.list();
+    EXPECT_EQ(list.size(), UndoJournal::kKeptBatches);
+    EXPECT_TRUE(list.last().problem.isEmpty());
 }
 
 } // namespace

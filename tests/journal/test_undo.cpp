@@ -185,7 +185,7 @@ TEST(Undo, EveryKindOfBatchIsUndoneByteForByte)
 }
 
 // The batch reads every file for the journal before the first one changes,
-// and the file's session works from that reading. A file another program
+// and the file's session is told what the journal read. A file another program
 // writes in between (here even putting its modification time back) is not
 // overwritten: the journal's image of it is no longer what a write would
 // replace.
@@ -209,7 +209,7 @@ TEST(Undo, AFileChangedAfterTheJournalReadItIsNotOverwritten)
             const timespec times[2] = { st.st_atim, st.st_mtim };
             ::utimensat(AT_FDCWD, nativePath(victim).constData(), times, 0);
         }
-        TagFile file(f.path, TagFile::Access::Write);
+        TagFile file(f.path, TagFile::Access::Write, &f.expected);
         file.v2().setTitle(QStringLiteral("Ours"));
         file.commit();
     } });
@@ -254,61 +254,42 @@ TEST(Undo, AJournaledWriteAndItsUndoReadTheSameInMutagen)
     EXPECT_EQ(out, QStringList({ QStringLiteral("Song Artist Album"), QStringLiteral("Song Artist Album") }));
 }
 
-// A batch keeps the files it read open for their sessions only as far as the
-// open-file limit allows, and their bytes only up to a budget: past either,
-// a session opens or reads its file itself. Every file is written and
-// undone all the same. (Run in a child: the limit is the process's.)
+// Files are opened and closed one at a time: a batch far larger than the
+// open-file limit is written and undone whole. (Run in a child: the limit
+// is the process's.)
 TEST(Undo, FilesPastTheOpenFileLimitAreWrittenAndUndone)
 {
-    // Without the load's files, the pre-pass keeps bytes up to its budget
-    // and files open up to the limit; with them, the load keeps no more
-    // than the limit leaves room for and the pre-pass opens no more than
-    // what is left.
-    const struct {
-        const char* name;
-        bool keptByTheLoad;
-        rlim_t limit;
-    } cases[] = { { "pre-pass", false, 600 }, { "kept by the load", true, 1100 } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Journaled lib;
-        for (int i = 0; i < 1200; ++i)
-            lib.add(QStringLiteral("d%1/f%2.mp3").arg(i / 100).arg(i), tagged("Artist", "Song", "Album"));
-        const TreeSnapshot before = snapshot(lib);
-
-        // (In a child: the limit is the process's.)
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const rlimit low { c.limit, c.limit };
-            ::setrlimit(RLIMIT_NOFILE, &low);
-            lib.ws.setKeepsFilesOpen(c.keptByTheLoad);
-            lib.loadAndSelect(ListKind::V2);
-            const BatchResult r = WriteTags(lib.ws, shortTitleWrite());
-            ::_exit(r.succeeded == 1200 && r.failed == 0 ? 0 : 1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        const TreeSnapshot written = snapshot(lib);
-        for (auto it = before.begin(); it != before.end(); ++it) {
-            if (!it.key().endsWith(QLatin1Char('/'))) {
-                EXPECT_NE(written[it.key()].bytes, it.value().bytes) << it.key().toStdString();
-            }
-        }
-
-        const journal::UndoResult r = lib.undo();
-        ASSERT_TRUE(r.ran) << r.error.toStdString();
-        EXPECT_EQ(r.restored, 1200);
-        EXPECT_EQ(r.skipped + r.failed, 0);
-        expectSameTree(before, snapshot(lib));
+    Journaled lib;
+    for (int i = 0; i < 1200; ++i)
+        lib.add(QStringLiteral("d%1/f%2.mp3").arg(i / 100).arg(i), tagged("Artist", "Song", "Album"));
+    const TreeSnapshot before = snapshot(lib);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit low { 200, 200 };
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        lib.loadAndSelect(ListKind::V2);
+        const BatchResult r = WriteTags(lib.ws, shortTitleWrite());
+        ::_exit(r.succeeded == 1200 && r.failed == 0 ? 0 : 1);
     }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const TreeSnapshot written = snapshot(lib);
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (!it.key().endsWith(QLatin1Char('/'))) {
+            EXPECT_NE(written[it.key()].bytes, it.value().bytes) << it.key().toStdString();
+        }
+    }
+    const journal::UndoResult r = lib.undo();
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.restored, 1200);
+    EXPECT_EQ(r.skipped + r.failed, 0);
+    expectSameTree(before, snapshot(lib));
 }
 
-// The undo keeps the files it checked open for its own journal and the
-// restore only as far as the open-file limit allows; the others are closed
-// after the check and opened again to restore them, so a batch larger than
-// the limit is undone whole. (Run in a child: the limit is the process's.)
+// The undo opens one file at a time, too: a batch larger than the limit is
+// undone whole. (Run in a child: the limit is the process's.)
 TEST(Undo, ABatchLargerThanTheOpenFileLimitIsUndoneWhole)
 {
     Journaled lib;
@@ -623,7 +604,7 @@ TEST(Undo, DryRunChangesNothing)
     ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(0)).failed, 0);
     const TreeSnapshot written = snapshot(lib);
     const journal::UndoResult r = lib.undo(1, true);
-    ASSERT_TRUE(r.ran);
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.files.size(), 5);
     for (const journal::UndoFile& f : r.files)
         EXPECT_EQ(f.outcome, journal::UndoFile::Outcome::WouldRestore);
@@ -762,92 +743,37 @@ QMap<QString, QByteArray> contents(const Library& lib)
     return out;
 }
 
-// The command line's load keeps every file open, with the ends it read, for
-// the batch that follows: the batch neither opens nor reads them again.
-// Whatever it kept, each command writes exactly what it writes after a
-// plain load, with the journal on or off, and the undo brings back every
-// byte.
-TEST(Undo, FilesKeptOpenByTheLoadAreWrittenAndUndoneAsAfterAPlainLoad)
+// A file another program writes after the load (even putting its
+// modification time back) is written as it is then, never from what the
+// load read; the journal's image is of the file the batch changed, so the
+// undo puts back the other program's version.
+TEST(Undo, AFileChangedAfterTheLoadIsWrittenAsItIsNow)
 {
-    for (const CommandCase& c : kBatchKinds) {
-        for (const bool journaled : { true, false }) {
-            SCOPED_TRACE(std::string(c.name) + (journaled ? ", journal on" : ", journal off"));
-            Journaled plain, kept;
-            for (Journaled* lib : { &plain, &kept }) {
-                addManyVariedFiles(*lib);
-                addLongFiles(*lib);
-                if (!journaled)
-                    lib->ws.setUndoJournal(nullptr);
-            }
-            // A read-only file cannot be kept open for writing: it is read as usual.
-            ::chmod(nativePath(kept.path(QStringLiteral("a.mp3"))).constData(), 0444);
-            ::chmod(nativePath(plain.path(QStringLiteral("a.mp3"))).constData(), 0444);
-            kept.ws.setKeepsFilesOpen(true);
-            kept.ws.setLoaderThreads(2);
-            plain.loadAndSelect(c.list);
-            kept.loadAndSelect(c.list);
-            const TreeSnapshot before = snapshot(kept);
+    Journaled lib;
+    for (int i = 0; i < 3; ++i)
+        lib.add(QStringLiteral("f%1.mp3").arg(i), tagged("Artist", "Song", "Album"));
+    lib.loadAndSelect(ListKind::V2);
+    const QString victim = lib.path(QStringLiteral("f1.mp3"));
+    struct stat st;
+    ASSERT_EQ(::stat(nativePath(victim).constData(), &st), 0);
+    QByteArray theirs = readAll(victim);
+    const qsizetype artist = theirs.indexOf("Artist"); // in the ID3v2 tag
+    ASSERT_GT(artist, 0);
+    theirs[artist] = 'B';
+    writeAll(victim, theirs);
+    const timespec times[2] = { st.st_atim, st.st_mtim };
+    ::utimensat(AT_FDCWD, nativePath(victim).constData(), times, 0);
 
-            const BatchResult expected = c.run(plain.ws);
-            const BatchResult ran = c.run(kept.ws);
-            EXPECT_EQ(ran.succeeded, expected.succeeded);
-            EXPECT_EQ(ran.failed, expected.failed);
-            ASSERT_NE(snapshot(kept), before) << "the command changed nothing";
-            EXPECT_EQ(contents(kept), contents(plain));
-            if (journaled) {
-                const journal::UndoResult undone = kept.undo();
-                ASSERT_TRUE(undone.ran) << undone.error.toStdString();
-                EXPECT_EQ(undone.skipped + undone.failed, 0);
-                expectSameTree(before, snapshot(kept));
-            }
-        }
-    }
-}
-
-// A file another program writes after the load kept it open (even putting
-// its modification time back) is never written from what the load read:
-// with the journal on it is left alone (the journal's image of it is out of
-// date); without it the change is made again on the file as it is now, as
-// for a file that changes while it is written.
-TEST(Undo, AFileChangedAfterTheLoadKeptItIsNotOverwritten)
-{
-    for (const bool journaled : { true, false }) {
-        SCOPED_TRACE(journaled ? "journal on" : "journal off");
-        Journaled lib;
-        if (!journaled)
-            lib.ws.setUndoJournal(nullptr);
-        for (int i = 0; i < 3; ++i)
-            lib.add(QStringLiteral("f%1.mp3").arg(i), tagged("Artist", "Song", "Album"));
-        lib.ws.setKeepsFilesOpen(true);
-        lib.loadAndSelect(ListKind::V2);
-        const QString victim = lib.path(QStringLiteral("f1.mp3"));
-        struct stat st;
-        ASSERT_EQ(::stat(nativePath(victim).constData(), &st), 0);
-        QByteArray theirs = readAll(victim);
-        const qsizetype artist = theirs.indexOf("Artist"); // in the ID3v2 tag
-        ASSERT_GT(artist, 0);
-        theirs[artist] = 'B';
-        writeAll(victim, theirs);
-        const timespec times[2] = { st.st_atim, st.st_mtim };
-        ::utimensat(AT_FDCWD, nativePath(victim).constData(), times, 0);
-
-        const BatchResult r = WriteTags(lib.ws, shortTitleWrite());
-        EXPECT_NE(readAll(lib.path(QStringLiteral("f0.mp3"))).indexOf("Short"), -1);
-        const int row = lib.row(ListKind::V2, QStringLiteral("f1.mp3"));
-        if (journaled) {
-            EXPECT_EQ(r.succeeded, 2);
-            EXPECT_EQ(r.failed, 1);
-            EXPECT_EQ(readAll(victim), theirs);
-            EXPECT_EQ(lib.list(ListKind::V2).fileAt(row).status.cause, int(FileCause::ChangedWhileWritten));
-        } else {
-            EXPECT_EQ(r.succeeded, 3);
-            EXPECT_EQ(r.failed, 0);
-            structID3v2x now;
-            TagFile(victim, TagFile::Access::Read).readV2Row(now);
-            EXPECT_EQ(now.title.toQString(), QStringLiteral("Short \u00e9"));
-            EXPECT_EQ(now.artist.toQString(), QStringLiteral("Brtist"));
-        }
-    }
+    const BatchResult r = WriteTags(lib.ws, shortTitleWrite());
+    EXPECT_EQ(r.succeeded, 3);
+    EXPECT_EQ(r.failed, 0);
+    structID3v2x now;
+    TagFile(victim, TagFile::Access::Read).readV2Row(now);
+    EXPECT_EQ(now.title.toQString(), QStringLiteral("Short \u00e9"));
+    EXPECT_EQ(now.artist.toQString(), QStringLiteral("Brtist"));
+    const journal::UndoResult undone = lib.undo();
+    ASSERT_TRUE(undone.ran) << undone.error.toStdString();
+    EXPECT_EQ(readAll(victim), theirs);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
 #include "platform/InOrder.h"
-#include "tags/SessionHandoff.h"
 #include "workspace/FileLoader.h"
 
 #include <algorithm>
@@ -20,7 +19,6 @@ struct BatchFrame::Unit {
     BatchFile file;
     std::int64_t framePosition = -1;   // of the first audio frame, as loaded
     int entry = -1;                    // in the journal (-1: none)
-    handoff::Before* kept = nullptr;   // what the load kept of it (without a journal)
     CErrorStatus status;
     bool failed = false;
 
@@ -74,21 +72,14 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         m_workspace.frontEnd().showMessage(noItemsSelectedText(), MessageIcon::None);
         return result;
     }
-    // A row's file as the journal reads it: the file the load kept of it
-    // (`known`), when it is the row's, has its path made already.
+    // A row's file as the journal reads it.
     auto targetOf = [&](int r) {
-        journal::BatchRecording::Target t;
-        t.known = m_workspace.keptFile(list.fileIndex(r));
-        const LoadedFile& records = list.fileAt(r);
-        t.path = t.known && records.path.fullPath == t.known->path ? t.known->path : list.GetItemPath(r);
-        t.framePosition = records.mpeg.headerPosition;
-        return t;
+        return journal::BatchRecording::Target { list.GetItemPath(r), list.fileAt(r).mpeg.headerPosition };
     };
     // The same as the walk hands it to the work.
     auto unitOf = [&](int r) {
         auto unit = std::make_unique<Unit>();
         journal::BatchRecording::Target t = targetOf(r);
-        unit->kept = t.known;
         unit->file.path = std::move(t.path);
         unit->file.row = r;
         unit->file.list = walked;
@@ -116,7 +107,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         targets.reserve(result.total);
         if (helpers > 0) {
             for (const auto& unit : units)
-                targets.append({ unit->file.path, unit->framePosition, nullptr, unit->kept });
+                targets.append({ unit->file.path, unit->framePosition });
         } else {
             journaled.reserve(std::size_t(result.total));
             for (int r = row; r >= 0; r = list.selection().next(r)) {
@@ -140,8 +131,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
     }
     // The journal's entry of a unit: the `index`-th of the walk made
     // beforehand, else the one of its row (an operation run one file after
-    // another may change the selection as it goes). Without one, what the
-    // load kept of the file serves its session just the same.
+    // another may change the selection as it goes).
     auto prepare = [&](Unit& unit, int index) {
         if (recording && helpers > 0) {
             unit.entry = index;
@@ -150,7 +140,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             unit.entry = at != journaled.cend() && *at == unit.file.row ? int(at - journaled.cbegin()) : -1;
         }
         if (unit.entry >= 0)
-            unit.kept = nullptr;
+            unit.file.expected = recording->expectation(unit.entry);
         SetRowStatus(walked, unit.file.row, CErrorStatus());
     };
     // What the calling thread does with a file once its work is done, in
@@ -210,27 +200,10 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
 
 void BatchFrame::work(Unit& unit, const BatchCommand& command, journal::BatchRecording* recording) noexcept
 {
-    std::optional<journal::BatchRecording::Step> step;
-    handoff::Slot keptSlot;
-    handoff::Slot* previousSlot = nullptr;
-    if (unit.entry >= 0) {
-        step.emplace(*recording, unit.entry);
-    } else if (unit.kept) {
-        // A file changed since the load is read again and written (there
-        // is no image of it to keep true).
-        keptSlot.refuseChanged = false;
-        keptSlot.before = unit.kept;
-        previousSlot = handoff::setSlot(&keptSlot);
-    }
     unit.attempt([&] { runOne(unit.file, command); });
-    if (unit.kept) {
-        handoff::setSlot(previousSlot);
-        // Whatever the session left of it is not needed any more.
-        *unit.kept = handoff::Before();
-    }
-    if (step) {
+    if (recording && unit.entry >= 0) {
         try {
-            step->end(unit.file.path, !m_preserveTimes);
+            recording->endFile(unit.entry, unit.file.path, unit.file.createdFolders);
         } catch (...) {
             // Left open: the journal's entry stays pending, and an undo
             // looks at the file itself.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tags/TagFile.h"
 #include "workspace/Workspace.h"
 
 #include <QString>
@@ -20,6 +21,13 @@ struct BatchFile {
     int row = -1;       // its row in the walked list
     int otherRow = -1;  // its row in the other list (-1 when it has none)
     ListKind list = ListKind::V1; // the walked list
+    // What the undo journal read of the file before the batch (none without
+    // a journal): the tag sessions of the operation take it (TagFile), so
+    // that a file another program changed since is not written.
+    std::optional<FileExpectation> expected;
+    // Folders the operation made for the file, outermost first: an undo
+    // removes them again once they are empty.
+    QStringList createdFolders;
 };
 
 // A command that changes files: the text for the status line ("Mass
@@ -81,8 +89,8 @@ public:
 private:
     struct Unit;
     void runOne(BatchFile& file, const BatchCommand& command);
-    // The work on one file, its session's slot and the journal's step
-    // around it. Never throws: a failure ends in the unit's status.
+    // The work on one file and the journal's record of it. Never throws: a
+    // failure ends in the unit's status.
     void work(Unit& unit, const BatchCommand& command, journal::BatchRecording* recording) noexcept;
 
     Workspace& m_workspace;

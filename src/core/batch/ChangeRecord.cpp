@@ -12,7 +12,7 @@ ChangeRecord::ChangeRecord(Workspace& workspace, const QString& operation, const
         return;
     QList<journal::BatchRecording::Target> targets;
     for (qsizetype i = 0; i < paths.size(); ++i)
-        targets.append({ paths[i], i < framePositions.size() ? framePositions[i] : -1, nullptr });
+        targets.append({ paths[i], i < framePositions.size() ? framePositions[i] : -1 });
     auto outcome = journal::BatchRecording::Outcome::Recording;
     m_recording = journal::BatchRecording::start(*undo, operation, !namesOnly, targets, workspace.frontEnd(), outcome);
     m_declined = outcome == journal::BatchRecording::Outcome::Declined;
@@ -24,10 +24,9 @@ ChangeRecord::~ChangeRecord()
         m_recording->finish();
 }
 
-void ChangeRecord::before(int index)
+std::optional<FileExpectation> ChangeRecord::expectation(int index) const
 {
-    if (m_recording)
-        m_recording->beginFile(index);
+    return m_recording ? m_recording->expectation(index) : std::nullopt;
 }
 
 void ChangeRecord::after(int index, const QString& pathNow)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "tags/TagFile.h"
 #include "workspace/Workspace.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace zr {
 
@@ -31,24 +33,28 @@ public:
     ChangeRecord& operator=(const ChangeRecord&) = delete;
 
     bool declined() const { return m_declined; }
-    // Around the work on paths[index]; `pathNow` is where the file is after it.
-    void before(int index);
+    // What paths[index] was when the journal read it, for the tag session
+    // that changes it (none without a journal).
+    std::optional<FileExpectation> expectation(int index) const;
+    // After the work on paths[index]; `pathNow` is where the file is now.
     void after(int index, const QString& pathNow);
 
-    // before() now and after() when it goes out of scope, an exception
-    // included, for a file that stays where it is.
+    // after() when it goes out of scope, an exception included, for a file
+    // that stays where it is; `expected` is for its tag session.
     class InPlace {
     public:
         InPlace(ChangeRecord& record, int index, const QString& path)
-            : m_record(record)
+            : expected(record.expectation(index))
+            , m_record(record)
             , m_index(index)
             , m_path(path)
         {
-            m_record.before(m_index);
         }
         ~InPlace() { m_record.after(m_index, m_path); }
         InPlace(const InPlace&) = delete;
         InPlace& operator=(const InPlace&) = delete;
+
+        std::optional<FileExpectation> expected;
 
     private:
         ChangeRecord& m_record;

@@ -41,7 +41,7 @@ BatchResult CopyTags(Workspace& workspace, int tab, int direction, const FieldSe
         throw std::invalid_argument("copy direction must be 1 or 2");
     return runTagBatch(workspace, walkedListForTab(tab), TagOperation::CopiedTags, preserveTimes, [&](BatchFile& f) {
         const ShownRows rows = shownRows(workspace, f);
-        changeTagFile(f.path, [&](TagFile& file) {
+        changeTagFile(f, [&](TagFile& file) {
             // Copying from a tag the file does not have would copy the empty
             // texts of a missing tag over the other tag's values.
             if (direction == kCopyV1ToV2) {
@@ -61,7 +61,7 @@ BatchResult SynchronizeTags(Workspace& workspace, int tab, bool preserveTimes)
 {
     return runTagBatch(workspace, walkedListForTab(tab), TagOperation::SynchronizedTags, preserveTimes, [&](BatchFile& f) {
         const ShownRows rows = shownRows(workspace, f);
-        changeTagFile(f.path, [&](TagFile& file) { synchronizeTags(file, rows.v1, rows.v2); });
+        changeTagFile(f, [&](TagFile& file) { synchronizeTags(file, rows.v1, rows.v2); });
     });
 }
 

@@ -76,7 +76,6 @@ DeleteResult DeleteFiles(Workspace& workspace, ListKind active)
                 LoadedFile& file = list.fileAt(row);
                 const QString path = file.path.fullPath;
                 QString inTrash;
-                record.before(i);
                 const CErrorStatus status = moveToTrash(path, inTrash);
                 record.after(i, inTrash);
                 if (status.isOk()) {

@@ -52,14 +52,14 @@ BatchResult RemoveTags(Workspace& workspace, int tab, bool preserveTimes)
     switch (tab) {
     case 0:
         return runTagBatch(workspace, walked, TagOperation::RemovedAllTags, preserveTimes,
-            [](BatchFile& f) { changeTagFile(f.path, [](TagFile& file) { file.stripV1(); }); }, FileWork::FileLocal);
+            [](BatchFile& f) { changeTagFile(f, [](TagFile& file) { file.stripV1(); }); }, FileWork::FileLocal);
     case 1:
         return runTagBatch(workspace, walked, TagOperation::RemovedAllTags, preserveTimes,
             [](BatchFile& f) { removeLeadingBytes(f.path); }, FileWork::FileLocal);
     case 2:
         return runTagBatch(workspace, walked, TagOperation::RemovedAllLyrics, preserveTimes,
             [](BatchFile& f) {
-                changeTagFile(f.path, [](TagFile& file) {
+                changeTagFile(f, [](TagFile& file) {
                     if (hasFrame(file.v2(), "USLT"))
                         file.v2().removeAllLyrics();
                 });
@@ -68,7 +68,7 @@ BatchResult RemoveTags(Workspace& workspace, int tab, bool preserveTimes)
     default:
         return runTagBatch(workspace, walked, TagOperation::RemovedAllPictures, preserveTimes,
             [](BatchFile& f) {
-                changeTagFile(f.path, [](TagFile& file) {
+                changeTagFile(f, [](TagFile& file) {
                     if (hasFrame(file.v2(), "APIC"))
                         file.v2().removeAllPictures();
                 });
@@ -80,19 +80,19 @@ BatchResult RemoveTags(Workspace& workspace, int tab, bool preserveTimes)
 BatchResult RemoveNonId3Tags(Workspace& workspace, int tab, bool preserveTimes)
 {
     return runTagBatch(workspace, walkedListForTab(tab), TagOperation::RemovedAllNonId3Tags, preserveTimes,
-        [](BatchFile& f) { changeTagFile(f.path, [](TagFile& file) { file.cutAppendedTags(); }); }, FileWork::FileLocal);
+        [](BatchFile& f) { changeTagFile(f, [](TagFile& file) { file.cutAppendedTags(); }); }, FileWork::FileLocal);
 }
 
 BatchResult CleanId3v1Tags(Workspace& workspace, int tab, bool preserveTimes)
 {
     return runTagBatch(workspace, walkedListForTab(tab), TagOperation::CleanedId3v1Tags, preserveTimes,
-        [](BatchFile& f) { changeTagFile(f.path, [](TagFile& file) { file.v1().clean(); }); }, FileWork::FileLocal);
+        [](BatchFile& f) { changeTagFile(f, [](TagFile& file) { file.v1().clean(); }); }, FileWork::FileLocal);
 }
 
 BatchResult RemovePictureOfType(Workspace& workspace, int type, bool preserveTimes)
 {
     return runTagBatch(workspace, ListKind::V2, TagOperation::RemovedPicture, preserveTimes,
-        [type](BatchFile& f) { changeTagFile(f.path, [type](TagFile& file) { file.v2().removeFirstPicture(type); }); },
+        [type](BatchFile& f) { changeTagFile(f, [type](TagFile& file) { file.v2().removeFirstPicture(type); }); },
         FileWork::FileLocal);
 }
 

@@ -35,8 +35,9 @@ void moveRowIntoFolders(Workspace& ws, BatchFile& f, const RenameRequest& reques
     FrontEnd& fe = ws.frontEnd();
     QString newPath;
     try {
-        newPath = f.list == ListKind::V1 ? MoveIntoFolders(f.path, request.dirFormat, file.v1, request.options, &fe)
-                                         : MoveIntoFolders(f.path, request.dirFormat, file.v2, request.options, &fe);
+        newPath = f.list == ListKind::V1
+            ? MoveIntoFolders(f.path, request.dirFormat, file.v1, request.options, &fe, &f.createdFolders)
+            : MoveIntoFolders(f.path, request.dirFormat, file.v2, request.options, &fe, &f.createdFolders);
     } catch (const FileException& e) {
         // The system's message, and the folder or file it concerns.
         fe.showMessage(QString::fromUtf8(e.what()), MessageIcon::Error);
@@ -138,7 +139,6 @@ bool RenameRowInPlace(Workspace& workspace, ListKind list, int row, const QStrin
     ChangeRecord record(workspace, namingtext::renamedFile(), { source }, true);
     if (record.declined())
         return false;
-    record.before(0);
     QString now = source;
     try {
         const QString target = source.left(source.lastIndexOf(kDirSeparator) + 1) + newName;

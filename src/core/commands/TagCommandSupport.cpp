@@ -25,14 +25,20 @@ BatchResult runTagBatch(Workspace& workspace, ListKind walked, TagOperation oper
     return frame.run(walked, command);
 }
 
-void changeTagFile(const QString& path, const std::function<void(TagFile&)>& change)
+void changeTagFile(BatchFile& file, const std::function<void(TagFile&)>& change)
+{
+    changeTagFile(file.path, change, &file.expected);
+}
+
+void changeTagFile(const QString& path, const std::function<void(TagFile&)>& change,
+    std::optional<FileExpectation>* expected)
 {
     // Another program that changed the file while we worked on it wins the
     // first time: the change is made again on the file as it is now. A
     // second clash is reported, the newer file left alone.
     for (int attempt = 0;; ++attempt) {
         try {
-            TagFile file(path, TagFile::Access::Write);
+            TagFile file(path, TagFile::Access::Write, expected);
             change(file);
             file.commit();
             return;

@@ -27,7 +27,12 @@ BatchResult runTagBatch(Workspace& workspace, ListKind walked, TagOperation oper
 // the file is wholly old or wholly new when this raises. When another program
 // changed the file meanwhile, the change is made once more on the file as it
 // is then; a second clash raises ChangedWhileWritten.
-void changeTagFile(const QString& path, const std::function<void(TagFile&)>& change);
+// `expected` (optional): what the undo journal read of the file (see
+// TagFile); a file changed since is refused.
+void changeTagFile(const QString& path, const std::function<void(TagFile&)>& change,
+    std::optional<FileExpectation>* expected = nullptr);
+// The same for the file of a batch step.
+void changeTagFile(BatchFile& file, const std::function<void(TagFile&)>& change);
 
 // Runs a single-file write and, when asked, puts the file's times back
 // afterwards (a failure to put them back raises FileException).

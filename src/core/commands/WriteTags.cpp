@@ -36,7 +36,7 @@ BatchResult massOrFormatTag(Workspace& workspace, const WriteTagsRequest& reques
     const bool formats = request.useFilenameFormat || request.useDirectoryFormat;
     if (!formats) {
         return runTagBatch(workspace, walked, TagOperation::MassTagged, request.preserveTimes,
-            [&](BatchFile& f) { changeTagFile(f.path, [&](TagFile& file) { writeEditor(file, request); }); },
+            [&](BatchFile& f) { changeTagFile(f, [&](TagFile& file) { writeEditor(file, request); }); },
             FileWork::FileLocal);
     }
     cfid3lib engine;
@@ -46,7 +46,7 @@ BatchResult massOrFormatTag(Workspace& workspace, const WriteTagsRequest& reques
     FrontEnd& fe = workspace.frontEnd();
     return runTagBatch(workspace, walked, formatTagOperation(request.useFilenameFormat, request.useDirectoryFormat),
         request.preserveTimes, [&](BatchFile& f) {
-            changeTagFile(f.path, [&](TagFile& file) {
+            changeTagFile(f, [&](TagFile& file) {
                 // Editor fields first, then the file name, then the folders:
                 // where two of them set a field, the later one stays.
                 writeEditor(file, request);
@@ -64,7 +64,7 @@ BatchResult massOrFormatTag(Workspace& workspace, const WriteTagsRequest& reques
 BatchResult tagLyrics(Workspace& workspace, const WriteTagsRequest& request)
 {
     return runTagBatch(workspace, ListKind::V2, TagOperation::TaggedLyrics, request.preserveTimes,
-        [&](BatchFile& f) { changeTagFile(f.path, [&](TagFile& file) { writeLyrics(file, request.lyrics); }); },
+        [&](BatchFile& f) { changeTagFile(f, [&](TagFile& file) { writeLyrics(file, request.lyrics); }); },
         FileWork::FileLocal);
 }
 
@@ -109,7 +109,7 @@ BatchResult tagPicture(Workspace& workspace, const WriteTagsRequest& request)
             throw *load.error;
         if (load.picture.data.isEmpty())
             return;
-        changeTagFile(f.path, [&](TagFile& file) { attachPicture(file, load.picture); });
+        changeTagFile(f, [&](TagFile& file) { attachPicture(file, load.picture); });
     }, FileWork::FileLocal);
 }
 
@@ -127,12 +127,12 @@ BatchResult WriteTags(Workspace& workspace, const WriteTagsRequest& request)
     }
 }
 
-void WriteFileFromEditor(const QString& path, const WriteTagsRequest& request)
+void WriteFileFromEditor(const QString& path, const WriteTagsRequest& request, std::optional<FileExpectation>* expected)
 {
     if (request.tab != 0 && request.tab != 1)
         return;
     withPreservedTimes(path, request.preserveTimes,
-        [&]() { changeTagFile(path, [&](TagFile& file) { writeEditor(file, request); }); });
+        [&]() { changeTagFile(path, [&](TagFile& file) { writeEditor(file, request); }, expected); });
 }
 
 bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const WriteTagsRequest& request)
@@ -147,9 +147,9 @@ bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const Writ
     ChangeRecord record(workspace, editedTagsOperation(), { path }, false, { file.mpeg.headerPosition });
     if (record.declined())
         return false;
-    const ChangeRecord::InPlace step(record, 0, path);
+    ChangeRecord::InPlace step(record, 0, path);
     try {
-        WriteFileFromEditor(path, request);
+        WriteFileFromEditor(path, request, &step.expected);
         // Both rows of the file share its records: one re-read serves both.
         if (workspace.refreshesRows())
             refreshFileRecords(file);
@@ -162,10 +162,11 @@ bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const Writ
     return false;
 }
 
-void WriteLyricsToFile(const QString& path, const QString& lyrics, bool preserveTimes)
+void WriteLyricsToFile(const QString& path, const QString& lyrics, bool preserveTimes,
+    std::optional<FileExpectation>* expected)
 {
     withPreservedTimes(path, preserveTimes,
-        [&]() { changeTagFile(path, [&](TagFile& file) { writeLyrics(file, lyrics); }); });
+        [&]() { changeTagFile(path, [&](TagFile& file) { writeLyrics(file, lyrics); }, expected); });
 }
 
 bool WriteLyricsToFile(Workspace& workspace, const QString& path, const QString& lyrics, bool preserveTimes)
@@ -173,8 +174,8 @@ bool WriteLyricsToFile(Workspace& workspace, const QString& path, const QString&
     ChangeRecord record(workspace, operationText(TagOperation::TaggedLyrics), { path }, false);
     if (record.declined())
         return false;
-    const ChangeRecord::InPlace step(record, 0, path);
-    WriteLyricsToFile(path, lyrics, preserveTimes);
+    ChangeRecord::InPlace step(record, 0, path);
+    WriteLyricsToFile(path, lyrics, preserveTimes, &step.expected);
     return true;
 }
 

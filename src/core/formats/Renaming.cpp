@@ -3,7 +3,6 @@
 #include "formats/FileMove.h"
 #include "formats/NameBuilder.h"
 #include "formats/Tokens.h"
-#include "platform/ChangeNotes.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
 
@@ -66,12 +65,13 @@ bool usableFolderName(const QString& name)
     return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..");
 }
 
-void makeFolder(const QString& folder)
+void makeFolder(const QString& folder, QStringList* created)
 {
     if (isDirectory(folder))
         return;
     if (::mkdir(nativePath(folder).constData(), 0777) == 0) {
-        changenotes::folderCreated(folder);
+        if (created)
+            created->append(folder);
         return;
     }
     const int err = errno;
@@ -136,13 +136,13 @@ QStringList FolderChain(const QStringList& folderList)
     return chain;
 }
 
-QString MoveIntoFolders(const QString& path, const QStringList& folderList)
+QString MoveIntoFolders(const QString& path, const QStringList& folderList, QStringList* created)
 {
     const QStringList chain = FolderChain(folderList);
     if (chain.isEmpty())
         return path;
     for (qsizetype i = 1; i < chain.size(); ++i)
-        makeFolder(chain.at(i));
+        makeFolder(chain.at(i), created);
     QString target = chain.last();
     if (!target.endsWith(kDirSeparator))
         target += kDirSeparator;
@@ -159,15 +159,15 @@ QString MoveIntoFolders(const QString& path, const QStringList& folderList)
 }
 
 QString MoveIntoFolders(const QString& path, const CParsedDirFormat& format, const structID3v11& record,
-    const RenameOptions& options, FrontEnd* fe)
+    const RenameOptions& options, FrontEnd* fe, QStringList* created)
 {
-    return MoveIntoFolders(path, BuildFolderList(format, path, record, options, fe));
+    return MoveIntoFolders(path, BuildFolderList(format, path, record, options, fe), created);
 }
 
 QString MoveIntoFolders(const QString& path, const CParsedDirFormat& format, const structID3v2x& record,
-    const RenameOptions& options, FrontEnd* fe)
+    const RenameOptions& options, FrontEnd* fe, QStringList* created)
 {
-    return MoveIntoFolders(path, BuildFolderList(format, path, record, options, fe));
+    return MoveIntoFolders(path, BuildFolderList(format, path, record, options, fe), created);
 }
 
 } // namespace zr

@@ -44,12 +44,13 @@ QStringList FolderChain(const QStringList& folderList);
 // parents below the new one are removed if the move left them empty; a move
 // sideways or down keeps them. Returns the new path. Raises FileException
 // (the file then stays where it was; folders created before stay).
-QString MoveIntoFolders(const QString& path, const QStringList& folderList);
+// `created` (optional) gets the folders made, outermost first.
+QString MoveIntoFolders(const QString& path, const QStringList& folderList, QStringList* created = nullptr);
 
 // BuildFolderList for the record, then the move.
 QString MoveIntoFolders(const QString& path, const CParsedDirFormat& format, const structID3v11& record,
-    const RenameOptions& options, FrontEnd* fe = nullptr);
+    const RenameOptions& options, FrontEnd* fe = nullptr, QStringList* created = nullptr);
 QString MoveIntoFolders(const QString& path, const CParsedDirFormat& format, const structID3v2x& record,
-    const RenameOptions& options, FrontEnd* fe = nullptr);
+    const RenameOptions& options, FrontEnd* fe = nullptr, QStringList* created = nullptr);
 
 } // namespace zr

@@ -3,7 +3,6 @@
 #include "platform/File.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
-#include "tags/SessionHandoff.h"
 #include "tags/Id3v2Frames.h"
 #include "tags/TailTags.h"
 
@@ -25,9 +24,6 @@ namespace {
 constexpr std::int64_t kHeadRead = 8 * 1024;
 constexpr std::int64_t kTailRead = 4 * 1024;
 constexpr std::int64_t kSample = 64;
-// The last bytes handed to the session: ID3v1 and the footers of the tags
-// before it.
-constexpr std::int64_t kTailKept = 512;
 
 struct Stat {
     std::int64_t size = 0;
@@ -231,14 +227,13 @@ QByteArray FileImage::headBytes() const
     return out;
 }
 
-FileImage captureImage(const QString& path, bool content, std::int64_t framePosition, handoff::Before* read)
+FileImage captureImage(const QString& path, bool content, std::int64_t framePosition)
 {
     const File file(path, File::Mode::Read);
-    return captureImage(file, content, framePosition, read);
+    return captureImage(file, content, framePosition);
 }
 
-FileImage captureImage(const File& file, bool content, std::int64_t framePosition, handoff::Before* read,
-    handoff::Before* known)
+FileImage captureImage(const File& file, bool content, std::int64_t framePosition)
 {
     const QString& path = file.path();
     FileImage image;
@@ -253,23 +248,12 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     image.ctimeSec = file.statusChangedAtOpen().tv_sec;
     image.ctimeNsec = file.statusChangedAtOpen().tv_nsec;
     image.mode = file.modeAtOpen();
-    if (read) {
-        read->path = path;
-        read->status = { file.identityAtOpen(), file.statusChangedAtOpen(), image.mode };
-    }
     if (!content)
         return image;
 
     const std::int64_t size = image.size;
-    if (known && !known->hasBytes)
-        known = nullptr;
-    QByteArray prefix;
-    if (known) {
-        prefix = known->head;
-    } else {
-        prefix = QByteArray(qsizetype(std::min(size, kHeadRead)), Qt::Uninitialized);
-        prefix.resize(qsizetype(file.readUpTo(0, prefix.data(), std::size_t(prefix.size()))));
-    }
+    QByteArray prefix(qsizetype(std::min(size, kHeadRead)), Qt::Uninitialized);
+    prefix.resize(qsizetype(file.readUpTo(0, prefix.data(), std::size_t(prefix.size()))));
     const std::int64_t tag = declaredTag(prefix, size);
     std::int64_t head = tag;
     if (framePosition > tag && framePosition < size)
@@ -277,9 +261,8 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     image.junk = head - tag;
 
     const std::int64_t tailRead = std::min(size, kTailRead);
-    const QByteArray last = known ? known->tail
-        : size <= prefix.size()   ? prefix.right(qsizetype(tailRead))
-                                  : file.readAt(size - tailRead, std::size_t(tailRead));
+    const QByteArray last
+        = size <= prefix.size() ? prefix.right(qsizetype(tailRead)) : file.readAt(size - tailRead, std::size_t(tailRead));
     const RangeReader reader = [&file](std::int64_t offset, std::int64_t n) { return file.readAt(offset, std::size_t(n)); };
     const TailTags tags = scanTailTags(size, head, last, reader);
     std::int64_t tailStart = size;
@@ -292,37 +275,25 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     Source src(path, size, prefix, last, &file);
     image.headLength = head;
     image.tailLength = size - tailStart;
-    // (With `known` these refer to its bytes, which outlive the image's
-    // short use.)
-    QByteArray whole = known ? src.view(0, head) : src.at(0, head);
+    QByteArray whole = src.at(0, head);
     paddingRun(whole, tag, image.zerosAt, image.zeros);
     if (image.zeros == 0)
         image.head = std::move(whole);
     else if (image.junk > 0)
         image.head = whole.left(qsizetype(image.zerosAt)) + whole.mid(qsizetype(tag));
-    else if (known)
-        image.head = QByteArray::fromRawData(whole.constData(), qsizetype(image.zerosAt));
     else {
         whole.truncate(qsizetype(image.zerosAt));
         image.head = std::move(whole);
     }
-    image.tail = known ? src.view(tailStart, image.tailLength) : src.at(tailStart, image.tailLength);
+    image.tail = src.at(tailStart, image.tailLength);
     image.audioDigest = audioDigestAt(src, head, image.audioLength(), image.audioSample());
-    if (read) {
-        // What the session needs: the head region and the audio's first
-        // bytes; the tail tags, the audio's last bytes and the footers
-        // before them.
-        read->head = src.at(0, std::min(size, head + kSample));
-        read->tail = src.at(size - std::min(size, std::max(image.tailLength + kSample, kTailKept)),
-            std::min(size, std::max(image.tailLength + kSample, kTailKept)));
-        read->hasBytes = true;
-    }
     return image;
 }
 
 FileState captureState(const QString& path, const FileImage& before, const QByteArray& digestLike)
 {
-    const File file(path, File::Mode::Read);
+    // A look for the journal leaves the access time alone.
+    const File file(path, File::Mode::Read, File::AccessTime::Kept);
     return captureState(file, before, digestLike);
 }
 
@@ -343,16 +314,6 @@ FileState captureState(const File& file, const FileImage& before, const QByteArr
     prefix.resize(qsizetype(file.readUpTo(0, prefix.data(), std::size_t(prefix.size()))));
     const Source src(path, state.size, prefix, {}, &file);
     locate(state, src, before, digestLike);
-    return state;
-}
-
-FileState writtenState(const FileImage& before, const FileState& status, const QByteArray& head, const QByteArray& tail)
-{
-    FileState state = status;
-    if (!before.content)
-        return state;
-    const Source src(status.path, status.size, head, tail);
-    locate(state, src, before);
     return state;
 }
 
@@ -428,13 +389,6 @@ bool stillSame(const QString& path, const FileImage& before, const FileState& st
     return v == Verdict::AskDigest ? sameDigest(path, before, state, reason) : v == Verdict::Same;
 }
 
-bool stillSame(const File& file, const FileImage& before, const FileState& state, QString* reason)
-{
-    const Verdict v = compareStatus(file.sizeAtOpen(), file.identityAtOpen().modified, file.statusChangedAtOpen(), before,
-        state, reason);
-    return v == Verdict::AskDigest ? sameDigest(file, before, state, reason) : v == Verdict::Same;
-}
-
 bool equalsImage(const QString& path, const FileImage& before)
 {
     try {
@@ -449,37 +403,6 @@ bool equalsImage(const QString& path, const FileImage& before)
     } catch (const FileException&) {
         return false;
     }
-}
-
-bool restoredEnds(const FileImage& before, const FileState& now, const QByteArray& first, const QByteArray& last,
-    QByteArray& head, QByteArray& tail)
-{
-    // The audio as it lies in the file now: [from, to).
-    const std::int64_t from = now.headLength;
-    const std::int64_t to = now.size - now.tailLength;
-    const std::int64_t sample = before.audioSample();
-    const std::int64_t lastStart = now.size - last.size();
-    if (from < 0 || to - from != before.audioLength() || from + sample > first.size() || to - sample < lastStart
-        || to > now.size)
-        return false;
-    head = before.headBytes() + first.mid(qsizetype(from), qsizetype(sample));
-    tail = last.mid(qsizetype(to - sample - lastStart), qsizetype(sample)) + before.tail;
-    return true;
-}
-
-void readEnds(const File& file, const FileState& now, QByteArray& first, QByteArray& last)
-{
-    const std::int64_t size = file.sizeAtOpen();
-    const std::int64_t head = std::min(size, now.headLength + kSample);
-    const std::int64_t tail = std::min(size, std::max(now.tailLength + kSample, kTailKept));
-    // Reading the bytes between as well costs less than a second read.
-    if (size <= head + tail + kTailRead) {
-        first = file.readAt(0, std::size_t(size));
-        last = first;
-        return;
-    }
-    first = file.readAt(0, std::size_t(head));
-    last = file.readAt(size - tail, std::size_t(tail));
 }
 
 void restoreStatus(const QString& path, const FileImage& before, File* file)
@@ -506,8 +429,7 @@ void restoreStatus(const QString& path, const FileImage& before, File* file)
         throw FileException::fromErrno(path, errno);
 }
 
-void restoreImage(const QString& path, const FileImage& before, const FileState& now, File& file,
-    const QByteArray& first, const QByteArray& last)
+void restoreImage(const QString& path, const FileImage& before, const FileState& now, File& file)
 {
     if (!before.content)
         return;
@@ -515,12 +437,11 @@ void restoreImage(const QString& path, const FileImage& before, const FileState&
     const std::int64_t audioTo = now.size - now.tailLength;
     if (now.headLength == before.headLength && now.tailLength == before.tailLength && now.size == before.size) {
         // Same lengths: two patches, undone again when the second fails.
-        // What is there now comes from the undo's own reading of the file.
         if (!file.isOpen()) {
             makeWritable(path);
             file = File(path, File::Mode::ReadWrite);
         }
-        const Source src(path, now.size, first, last, &file);
+        const Source src(path, now.size, {}, {}, &file);
         const QByteArray oldHead = src.at(0, now.headLength);
         const QByteArray oldTail = src.at(audioTo, now.tailLength);
         const QByteArray head = before.headBytes();

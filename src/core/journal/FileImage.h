@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -10,11 +11,15 @@ namespace zr {
 class File;
 }
 
-namespace zr::handoff {
-struct Before;
-}
-
 namespace zr::journal {
+
+// A frame of a tag kept by its digest: where it was in the head, its bytes
+// (header included) and their XXH3-128.
+struct FrameRef {
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+    QByteArray digest;
+};
 
 // What a file was before a batch changed it: the bytes a command may change
 // (the leading ID3v2 tag region, with any bytes between it and the first
@@ -42,12 +47,11 @@ struct FileImage {
     // XXH3-64 of the audio's first and last bytes (audioSample() of each):
     // where the audio lies in the file later is told by it.
     std::uint64_t audioDigest = 0;
-    // Memory the byte arrays above may refer to instead of owning their
-    // bytes (an image loaded from the journal refers to the journal as read):
-    // kept as long as the image. A byte array taken out of the image keeps
-    // nothing: copy it (QByteArray(data, size)) to keep it past the image.
-    std::shared_ptr<const void> storage;
-
+    // Frames of the ID3v2 tag that the batch leaves alone, kept by their
+    // digest instead of their bytes (a cover of 2 MB costs 40 bytes): bytes
+    // [offset, offset + length) of the head are not in `head`, and an undo
+    // takes them back from the file, where the batch left them.
+    QList<FrameRef> frameRefs;
     std::int64_t audioLength() const { return size - headLength - tailLength; }
     // How many bytes at each end of the audio the digest is of.
     std::int64_t audioSample() const;
@@ -80,15 +84,9 @@ struct FileState {
 // frame was found when the file was loaded (-1: unknown); bytes between the
 // ID3v2 tag and that frame belong to the head. Without `content` only the
 // status is read. Raises FileException when the file cannot be read.
-// `read` (optional) gets the file's status and the first and last bytes
-// read, for the session that changes the file next.
-FileImage captureImage(const QString& path, bool content, std::int64_t framePosition = -1, handoff::Before* read = nullptr);
-// The same of a file that is open. `known` (optional): what was read of the
-// file when it was opened (its first and last bytes), used instead of
-// reading them again. The image's head and tail then refer to those bytes
-// rather than copy them: they are valid only as long as `known` keeps them.
-FileImage captureImage(const File& file, bool content, std::int64_t framePosition = -1, handoff::Before* read = nullptr,
-    handoff::Before* known = nullptr);
+FileImage captureImage(const QString& path, bool content, std::int64_t framePosition = -1);
+// The same of a file that is open.
+FileImage captureImage(const File& file, bool content, std::int64_t framePosition = -1);
 
 // The digest of the audio's first and last bytes (`start`, `end`): of an
 // image's, or of the samples journals of the first versions kept.
@@ -101,11 +99,6 @@ FileState captureState(const QString& path, const FileImage& before, const QByte
 // The same of a file that is open.
 FileState captureState(const File& file, const FileImage& before, const QByteArray& digestLike = {});
 
-// captureState for a file whose status is `status` and whose first and last
-// bytes are `head` and `tail` (as a session just wrote them); other bytes
-// it needs are read from the file. Raises FileException.
-FileState writtenState(const FileImage& before, const FileState& status, const QByteArray& head, const QByteArray& tail);
-
 // The status of a file only (one system call). Raises FileException.
 FileState statState(const QString& path);
 
@@ -114,38 +107,17 @@ FileState statState(const QString& path);
 // and was undone) the digest of its head and tail; the reason in words when
 // it is not.
 bool stillSame(const QString& path, const FileImage& before, const FileState& state, QString* reason);
-// The same of a file that is open, by its status when it was opened (no
-// system call unless the digest is needed).
-bool stillSame(const File& file, const FileImage& before, const FileState& state, QString* reason);
-
 // Whether the file at `path` is still `before` (size, head and tail bytes).
 bool equalsImage(const QString& path, const FileImage& before);
-
-// The first and last bytes of an open file whose head and tail are as
-// `now` tells, read once for everything the undo does with the file (its
-// own journal's image, the restore): `first` from the start to 64 bytes
-// past the head, `last` the tail with the 64 bytes before it (and at least
-// the last 512). A small file is read whole, in one read: `last` is then
-// the same bytes as `first`. Raises FileException.
-void readEnds(const File& file, const FileState& now, QByteArray& first, QByteArray& last);
-
-// The first and last bytes of the file that restoreImage made of `before`
-// and the file `now` (whose ends `first` and `last` readEnds read): the
-// head and tail of `before` with the audio's sampled bytes next to them.
-// False when `first` and `last` do not hold those bytes.
-bool restoredEnds(const FileImage& before, const FileState& now, const QByteArray& first, const QByteArray& last,
-    QByteArray& head, QByteArray& tail);
 
 // Puts the head and tail of `before` back around the audio of the file at
 // `path`, whose head and tail are as `now` tells: in place when the lengths
 // are the same, otherwise through a new file renamed over it. `file` is the
 // file open for reading and writing (when it is not open, it is opened
-// here); `first` and `last` its first and last bytes as readEnds read them
-// (optional: what they do not hold is read). In place, `file` stays open
-// for restoreStatus; after a new file replaced it, it is closed. Raises
-// FileException with the file as it was. Mode and times are not touched.
-void restoreImage(const QString& path, const FileImage& before, const FileState& now, File& file,
-    const QByteArray& first = {}, const QByteArray& last = {});
+// here). In place, `file` stays open for restoreStatus; after a new file
+// replaced it, it is closed. Raises FileException with the file as it was.
+// Mode and times are not touched.
+void restoreImage(const QString& path, const FileImage& before, const FileState& now, File& file);
 
 // Puts back the mode and times of `before`: through `file` when it is open
 // (the mode only when it differs from the one the file had when it was

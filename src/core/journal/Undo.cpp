@@ -7,11 +7,9 @@
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
 #include "platform/InOrder.h"
-#include "tags/SessionHandoff.h"
 
 #include <QDir>
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <vector>
 #include <fcntl.h>
@@ -30,34 +28,7 @@ struct Planned {
     int index = -1;
     QString location; // where the file is now
     FileState now;    // what it is now
-    // The file, opened for reading and writing to look at it (null: opened
-    // again to restore it); the undo's own journal and the restore use it.
-    std::shared_ptr<File> open;
 };
-
-// Opens a file to look at it, for reading and writing where it may be (so
-// that the undo's own journal and the restore use the same open file), as
-// long as the open-file limit leaves room. `writable` tells which it is.
-// Its reads keep the access time: the batch moved the modification time
-// past it, so that each first read would set it (a write of the file's
-// inode: about 5 % of the undo of 5,000 files), and a file that is
-// restored gets its times back anyway.
-std::shared_ptr<File> openToLook(const QString& path, std::atomic<int>& budget, bool& writable)
-{
-    writable = false;
-    if (budget.fetch_sub(1, std::memory_order_relaxed) > 0) {
-        try {
-            // The batch left a regular file at this name (its end says
-            // so): opened as a listed one, checked once open.
-            auto file = std::make_shared<File>(path, File::Mode::ReadWriteListed, File::AccessTime::Kept);
-            writable = true;
-            return file;
-        } catch (const FileException&) {
-        }
-    }
-    budget.fetch_add(1, std::memory_order_relaxed);
-    return std::make_shared<File>(path, File::Mode::Read, File::AccessTime::Kept);
-}
 
 QString whyNotOpened(const FileException& ex)
 {
@@ -76,22 +47,6 @@ void forgetTrashEntry(const QString& trashed)
     const QString info = folderOf(folder) + QStringLiteral("/info/") + nameOf(trashed) + QStringLiteral(".trashinfo");
     if (exists(info))
         ::unlink(nativePath(info).constData());
-}
-
-// The file now holds the old head and tail around its audio, whose first
-// and last bytes were read before the restore (`first`, `last`, the ends of
-// the file `now`): the undo's own journal takes its end state from them and
-// the status `st`, without reading the file again. (Where they were not
-// read, it reads the file.)
-void reportRestored(const QString& path, const FileImage& before, const FileState& now, const QByteArray& first,
-    const QByteArray& last, const struct stat& st)
-{
-    handoff::After after;
-    if (!restoredEnds(before, now, first, last, after.head, after.tail))
-        return;
-    after.path = path;
-    after.status = { FileIdentity::fromStatus(st), st.st_ctim, std::uint32_t(st.st_mode & 07777) };
-    handoff::reportWritten(after);
 }
 
 // Whether the file of `e` is back as it was before the batch (an undo cut
@@ -113,9 +68,6 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
 
     // Check every file first; the newest change goes back first.
     const QList<Entry>& entries = std::as_const(batch.entries);
-    // Files kept open from the check to the restore (none for a dry run:
-    // nothing is opened for writing then).
-    std::atomic<int> openBudget { dryRun ? 0 : openFileRoom(int(entries.size())) };
     // What the check of one entry found (filled in by the thread that
     // checked it).
     struct Check {
@@ -134,17 +86,6 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
             c.verdict = Check::Verdict::Skip;
             c.reason = reason;
         };
-        // Opens the file where it is now; a file opened for reading only is
-        // closed again once read (the restore opens it itself).
-        auto open = [&](bool& writable) {
-            try {
-                p.open = openToLook(p.location, openBudget, writable);
-                return true;
-            } catch (const FileException& ex) {
-                skip(whyNotOpened(ex));
-                return false;
-            }
-        };
         if (e.state == EntryState::Changed) {
             p.location = e.after.path;
             p.now = e.after;
@@ -155,34 +96,12 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
                 c.verdict = Check::Verdict::NothingToDo;
                 return true;
             };
-            if (!before.content || dryRun) {
-                // Its status tells (one stat); nothing is read.
-                if (!stillSame(p.location, before, e.after, &reason)) {
-                    if (restoredAlready())
-                        return;
-                    return skip(reason);
-                }
-            } else {
-                // Opened once, for the undo's own journal and the restore:
-                // its status when opened tells whether it is what the batch
-                // left (nothing is read unless the status-change time moved).
-                bool writable = false;
-                if (!exists(p.location) && restoredAlready())
+            // Its status tells (one stat); its tags are read only when the
+            // status-change time moved.
+            if (!stillSame(p.location, before, e.after, &reason)) {
+                if (restoredAlready())
                     return;
-                if (!open(writable))
-                    return;
-                if (!stillSame(*p.open, before, e.after, &reason)) {
-                    p.open.reset();
-                    if (restoredAlready())
-                        return;
-                    return skip(reason);
-                }
-                // (Its bytes are read by the undo's own journal and, where
-                // that does not keep them, once more by the restore: kept
-                // for every file from here, their memory costs more than
-                // the second read, measured over 5,000 files.)
-                if (!writable)
-                    p.open.reset();
+                return skip(reason);
             }
             // (What the batch left was told from its audio when it ended.)
             if (before.content && !p.now.located)
@@ -200,16 +119,11 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
             if (!before.content)
                 return skip(QStringLiteral("the batch ended before it recorded where the file went"));
             // What the file holds now, told from its audio.
-            bool writable = false;
-            if (!open(writable))
-                return;
             try {
-                p.now = captureState(*p.open, before);
+                p.now = captureState(p.location, before);
             } catch (const FileException& ex) {
-                return skip(QString::fromUtf8(ex.what()));
+                return skip(whyNotOpened(ex));
             }
-            if (!writable)
-                p.open.reset();
             if (!p.now.located)
                 return skip(QStringLiteral("its tags could not be told from its audio"));
         }
@@ -237,8 +151,6 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
                 c.verdict = Check::Verdict::Skip;
                 c.reason = QStringLiteral("the file could not be checked");
             }
-            if (c.verdict != Check::Verdict::Restore)
-                c.p.open.reset();
         },
         [&](int k) {
             Check& c = checks[std::size_t(k)];
@@ -287,7 +199,7 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
         targets.reserve(plan.size());
         bool content = false;
         for (const Planned& p : plan) {
-            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1, p.open });
+            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1 });
             content = content || entries[p.index].before.content;
         }
         auto outcome = BatchRecording::Outcome::Recording;
@@ -320,33 +232,11 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
         Outcome& out = outcomes[std::size_t(k)];
         out.where = p.location;
         QString& where = out.where;
-        std::optional<BatchRecording::Step> step;
-        if (recording)
-            step.emplace(*recording, k);
-        // The file opened to look at it, which the undo's own journal took
-        // over when it recorded the file, with the file's first and last
-        // bytes where it kept them (else they are read once here).
         File file;
-        QByteArray firstRead, lastRead;
-        const QByteArray* first = &firstRead;
-        const QByteArray* last = &lastRead;
-        if (handoff::Before* read = handoff::beforeFor(p.location)) {
-            if (read->file.isOpen())
-                file = std::move(read->file);
-            if (read->hasBytes) {
-                first = &read->head;
-                last = &read->tail;
-            }
-        }
-        if (!file.isOpen() && p.open && p.open->isOpen())
-            file = std::move(*p.open);
         try {
             faults::beforeCommit(where);
-            if (before.content) {
-                if (first == &firstRead && file.isOpen())
-                    readEnds(file, p.now, firstRead, lastRead);
-                restoreImage(where, before, p.now, file, *first, *last);
-            }
+            if (before.content)
+                restoreImage(where, before, p.now, file);
             if (where != before.path) {
                 const QString folder = folderOf(before.path);
                 if (!isDirectory(folder))
@@ -355,15 +245,9 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
                 forgetTrashEntry(where);
                 where = before.path;
             }
-            // Mode and times through the open file, then its status for the
-            // undo's own journal.
+            // Mode and times through the open file (when the restore left
+            // it open), else by name.
             restoreStatus(where, before, &file);
-            if (recording && before.content) {
-                struct stat st;
-                const int got = file.isOpen() ? ::fstat(file.handle(), &st) : ::stat(nativePath(where).constData(), &st);
-                if (got == 0)
-                    reportRestored(where, before, p.now, *first, *last, st);
-            }
             file.close();
             out.done = true;
         } catch (const FileException& ex) {
@@ -371,10 +255,9 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
         } catch (...) {
             out.error = QStringLiteral("the file could not be restored");
         }
-        p.open.reset();
-        if (step) {
+        if (recording) {
             try {
-                step->end(where, true);
+                recording->endFile(k, where);
             } catch (...) {
                 // Left open: an undo of this undo looks at the file itself.
             }

@@ -1,488 +1,105 @@
 #include "journal/UndoJournal.h"
 
+#include "journal/JournalRecord.h"
 #include "platform/File.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
-#include "platform/InOrder.h"
 
-#include <QDataStream>
-#include <QtEndian>
+#include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QIODevice>
+#include <QHash>
+#include <QSet>
 #include <algorithm>
-#include <bit>
 #include <cerrno>
-#include <cstring>
-#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
-#include <vector>
-#include <zlib.h>
-
-#define XXH_INLINE_ALL
-#include <xxhash.h>
 
 namespace zr::journal {
 
 namespace {
 
-// "ZRUNDO", then the format's version. Version 2 is written; version 1
-// (names in UTF-16, the tags' padding kept byte for byte, SHA-1 digests) is
-// still read. A journal of any other version is listed as such and never
-// read.
-const QByteArray kMagic("ZRUNDO\0\3", 8);
-const QByteArray kMagicV2("ZRUNDO\0\2", 8);
-const QByteArray kMagicV1("ZRUNDO\0\1", 8);
+// The database's format (PRAGMA user_version). A database of another
+// version is listed as such and never read or written.
+constexpr int kFormat = 1;
+const QString kDatabaseName = QStringLiteral("journal.sqlite3");
+// Ends of files kept before they are committed in one transaction.
+constexpr std::size_t kEndsPerCommit = 256;
+constexpr qsizetype kEndBytesPerCommit = 256 << 10;
+// How long a writer waits for another one (a batch's images go in as one
+// transaction).
+constexpr int kBusyMs = 10000;
 
-enum RecordType : quint32 {
-    RecHeader = 1,
-    RecImage = 2,
-    RecSeal = 3,
-    RecChanged = 4,
-    RecUnchanged = 5,
-    RecEnd = 6,
-    RecRestored = 7,
-    RecInfo = 8, // before the seal: what the batch is (BatchLink) and its folder
-};
+const char* const kSchema = R"(
+PRAGMA auto_vacuum = INCREMENTAL;
+PRAGMA journal_mode = WAL;
+CREATE TABLE IF NOT EXISTS batch (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    kind INTEGER NOT NULL,        -- 0 a batch the user ran, 1 an undo, 2 a redo
+    root INTEGER,                 -- undo, redo: the batch the user ran
+    reverses INTEGER,             -- undo, redo: the batch (or undo, redo) it reverses
+    operation TEXT NOT NULL,
+    started INTEGER NOT NULL,     -- ms since 1970, UTC
+    folder BLOB NOT NULL DEFAULT x'', -- that holds all its files (name bytes)
+    bytes INTEGER NOT NULL DEFAULT 0,
+    sealed INTEGER NOT NULL DEFAULT 0,
+    finished INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS entry (
+    batch INTEGER NOT NULL,
+    idx INTEGER NOT NULL,
+    state INTEGER NOT NULL DEFAULT 0, -- EntryState
+    image BLOB NOT NULL,              -- encodeImage
+    after BLOB,                       -- encodeState
+    PRIMARY KEY (batch, idx)
+);
+)";
 
-constexpr qsizetype kFlushAt = 256 << 10;
-// The ends of files, once the batch runs.
-constexpr qsizetype kEndsFlushAt = 64 << 10;
-constexpr qint64 kMaxRecord = qint64(1) << 31;
-// A journal this large has its checksums verified on several threads.
-constexpr qint64 kVerifyInParallelFrom = qint64(1) << 20;
-
-void storeU32(char* p, quint32 v)
+QString untrusted(const struct stat& st)
 {
-    p[0] = char(v & 0xff), p[1] = char((v >> 8) & 0xff), p[2] = char((v >> 16) & 0xff), p[3] = char(v >> 24);
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to another user");
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("others may write it");
+    return {};
 }
 
-quint32 getU32(const char* p)
+// Why the file at `path` of the journal's folder is not to be trusted
+// (empty: it is, or it is not there): another user owns it, others may
+// write it, or it is no regular file (a link is never followed).
+QString untrustedFile(const QString& path)
 {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
+    struct stat st;
+    if (::lstat(nativePath(path).constData(), &st) != 0)
+        return {};
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("it is a symbolic link");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("it is not a regular file");
+    return untrusted(st);
 }
 
-constexpr int kVersion = 3;
-
-// The checksum of a record's type, length and payload (`n` bytes at `p`)
-// in a journal of `version`: the low 32 bits of XXH3-64, or in version 1
-// CRC-32.
-quint32 checksum(int version, const char* p, qsizetype n)
+int causeErrno(int code, sqlite3* db)
 {
-    if (version == 1)
-        return quint32(::crc32(0L, reinterpret_cast<const Bytef*>(p), uInt(n)));
-    return quint32(XXH3_64bits(p, std::size_t(n)));
-}
-
-// Whether the record at `head` with a payload of `length` bytes is whole:
-// its checksum (after the payload) is that of its type, length and payload.
-bool recordIntact(int version, const char* head, qint64 length)
-{
-    return getU32(head + 8 + length) == checksum(version, head, 8 + length);
-}
-
-// The records written per file, in the byte format of QDataStream (Qt 6.0,
-// big-endian) that the reader reads back, without a stream and its buffer
-// device per record. A record is packed twice: once into a Count, for its
-// size, then into a Fill over room of that size (no growing buffer).
-struct Count {
-    static constexpr bool kCounts = true;
-    qsizetype n = 0;
-};
-struct Fill {
-    static constexpr bool kCounts = false;
-    char* p = nullptr;
-};
-
-template <typename Sink>
-class Packer {
-public:
-    explicit Packer(Sink& sink)
-        : m_sink(sink)
-    {
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return ENOSPC;
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return db && sqlite3_system_errno(db) ? sqlite3_system_errno(db) : EACCES;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return EBUSY;
+    case SQLITE_NOMEM:
+        return ENOMEM;
+    default:
+        return db && sqlite3_system_errno(db) ? sqlite3_system_errno(db) : EIO;
     }
-    Packer& raw(const char* b, qsizetype n)
-    {
-        if constexpr (Sink::kCounts) {
-            m_sink.n += n;
-        } else if (n > 0) {
-            std::memcpy(m_sink.p, b, std::size_t(n));
-            m_sink.p += n;
-        }
-        return *this;
-    }
-    Packer& u32(quint32 v)
-    {
-        const char b[4] = { char(v >> 24), char(v >> 16), char(v >> 8), char(v) };
-        return raw(b, 4);
-    }
-    Packer& i64(qint64 v)
-    {
-        u32(quint32(quint64(v) >> 32));
-        return u32(quint32(quint64(v)));
-    }
-    Packer& flag(bool v)
-    {
-        const char b = v ? 1 : 0;
-        return raw(&b, 1);
-    }
-    // A number in groups of 7 bits, the lowest first (LEB128).
-    Packer& var(quint64 v)
-    {
-        if constexpr (Sink::kCounts) {
-            m_sink.n += v < 0x80 ? 1 : (std::bit_width(v) + 6) / 7;
-        } else {
-            char* p = m_sink.p;
-            while (v >= 0x80) {
-                *p++ = char(v | 0x80);
-                v >>= 7;
-            }
-            *p++ = char(v);
-            m_sink.p = p;
-        }
-        return *this;
-    }
-    // A signed number so (zigzag: small ones of either sign stay short).
-    Packer& svar(qint64 v) { return var((quint64(v) << 1) ^ quint64(v >> 63)); }
-    // Bytes after their length + 1 (0: null) as a var.
-    Packer& vbytes(const QByteArray& b)
-    {
-        if (b.isNull())
-            return var(0);
-        var(quint64(b.size()) + 1);
-        return raw(b.constData(), b.size());
-    }
-    Packer& bytes(const QByteArray& b)
-    {
-        if (b.isNull())
-            return u32(0xffffffffu);
-        u32(quint32(b.size()));
-        return raw(b.constData(), b.size());
-    }
-    // A text: its length, then Latin-1 where every character is one,
-    // otherwise UTF-16 (big-endian; the top bit of the length tells), which
-    // keeps any string as it is. Null: 0xffffffff.
-    Packer& text(const QString& s)
-    {
-        if (s.isNull())
-            return u32(0xffffffffu);
-        const bool latin1 = std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() <= 0xff; });
-        const qsizetype n = latin1 ? s.size() : s.size() * 2;
-        u32(quint32(n) | (latin1 ? 0u : kUtf16));
-        if constexpr (Sink::kCounts) {
-            m_sink.n += n;
-        } else {
-            char* p = m_sink.p;
-            for (QChar c : s) {
-                if (!latin1)
-                    *p++ = char(c.unicode() >> 8);
-                *p++ = char(c.unicode());
-            }
-            m_sink.p = p;
-        }
-        return *this;
-    }
-    Packer& texts(const QStringList& list)
-    {
-        u32(quint32(list.size()));
-        for (const QString& s : list)
-            text(s);
-        return *this;
-    }
-
-    static constexpr quint32 kUtf16 = 0x80000000u;
-
-private:
-    Sink& m_sink;
-};
-
-// Reads what Packer writes (the QDataStream format of the reader's
-// records), without a stream and its buffer device per record. Any value
-// past the payload's end, or a string of an odd byte count, fails it.
-class Unpacker {
-public:
-    // `views`: byte arrays refer to the payload (whose memory the caller
-    // keeps) instead of copying it.
-    explicit Unpacker(const QByteArray& payload, bool views = false)
-        : m_at(payload.constData())
-        , m_end(payload.constData() + payload.size())
-        , m_views(views)
-    {
-    }
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_ok && m_at == m_end; }
-
-    Unpacker& u32(quint32& v)
-    {
-        if (!take(4))
-            return *this;
-        v = qFromBigEndian<quint32>(m_at - 4);
-        return *this;
-    }
-    Unpacker& i64(std::int64_t& v)
-    {
-        quint32 hi = 0, lo = 0;
-        u32(hi).u32(lo);
-        v = std::int64_t((quint64(hi) << 32) | lo);
-        return *this;
-    }
-    Unpacker& flag(bool& v)
-    {
-        if (take(1))
-            v = m_at[-1] != 0;
-        return *this;
-    }
-    Unpacker& var(quint64& v)
-    {
-        v = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            if (!take(1))
-                return *this;
-            const auto c = quint8(m_at[-1]);
-            v |= quint64(c & 0x7f) << shift;
-            if ((c & 0x80) == 0)
-                return *this;
-        }
-        m_ok = false;
-        return *this;
-    }
-    template <typename T>
-    Unpacker& var(T& v)
-    {
-        quint64 u = 0;
-        var(u);
-        if (u > quint64(std::numeric_limits<T>::max()))
-            m_ok = false;
-        v = T(u);
-        return *this;
-    }
-    Unpacker& svar(std::int64_t& v)
-    {
-        quint64 u = 0;
-        var(u);
-        v = std::int64_t(u >> 1) ^ -std::int64_t(u & 1);
-        return *this;
-    }
-    Unpacker& vbytes(QByteArray& b)
-    {
-        quint64 n = 0;
-        var(n);
-        if (!m_ok)
-            return *this;
-        if (n == 0) {
-            b = QByteArray();
-            return *this;
-        }
-        takeBytes(b, n - 1);
-        return *this;
-    }
-    Unpacker& bytes(QByteArray& b)
-    {
-        quint32 n = 0;
-        u32(n);
-        if (!m_ok)
-            return *this;
-        if (n == 0xffffffffu) {
-            b = QByteArray();
-            return *this;
-        }
-        takeBytes(b, n);
-        return *this;
-    }
-    // `same` (optional): a string that the one read often equals, shared
-    // instead of allocating a copy when it does.
-    Unpacker& string(QString& s, const QString* same = nullptr)
-    {
-        quint32 n = 0;
-        u32(n);
-        if (!m_ok)
-            return *this;
-        if (n == 0xffffffffu) {
-            s = QString();
-            return *this;
-        }
-        if ((n & 1) != 0) {
-            m_ok = false;
-            return *this;
-        }
-        if (!take(n))
-            return *this;
-        const auto* u = reinterpret_cast<const unsigned char*>(m_at - n);
-        if (same && !same->isNull() && same->size() == qsizetype(n / 2)) {
-            const QChar* c = same->constData();
-            quint32 i = 0;
-            while (i < n / 2 && c[i].unicode() == char16_t((u[2 * i] << 8) | u[2 * i + 1]))
-                ++i;
-            if (i == n / 2) {
-                s = *same;
-                return *this;
-            }
-        }
-        s = utf16(u, n / 2);
-        return *this;
-    }
-    // What Packer::text writes (version 2).
-    Unpacker& text(QString& s)
-    {
-        quint32 n = 0;
-        u32(n);
-        if (!m_ok)
-            return *this;
-        if (n == 0xffffffffu) {
-            s = QString();
-            return *this;
-        }
-        if ((n & Packer<Count>::kUtf16) == 0) {
-            if (take(n))
-                s = QString::fromLatin1(m_at - n, qsizetype(n));
-            return *this;
-        }
-        n &= ~Packer<Count>::kUtf16;
-        if ((n & 1) != 0 || !take(n)) {
-            m_ok = false;
-            return *this;
-        }
-        s = utf16(reinterpret_cast<const unsigned char*>(m_at - n), n / 2);
-        return *this;
-    }
-    Unpacker& strings(QStringList& list, int version = 1)
-    {
-        quint32 count = 0;
-        u32(count);
-        list.clear();
-        // (Each string takes at least its length.)
-        if (!m_ok || count > quint32((m_end - m_at) / 4)) {
-            m_ok = false;
-            return *this;
-        }
-        list.reserve(qsizetype(count));
-        for (quint32 i = 0; i < count && m_ok; ++i) {
-            QString s;
-            if (version >= 2)
-                text(s);
-            else
-                string(s);
-            list.append(s);
-        }
-        return *this;
-    }
-
-private:
-    // `n` bytes as a byte array (referring to the payload when `m_views`).
-    void takeBytes(QByteArray& b, quint64 n)
-    {
-        if (take(n))
-            b = m_views ? QByteArray::fromRawData(m_at - n, qsizetype(n)) : QByteArray(m_at - n, qsizetype(n));
-    }
-    // `count` big-endian UTF-16 units at `u`.
-    static QString utf16(const unsigned char* u, quint32 count)
-    {
-        QString s(qsizetype(count), Qt::Uninitialized);
-        QChar* out = s.data();
-        for (quint32 i = 0; i < count; ++i)
-            out[i] = QChar(char16_t((u[2 * i] << 8) | u[2 * i + 1]));
-        return s;
-    }
-    bool take(quint64 n)
-    {
-        if (!m_ok || quint64(m_end - m_at) < n) {
-            m_ok = false;
-            return false;
-        }
-        m_at += n;
-        return true;
-    }
-    const char* m_at;
-    const char* m_end;
-    bool m_views;
-    bool m_ok = true;
-};
-
-// An image of a journal of `version`; with `storage` (the memory the
-// payload lies in) its bytes refer to the payload, and the image keeps the
-// storage.
-// Version 2 writes numbers as vars and each path as what it shares with
-// the previous image's (`previous`) and the rest.
-bool unpackImage(const QByteArray& payload, int version, FileImage& i, const std::shared_ptr<const void>& storage = {},
-    const QString& previous = {})
-{
-    Unpacker u(payload, bool(storage));
-    if (version >= 2) {
-        quint64 shared = 0;
-        QString rest;
-        u.var(shared).text(rest);
-        if (shared > quint64(previous.size()) || rest.isNull())
-            return false;
-        i.path = shared == 0 ? rest : previous.left(qsizetype(shared)) + rest;
-        u.flag(i.present).flag(i.content).svar(i.size).svar(i.mtimeSec).svar(i.mtimeNsec).svar(i.atimeSec);
-        u.svar(i.atimeNsec).svar(i.ctimeSec).svar(i.ctimeNsec).var(i.mode).svar(i.headLength).svar(i.tailLength);
-        u.svar(i.junk).vbytes(i.head).svar(i.zerosAt).svar(i.zeros);
-        u.vbytes(i.tail);
-        if (version >= 3) {
-            std::int64_t digest = 0;
-            u.i64(digest);
-            i.audioDigest = std::uint64_t(digest);
-        } else {
-            QByteArray start, end;
-            u.vbytes(start).vbytes(end);
-            i.audioDigest = audioDigestOf(start, end);
-        }
-    } else {
-        u.string(i.path);
-        u.flag(i.present).flag(i.content).i64(i.size).i64(i.mtimeSec).i64(i.mtimeNsec).i64(i.atimeSec);
-        u.i64(i.atimeNsec).i64(i.ctimeSec).i64(i.ctimeNsec).u32(i.mode).i64(i.headLength).i64(i.tailLength).i64(i.junk);
-        QByteArray start, end;
-        u.bytes(i.head).bytes(i.tail).bytes(start).bytes(end);
-        i.audioDigest = audioDigestOf(start, end);
-    }
-    if (storage)
-        i.storage = storage;
-    // The bytes are as long as the lengths say (an undo writes them back
-    // there), with the left-out zeros within the head.
-    const bool zerosFit = i.zeros == 0 || (i.zeros > 0 && i.zerosAt >= 0 && i.zerosAt <= i.head.size());
-    const bool bytesFit = !i.present || !i.content
-        || (i.headLength >= 0 && i.tailLength >= 0 && i.headLength <= i.size && i.tailLength <= i.size - i.headLength
-            && i.zeros >= 0 && i.zeros <= i.headLength && i.head.size() == i.headLength - i.zeros
-            && i.tail.size() == i.tailLength);
-    return u.atEnd() && zerosFit && bytesFit;
-}
-
-// The end of a file of the batch. Its path is the entry's image's when the
-// file did not move: shared with it (version 1 compares; version 2 leaves
-// the path out).
-bool unpackState(const QByteArray& payload, int version, quint32& index, FileState& f, const QList<Entry>& entries)
-{
-    Unpacker u(payload);
-    if (version >= 2)
-        u.var(index);
-    else
-        u.u32(index);
-    const QString* same = u.ok() && index < quint32(entries.size()) ? &entries[qsizetype(index)].before.path : nullptr;
-    if (version >= 2) {
-        u.text(f.path);
-        if (f.path.isNull() && same)
-            f.path = *same;
-        u.svar(f.size).svar(f.mtimeSec).svar(f.mtimeNsec).svar(f.ctimeSec).svar(f.ctimeNsec).var(f.mode);
-        u.svar(f.headLength).svar(f.tailLength).vbytes(f.digest).strings(f.createdFolders, version);
-    } else {
-        u.string(f.path, same);
-        u.i64(f.size).i64(f.mtimeSec).i64(f.mtimeNsec).i64(f.ctimeSec).i64(f.ctimeNsec).u32(f.mode);
-        u.i64(f.headLength).i64(f.tailLength).bytes(f.digest).strings(f.createdFolders, version);
-    }
-    f.located = !f.digest.isEmpty();
-    // Where the head and tail were told from the audio, they lie in the file.
-    const bool lengthsFit = !f.located
-        || (f.headLength >= 0 && f.tailLength >= 0 && f.headLength <= f.size && f.tailLength <= f.size - f.headLength);
-    return u.atEnd() && !f.path.isNull() && lengthsFit;
 }
 
 // `path` from the working folder (unchanged when it is absolute).
@@ -493,215 +110,124 @@ QString absolutePath(const QString& path)
     return QDir::current().absoluteFilePath(path);
 }
 
-// The characters `path` starts with that `previous` starts with too.
-qsizetype sharedStart(const QString& path, const QString& previous)
+QString folderOfPath(const QString& path)
 {
-    const qsizetype n = std::min(path.size(), previous.size());
-    const QChar* a = path.constData();
-    const QChar* b = previous.constData();
-    qsizetype i = 0;
-    while (i < n && a[i] == b[i])
-        ++i;
-    return i;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-// `shared`: how many characters of its path the previous image's starts
-// with too.
-template <typename P>
-void imageFields(P& p, const FileImage& i, qsizetype shared)
+// The innermost folder that holds both `folder` and `other`.
+QString commonFolder(const QString& folder, const QString& other)
 {
-    p.var(quint64(shared))
-        .text(i.path.sliced(shared))
-        .flag(i.present)
-        .flag(i.content)
-        .svar(i.size)
-        .svar(i.mtimeSec)
-        .svar(i.mtimeNsec)
-        .svar(i.atimeSec)
-        .svar(i.atimeNsec)
-        .svar(i.ctimeSec)
-        .svar(i.ctimeNsec)
-        .var(i.mode)
-        .svar(i.headLength)
-        .svar(i.tailLength)
-        .svar(i.junk)
-        .vbytes(i.head)
-        .svar(i.zerosAt)
-        .svar(i.zeros)
-        .vbytes(i.tail)
-        .i64(qint64(i.audioDigest));
+    if (folder.isEmpty())
+        return other;
+    QString a = folder;
+    while (!(other == a || other.startsWith(a == QStringLiteral("/") ? a : a + QLatin1Char('/'))))
+        a = folderOfPath(a);
+    return a;
 }
 
-// `moved`: the file is no longer at its image's path (otherwise the path
-// is left out).
-template <typename P>
-void stateFields(P& p, quint32 index, const FileState& f, bool moved)
-{
-    p.var(index)
-        .text(moved ? f.path : QString())
-        .svar(f.size)
-        .svar(f.mtimeSec)
-        .svar(f.mtimeNsec)
-        .svar(f.ctimeSec)
-        .svar(f.ctimeNsec)
-        .var(f.mode)
-        .svar(f.headLength)
-        .svar(f.tailLength)
-        .vbytes(f.digest)
-        .texts(f.createdFolders);
-}
+} // namespace
 
-// The bytes of the payload that `fields(packer)` packs.
-template <typename Fields>
-qsizetype payloadSize(Fields fields)
-{
-    Count count;
-    Packer<Count> p(count);
-    fields(p);
-    return count.n;
-}
+// One open connection to the journal's database, closed with it.
+struct Database {
+    sqlite3* db = nullptr;
+    QString path;
 
-// Appends the record of the payload `fields(packer)` packs, in a journal
-// of `version`: type, length, payload, checksum.
-template <typename Fields>
-void appendRecord(QByteArray& out, quint32 type, Fields fields, int version = kVersion)
-{
-    const qsizetype length = payloadSize(fields);
-    const qsizetype start = out.size();
-    out.resize(start + 12 + length);
-    char* at = out.data() + start;
-    Fill fill { at + 8 };
+    ~Database()
     {
-        Packer<Fill> p(fill);
-        fields(p);
+        if (db)
+            sqlite3_close_v2(db);
     }
-    storeU32(at, type);
-    storeU32(at + 4, quint32(length));
-    storeU32(at + 8 + length, checksum(version, at, 8 + length));
-}
-
-// The record of `payload`.
-QByteArray record(quint32 type, const QByteArray& payload, int version = kVersion)
-{
-    QByteArray out;
-    appendRecord(out, type, [&](auto& p) { p.raw(payload.constData(), payload.size()); }, version);
-    return out;
-}
-
-template <typename... T>
-QByteArray pack(const T&... values)
-{
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_6_0);
-    (s << ... << values);
-    return out;
-}
-
-// The indices of the marks of an undo (as QDataStream writes a list of
-// 32-bit numbers: the count, then each), never more than the payload holds.
-bool unpackIndices(const QByteArray& payload, QList<quint32>& indices)
-{
-    Unpacker u(payload);
-    quint32 count = 0;
-    if (!u.u32(count).ok() || quint64(count) * 4 != quint64(payload.size() - 4))
-        return false;
-    indices.resize(qsizetype(count));
-    for (quint32& i : indices)
-        u.u32(i);
-    return u.atEnd();
-}
-
-void writeAll(int fd, const QByteArray& bytes, const QString& path)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileException::fromErrno(path, errno);
+    [[noreturn]] void fail(int code) const { throw FileException::fromErrno(path, causeErrno(code, db)); }
+    void exec(const char* sql) const
+    {
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+    // Runs `sql` with `bind(statement)` once per call of `step`.
+    class Statement {
+    public:
+        Statement(const Database& owner, const char* sql)
+            : m_owner(owner)
+        {
+            const int rc = sqlite3_prepare_v2(owner.db, sql, -1, &m_s, nullptr);
+            if (rc != SQLITE_OK)
+                owner.fail(rc);
         }
-        if (n == 0)
-            throw FileException::fromErrno(path, ENOSPC);
-        p += n;
-        left -= n;
-    }
-}
-
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Why a journal file or folder with the status `st` is not to be trusted
-// (empty: it is): another user owns it, or others may write it, so that its
-// contents could say what to write into the user's files.
-QString untrusted(const struct stat& st)
-{
-    if (st.st_uid != ::geteuid())
-        return QStringLiteral("it belongs to another user");
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return QStringLiteral("others may write it");
-    return {};
-}
-
-// Opens a journal file of the folder (never through a link) when it is a
-// regular file the user owns and only the user may write; -1 with the
-// reason otherwise.
-int openTrusted(const QString& path, int flags, QString& error)
-{
-    const int fd = ::open(nativePath(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno == ELOOP ? QStringLiteral("it is a symbolic link")
-                               : QString::fromUtf8(FileException::fromErrno(path, errno).what());
-        return -1;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        error = QStringLiteral("it is not a regular file");
-    else
-        error = untrusted(st);
-    if (!error.isEmpty()) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// The folder's lock, held while a batch file is allocated, the journal
-// pruned or a batch marked as undone.
-class FolderLock {
-public:
-    explicit FolderLock(const QString& folder)
-    {
-        m_fd = ::open(nativePath(folder + QStringLiteral("/lock")).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (m_fd >= 0) {
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        ~Statement() { sqlite3_finalize(m_s); }
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+        Statement& bind(int i, std::int64_t v)
+        {
+            sqlite3_bind_int64(m_s, i, v);
+            return *this;
+        }
+        Statement& bind(int i, const QByteArray& v)
+        {
+            sqlite3_bind_blob64(m_s, i, v.constData(), sqlite3_uint64(v.size()), SQLITE_TRANSIENT);
+            return *this;
+        }
+        Statement& bind(int i, const QString& v)
+        {
+            const QByteArray utf8 = v.toUtf8();
+            sqlite3_bind_text64(m_s, i, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            return *this;
+        }
+        Statement& null(int i)
+        {
+            sqlite3_bind_null(m_s, i);
+            return *this;
+        }
+        // True while there is a row.
+        bool step()
+        {
+            const int rc = sqlite3_step(m_s);
+            if (rc == SQLITE_ROW)
+                return true;
+            sqlite3_reset(m_s);
+            if (rc != SQLITE_DONE)
+                m_owner.fail(rc);
+            return false;
+        }
+        void run()
+        {
+            while (step()) {
             }
+            sqlite3_clear_bindings(m_s);
         }
-    }
-    ~FolderLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+        std::int64_t integer(int col) const { return sqlite3_column_int64(m_s, col); }
+        bool isNull(int col) const { return sqlite3_column_type(m_s, col) == SQLITE_NULL; }
+        QByteArray blob(int col) const
+        {
+            const void* p = sqlite3_column_blob(m_s, col);
+            return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_s, col));
+        }
+        QString text(int col) const
+        {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, col));
+            return QString::fromUtf8(p, sqlite3_column_bytes(m_s, col));
+        }
 
-private:
-    int m_fd = -1;
+    private:
+        const Database& m_owner;
+        sqlite3_stmt* m_s = nullptr;
+    };
 };
 
-// Whether a batch file is being written by a running program.
-bool inUse(const QString& path)
+namespace {
+
+// Whether batch `id` is being written by a running program: its writer
+// holds the lock of its running file.
+QString runningFile(const QString& folder, const QString& id)
 {
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return folder + QStringLiteral("/running-") + id;
+}
+
+bool running(const QString& folder, const QString& id)
+{
+    const int fd = ::open(nativePath(runningFile(folder, id)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -709,243 +235,91 @@ bool inUse(const QString& path)
     return busy;
 }
 
-int sequenceOf(const QString& file)
+// Journal files of earlier versions ("00000001.journal", ...): listed, then
+// dropped with the oldest batches.
+QStringList earlierFiles(const QString& folder)
 {
-    return nameOf(file).section(QLatin1Char('.'), 0, 0).toInt();
+    QStringList out;
+    DIR* dir = ::opendir(nativePath(folder).constData());
+    if (!dir)
+        return out;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name.size() == 16 && name.endsWith(".journal")
+            && std::all_of(name.cbegin(), name.cbegin() + 8, [](char c) { return c >= '0' && c <= '9'; }))
+            out << folder + QLatin1Char('/') + QString::fromLatin1(name);
+    }
+    ::closedir(dir);
+    out.sort();
+    return out;
 }
 
-// Reads a journal file. `images`: keep the images (false: only count them).
-// A record cut short at the end is what a crash while appending leaves: it
-// and everything after it are ignored. Any other flaw makes the whole file
-// unusable.
-// `untilSeal`: only whether the batch started (it stops at the seal).
-// `intactEnd`: where the last whole record ends (a torn one starts there).
-bool readBatch(const QString& path, bool images, Batch& batch, QString& error, std::int64_t* bytes = nullptr,
-    bool untilSeal = false, qint64* intactEnd = nullptr)
+// Where batch `s` stands, from its undos and redos (oldest first): the last
+// run of undos (or redos) reverses the run of the other kind before it (or
+// the batch itself); it is complete when each batch of that run was
+// reversed by one of the run that ran to its end.
+void settleState(BatchSummary& s, const QList<const BatchSummary*>& actions)
 {
-    QFile file;
-    {
-        const int fd = openTrusted(path, O_RDONLY, error);
-        if (fd < 0)
-            return false;
-        file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    s.lastSequence = s.file.toInt();
+    s.actions.clear();
+    for (const BatchSummary* a : actions)
+        s.actions << a->file;
+    if (actions.isEmpty()) {
+        s.state = s.finished ? BatchState::Done : BatchState::Interrupted;
+        s.undoFiles = { s.file };
+        s.redoFiles.clear();
+        s.undone = false;
+        return;
     }
-    qint64 size = file.size();
-    if (bytes)
-        *bytes = size;
-    batch = Batch();
-    batch.file = path;
-    batch.sequence = sequenceOf(path);
-    // The whole file in memory at once: no system call per record, and the
-    // pages are there in one go (MAP_POPULATE; a fault per page costs more
-    // than the reading itself). To list, the file is mapped (journal files
-    // only ever grow while they are read, so the mapping stays valid while
-    // it is read). A batch loaded with its images gets a copy of its own,
-    // which its images refer to instead of copying their bytes out.
-    const char* data = nullptr;
-    QByteArray whole;
-    struct Mapping {
-        void* at = MAP_FAILED;
-        std::size_t length = 0;
-        ~Mapping()
-        {
-            if (at != MAP_FAILED)
-                ::munmap(at, length);
-        }
-    };
-    Mapping mapping;
-    std::shared_ptr<Mapping> own;
-    if (size > 0 && images) {
-        own = std::make_shared<Mapping>();
-        own->length = std::size_t(size);
-        own->at = ::mmap(nullptr, own->length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (own->at == MAP_FAILED) {
-            error = QStringLiteral("not enough memory to read the journal");
-            return false;
-        }
-        auto* to = static_cast<char*>(own->at);
-        qint64 got = 0;
-        while (got < size) {
-            const ssize_t n = ::pread(file.handle(), to + got, std::size_t(size - got), off_t(got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                error = QString::fromUtf8(FileException::fromErrno(path, errno).what());
-                return false;
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        size = got; // (what is missing reads as cut short)
-        data = to;
-        batch.storage = own;
-    } else if (size > 0) {
-        mapping.length = std::size_t(size);
-        mapping.at = ::mmap(nullptr, mapping.length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
-        if (mapping.at != MAP_FAILED) {
-            data = static_cast<const char*>(mapping.at);
-        } else {
-            whole = file.readAll();
-            data = whole.constData();
-        }
+    const BatchKind kind = actions.last()->link.kind;
+    qsizetype t = actions.size();
+    while (t > 0 && actions[t - 1]->link.kind == kind)
+        --t;
+    qsizetype p = t;
+    while (p > 0 && actions[p - 1]->link.kind != kind)
+        --p;
+    QStringList last, before; // newest first
+    for (qsizetype i = actions.size(); i-- > t;)
+        last << actions[i]->file;
+    for (qsizetype i = t; i-- > p;)
+        before << actions[i]->file;
+    if (p == t && kind == BatchKind::Undo)
+        before << s.file;
+    bool complete = true;
+    for (const QString& f : std::as_const(before)) {
+        complete = complete && std::any_of(actions.cbegin() + t, actions.cend(), [&](const BatchSummary* a) {
+            return a->finished && a->link.reverses == f;
+        });
     }
-    const QByteArray magic = size < kMagic.size() ? QByteArray() : QByteArray::fromRawData(data, kMagic.size());
-    const int version = magic == kMagic ? kVersion : magic == kMagicV2 ? 2 : magic == kMagicV1 ? 1 : 0;
-    if (version == 0) {
-        error = QStringLiteral("not an undo journal of this version");
-        return false;
+    s.lastSequence = actions.last()->file.toInt();
+    s.undoneFiles.clear();
+    if (kind == BatchKind::Undo) {
+        s.state = complete ? BatchState::Undone : BatchState::UndoInterrupted;
+        if (complete)
+            s.undoneFiles = before;
+        s.undoFiles = complete ? QStringList() : before;
+        s.redoFiles = last;
+    } else {
+        s.state = complete ? BatchState::Done : BatchState::RedoInterrupted;
+        s.undoFiles = last;
+        s.redoFiles = complete ? QStringList() : before;
     }
-    bool header = false, sealed = false;
-    qint64 skippedImages = 0; // counted, not kept (untilSeal)
-    // The records as far as their lengths hold together (the walk below
-    // checks them one by one): as many entries as images are made room
-    // for. Loaded with its images, a journal is mostly their bytes: their
-    // checksums are verified side by side first.
-    std::vector<qint64> starts;
-    const bool verifyFirst = images && size >= kVerifyInParallelFrom;
-    if (!untilSeal) {
-        qsizetype imageRecords = 0;
-        for (qint64 a = kMagic.size(); size - a >= 8;) {
-            const qint64 length = getU32(data + a + 4);
-            if (length > kMaxRecord || a + 12 + length > size)
-                break;
-            if (verifyFirst)
-                starts.push_back(a);
-            imageRecords += getU32(data + a) == RecImage ? 1 : 0;
-            a += 12 + length;
-        }
-        batch.entries.reserve(imageRecords);
-    }
-    std::vector<char> verified;
-    if (verifyFirst) {
-        verified.resize(starts.size());
-        constexpr int kPerItem = 64;
-        const int items = int((starts.size() + kPerItem - 1) / kPerItem);
-        runInOrder(
-            items, helperThreads(),
-            [&](int item) noexcept {
-                const std::size_t end = std::min(starts.size(), std::size_t(item + 1) * kPerItem);
-                for (std::size_t r = std::size_t(item) * kPerItem; r < end; ++r) {
-                    const char* head = data + starts[r];
-                    verified[r] = recordIntact(version, head, getU32(head + 4)) ? 1 : 0;
-                }
-            },
-            [](int) { return true; });
-    }
-    std::size_t recordIndex = 0;
-    qint64 at = kMagic.size();
-    if (intactEnd)
-        *intactEnd = at;
-    while (at < size) {
-        if (size - at < 8)
-            break; // cut short
-        const char* head = data + at;
-        const quint32 type = getU32(head);
-        const qint64 length = getU32(head + 4);
-        if (length > kMaxRecord || at + 12 + length > size)
-            break; // cut short
-        const bool last = at + 12 + length == size;
-        const qint64 next = at + 12 + length;
-        if (type == RecImage && !images && sealed == false && header) {
-            // Listing: the image's bytes are not needed.
-            at = next;
-            if (intactEnd)
-                *intactEnd = at;
-            if (untilSeal)
-                ++skippedImages;
-            else
-                batch.entries.append(Entry());
-            continue;
-        }
-        const QByteArray payload = QByteArray::fromRawData(head + 8, qsizetype(length));
-        const std::size_t r = recordIndex++;
-        const bool intact = r < verified.size() ? verified[r] != 0 : recordIntact(version, head, length);
-        at = next;
-        if (!intact) {
-            if (last && sealed)
-                break; // the last record, torn by a crash
-            error = QStringLiteral("the journal is damaged");
-            return false;
-        }
-        bool ok = true;
-        if (!header) {
-            std::int64_t startedMs = 0;
-            Unpacker u(payload);
-            ok = type == RecHeader && u.string(batch.operation).i64(startedMs).atEnd();
-            batch.started = QDateTime::fromMSecsSinceEpoch(startedMs);
-            header = ok;
-        } else if (type == RecInfo) {
-            quint32 kind = 0;
-            Unpacker u(payload);
-            ok = !sealed && u.u32(kind).text(batch.link.root).text(batch.link.reverses).text(batch.folder).atEnd()
-                && kind <= 2;
-            batch.link.kind = BatchKind(kind);
-        } else if (type == RecImage) {
-            Entry& e = batch.entries.emplace_back();
-            const QString previous = batch.entries.size() > 1 ? batch.entries[batch.entries.size() - 2].before.path : QString();
-            ok = !sealed && unpackImage(payload, version, e.before, batch.storage, previous);
-        } else if (type == RecSeal) {
-            quint32 count = 0;
-            ok = Unpacker(payload).u32(count).atEnd() && count == quint32(batch.entries.size() + skippedImages);
-            sealed = ok;
-            if (sealed && untilSeal)
-                return true;
-        } else if (type == RecChanged && !images) {
-            // Listing: which file, not what it became.
-            quint32 index = quint32(-1);
-            if (version >= 2) {
-                Unpacker u(payload);
-                if (!u.var(index).ok())
-                    index = quint32(-1);
-            } else if (payload.size() >= 4)
-                index = qFromBigEndian<quint32>(payload.constData());
-            ok = sealed && index < quint32(batch.entries.size());
-            if (ok)
-                batch.entries[qsizetype(index)].state = EntryState::Changed;
-        } else if (type == RecChanged || type == RecUnchanged) {
-            quint32 index = 0;
-            FileState state;
-            ok = sealed
-                && (type == RecChanged ? unpackState(payload, version, index, state, batch.entries)
-                                       : Unpacker(payload).u32(index).atEnd())
-                && index < quint32(batch.entries.size());
-            if (ok) {
-                Entry& e = batch.entries[qsizetype(index)];
-                if (type == RecChanged) {
-                    e.state = EntryState::Changed;
-                    e.after = state;
-                } else {
-                    e.state = EntryState::Unchanged;
-                }
-            }
-        } else if (type == RecEnd) {
-            ok = sealed;
-            batch.finished = ok;
-        } else if (type == RecRestored) {
-            QList<quint32> indices;
-            ok = sealed && unpackIndices(payload, indices);
-            for (quint32 i : indices) {
-                if (i >= quint32(batch.entries.size()))
-                    ok = false;
-                else
-                    batch.entries[qsizetype(i)].state = EntryState::Restored;
-            }
-        } else {
-            ok = false;
-        }
-        if (!ok) {
-            error = QStringLiteral("the journal is damaged");
-            return false;
-        }
-        if (intactEnd)
-            *intactEnd = at;
-    }
-    if (!header || !sealed) {
-        error = QStringLiteral("the batch never started");
-        return false;
-    }
-    return true;
+    s.undone = s.state == BatchState::Undone;
+}
+
+// The undos and redos of each batch, by the batch's id, oldest first.
+QHash<QString, QList<const BatchSummary*>> actionsOf(const QList<BatchSummary>& all)
+{
+    QHash<QString, QList<const BatchSummary*>> out;
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if (it->link.kind != BatchKind::Batch)
+            out[it->link.root].append(&*it);
+    return out;
+}
+
+QString idText(const Database::Statement& q, int col)
+{
+    return q.isNull(col) ? QString() : QString::number(q.integer(col));
 }
 
 } // namespace
@@ -999,6 +373,11 @@ std::unique_ptr<UndoJournal> UndoJournal::forLimitMB(int limitMB)
     return std::make_unique<UndoJournal>(defaultFolder(), std::int64_t(limitMB) << 20);
 }
 
+QString UndoJournal::databasePath() const
+{
+    return m_folder + QLatin1Char('/') + kDatabaseName;
+}
+
 QString UndoJournal::checkFolder(bool create) const
 {
     const QByteArray folder = nativePath(m_folder);
@@ -1019,181 +398,120 @@ QString UndoJournal::checkFolder(bool create) const
     return untrusted(st);
 }
 
-QStringList UndoJournal::batchFiles() const
+std::unique_ptr<Database> UndoJournal::open(bool create, QString& error) const
 {
-    // "00000001.journal" and so on: regular files only (a link there is
-    // not followed). One pass over the folder, no look at each entry unless
-    // the folder's file system does not say what it is.
-    QStringList out;
-    const QByteArray folder = nativePath(m_folder);
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return out;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::size_t n = std::strlen(e->d_name);
-        constexpr std::size_t kDigits = 8;
-        if (n != kDigits + 8 || std::strcmp(e->d_name + kDigits, ".journal") != 0
-            || !std::all_of(e->d_name, e->d_name + kDigits, [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        bool regular = e->d_type == DT_REG;
-        if (e->d_type == DT_UNKNOWN) {
-            struct stat st;
-            regular = ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-        }
-        if (regular)
-            out << m_folder + QLatin1Char('/') + QLatin1String(e->d_name, qsizetype(n));
+    error = checkFolder(create);
+    if (!error.isEmpty()) {
+        error = QStringLiteral("the journal folder %1 is not used: %2").arg(m_folder, error);
+        return nullptr;
     }
-    ::closedir(dir);
-    out.sort();
-    return out;
+    auto db = std::make_unique<Database>();
+    db->path = databasePath();
+    // The database and the files SQLite keeps beside it.
+    for (const QString& suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+        const QString problem = untrustedFile(db->path + suffix);
+        if (!problem.isEmpty()) {
+            error = QStringLiteral("the journal %1 is not used: %2").arg(db->path + suffix, problem);
+            return nullptr;
+        }
+    }
+    if (!create && !exists(db->path))
+        return nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOFOLLOW
+        | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(nativePath(db->path).constData(), &db->db, flags, nullptr);
+    try {
+        if (rc != SQLITE_OK)
+            db->fail(rc);
+        sqlite3_busy_timeout(db->db, kBusyMs);
+        sqlite3_extended_result_codes(db->db, 1);
+        Database::Statement version(*db, "PRAGMA user_version");
+        const int format = version.step() ? int(version.integer(0)) : 0;
+        version.run();
+        if (format != 0 && format != kFormat) {
+            error = QStringLiteral("the journal %1 was written by another version of the program").arg(db->path);
+            return nullptr;
+        }
+        if (format == 0) {
+            db->exec(kSchema);
+            db->exec("PRAGMA user_version = 1");
+        } else {
+            db->exec("PRAGMA journal_mode = WAL");
+        }
+        // Commits go to the disk when the checkpoint copies them; the seal
+        // asks for more.
+        db->exec("PRAGMA synchronous = NORMAL");
+        db->exec("PRAGMA journal_size_limit = 4194304");
+    } catch (const FileException& e) {
+        error = QStringLiteral("the journal %1 cannot be used: %2").arg(db->path, QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+    return db;
 }
 
-QList<BatchSummary> UndoJournal::files() const
+QList<BatchSummary> UndoJournal::rows(Database& db) const
 {
     QList<BatchSummary> out;
-    const QStringList files = batchFiles();
-    for (auto it = files.crbegin(); it != files.crend(); ++it) {
-        if (inUse(*it))
-            continue; // being written right now
-        // A file read before and not changed since (same size and
-        // status-change time: a write, chmod or chown moves it) is not read
-        // again.
-        struct stat st;
-        const bool stated = ::lstat(nativePath(*it).constData(), &st) == 0;
-        const std::int64_t mtime = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-        if (stated) {
-            const auto cached = m_listed.constFind(*it);
-            if (cached != m_listed.cend() && cached->size == st.st_size && cached->mtimeNs == mtime) {
-                if (!cached->neverStarted)
-                    out.append(cached->summary);
-                continue;
-            }
-        }
-        Batch batch;
-        QString error;
+    Database::Statement q(db,
+        "SELECT id, kind, root, reverses, operation, started, folder, finished, bytes,"
+        " (SELECT count(*) FROM entry e WHERE e.batch = b.id AND e.state <> 2)"
+        " FROM batch b WHERE sealed = 1 ORDER BY id DESC");
+    while (q.step()) {
         BatchSummary s;
-        s.file = *it;
-        // The images are checked when a batch is undone, not to list it.
-        const bool read = readBatch(*it, false, batch, error, &s.bytes);
-        const bool neverStarted = !read && error == QStringLiteral("the batch never started");
-        if (!read) {
-            s.problem = error;
-        } else {
-            s.operation = batch.operation;
-            s.started = batch.started;
-            s.finished = batch.finished;
-            s.folder = batch.folder;
-            s.link = batch.link;
-            for (const Entry& e : batch.entries)
-                if (e.state != EntryState::Unchanged)
-                    ++s.files;
-        }
-        if (stated) {
-            Listed& l = m_listed[*it];
-            l.size = st.st_size;
-            l.mtimeNs = mtime;
-            l.neverStarted = neverStarted;
-            l.summary = s;
-        }
-        if (!neverStarted)
-            out.append(s);
+        s.file = QString::number(q.integer(0));
+        s.link.kind = BatchKind(std::clamp<std::int64_t>(q.integer(1), 0, 2));
+        s.link.root = idText(q, 2);
+        s.link.reverses = idText(q, 3);
+        s.operation = q.text(4);
+        s.started = QDateTime::fromMSecsSinceEpoch(q.integer(5), Qt::UTC).toLocalTime();
+        s.folder = fromNativePath(q.blob(6));
+        s.finished = q.integer(7) != 0;
+        s.bytes = q.integer(8);
+        s.files = int(q.integer(9));
+        // A batch still being written is not listed.
+        if (!s.finished && running(m_folder, s.file))
+            continue;
+        out.append(s);
     }
     return out;
 }
-
-namespace {
-
-// Where batch `s` stands, from its undos and redos (oldest first): the last
-// run of undos (or redos) reverses the run of the other kind before it (or
-// the batch itself); it is complete when each file of that run was
-// reversed by one of its journals that ran to its end.
-void settleState(BatchSummary& s, const QList<const BatchSummary*>& actions)
-{
-    s.lastSequence = sequenceOf(s.file);
-    s.actions.clear();
-    for (const BatchSummary* a : actions)
-        s.actions << a->file;
-    if (actions.isEmpty()) {
-        s.state = s.finished ? BatchState::Done : BatchState::Interrupted;
-        s.undoFiles = { s.file };
-        s.redoFiles.clear();
-        s.undone = false;
-        return;
-    }
-    const BatchKind kind = actions.last()->link.kind;
-    qsizetype t = actions.size();
-    while (t > 0 && actions[t - 1]->link.kind == kind)
-        --t;
-    qsizetype p = t;
-    while (p > 0 && actions[p - 1]->link.kind != kind)
-        --p;
-    QStringList last, before; // newest first
-    for (qsizetype i = actions.size(); i-- > t;)
-        last << actions[i]->file;
-    for (qsizetype i = t; i-- > p;)
-        before << actions[i]->file;
-    if (p == t && kind == BatchKind::Undo)
-        before << s.file;
-    bool complete = true;
-    for (const QString& f : std::as_const(before)) {
-        const QString name = nameOf(f);
-        complete = complete && std::any_of(actions.cbegin() + t, actions.cend(), [&](const BatchSummary* a) {
-            return a->finished && a->link.reverses == name;
-        });
-    }
-    s.lastSequence = sequenceOf(actions.last()->file);
-    s.undoneFiles.clear();
-    if (kind == BatchKind::Undo) {
-        s.state = complete ? BatchState::Undone : BatchState::UndoInterrupted;
-        if (complete)
-            s.undoneFiles = before;
-        s.undoFiles = complete ? QStringList() : before;
-        s.redoFiles = last;
-    } else {
-        s.state = complete ? BatchState::Done : BatchState::RedoInterrupted;
-        s.undoFiles = last;
-        s.redoFiles = complete ? QStringList() : before;
-    }
-    s.undone = s.state == BatchState::Undone;
-}
-
-// The undos and redos of each batch, by the batch's journal file name,
-// oldest first.
-QHash<QString, QList<const BatchSummary*>> actionsOf(const QList<BatchSummary>& all)
-{
-    QHash<QString, QList<const BatchSummary*>> out;
-    for (auto it = all.crbegin(); it != all.crend(); ++it)
-        if (it->problem.isEmpty() && it->link.kind != BatchKind::Batch)
-            out[it->link.root].append(&*it);
-    return out;
-}
-
-} // namespace
 
 QList<BatchSummary> UndoJournal::list() const
 {
     QList<BatchSummary> out;
-    const QString problem = checkFolder(false);
-    if (!problem.isEmpty()) {
+    int number = 0;
+    auto problem = [&](const QString& file, const QString& why) {
         BatchSummary s;
-        s.number = 1;
-        s.file = m_folder;
-        s.problem = QStringLiteral("the journal folder is not used: ") + problem;
+        s.number = ++number;
+        s.file = file;
+        s.problem = why;
         out.append(s);
+    };
+    QString error;
+    const std::unique_ptr<Database> db = open(false, error);
+    if (!error.isEmpty()) {
+        problem(m_folder, error);
         return out;
     }
-    const QList<BatchSummary> all = files();
-    const auto actions = actionsOf(all);
-    int number = 0;
-    for (const BatchSummary& f : all) {
-        if (f.problem.isEmpty() && f.link.kind != BatchKind::Batch)
-            continue;
-        BatchSummary s = f;
-        if (s.problem.isEmpty())
-            settleState(s, actions.value(nameOf(s.file)));
-        s.number = ++number;
-        out.append(s);
+    if (db) {
+        try {
+            const QList<BatchSummary> all = rows(*db);
+            const auto actions = actionsOf(all);
+            for (const BatchSummary& f : all) {
+                if (f.link.kind != BatchKind::Batch)
+                    continue;
+                BatchSummary s = f;
+                settleState(s, actions.value(s.file));
+                s.number = ++number;
+                out.append(s);
+            }
+        } catch (const FileException& e) {
+            problem(databasePath(), QStringLiteral("the journal cannot be read: ") + QString::fromUtf8(e.what()));
+        }
     }
+    const QStringList earlier = earlierFiles(m_folder);
+    for (auto it = earlier.crbegin(); it != earlier.crend(); ++it)
+        problem(*it, QStringLiteral("written by an earlier version"));
     return out;
 }
 
@@ -1215,125 +533,160 @@ bool UndoJournal::load(int number, Batch& batch, QString& error) const
 
 bool UndoJournal::loadFile(const QString& file, Batch& batch, QString& error) const
 {
-    return readBatch(file, true, batch, error);
+    batch = Batch();
+    const std::unique_ptr<Database> db = open(false, error);
+    if (!db) {
+        if (error.isEmpty())
+            error = QStringLiteral("there is nothing to undo");
+        return false;
+    }
+    try {
+        Database::Statement head(*db,
+            "SELECT kind, root, reverses, operation, started, folder, finished FROM batch WHERE id = ? AND sealed = 1");
+        head.bind(1, file.toLongLong());
+        if (!head.step()) {
+            error = QStringLiteral("the batch is no longer in the journal");
+            return false;
+        }
+        batch.file = file;
+        batch.sequence = file.toInt();
+        batch.link.kind = BatchKind(std::clamp<std::int64_t>(head.integer(0), 0, 2));
+        batch.link.root = idText(head, 1);
+        batch.link.reverses = idText(head, 2);
+        batch.operation = head.text(3);
+        batch.started = QDateTime::fromMSecsSinceEpoch(head.integer(4), Qt::UTC).toLocalTime();
+        batch.folder = fromNativePath(head.blob(5));
+        batch.finished = head.integer(6) != 0;
+        head.run();
+        Database::Statement q(*db, "SELECT idx, state, image, after FROM entry WHERE batch = ? ORDER BY idx");
+        q.bind(1, file.toLongLong());
+        while (q.step()) {
+            Entry e;
+            const std::int64_t state = q.integer(1);
+            const bool ok = q.integer(0) == batch.entries.size() && state >= 0 && state <= 3
+                && decodeImage(q.blob(2), e.before)
+                && (q.isNull(3) || decodeState(q.blob(3), e.after));
+            if (!ok) {
+                error = QStringLiteral("the journal is damaged (batch %1, file %2)").arg(file).arg(batch.entries.size() + 1);
+                batch = Batch();
+                return false;
+            }
+            e.state = EntryState(state);
+            batch.entries.append(std::move(e));
+        }
+    } catch (const FileException& e) {
+        error = QStringLiteral("the journal cannot be read: ") + QString::fromUtf8(e.what());
+        batch = Batch();
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<BatchWriter> UndoJournal::begin(const QString& operation, QString& error, const BatchLink& link)
 {
-    const QString problem = checkFolder(true);
-    if (!problem.isEmpty()) {
-        error = QStringLiteral("the journal folder %1 is not used: %2").arg(m_folder, problem);
+    std::unique_ptr<Database> db = open(true, error);
+    if (!db)
+        return nullptr;
+    int lockFd = -1;
+    try {
+        // The batch is not listed until sealed; one that never is (the
+        // program ended while reading the files) is pruned, unless its
+        // running file is locked: the row shows only with its lock held.
+        db->exec("BEGIN IMMEDIATE");
+        Database::Statement insert(*db,
+            "INSERT INTO batch (kind, root, reverses, operation, started) VALUES (?, ?, ?, ?, ?)");
+        insert.bind(1, std::int64_t(link.kind));
+        if (link.root.isEmpty())
+            insert.null(2);
+        else
+            insert.bind(2, link.root.toLongLong());
+        if (link.reverses.isEmpty())
+            insert.null(3);
+        else
+            insert.bind(3, link.reverses.toLongLong());
+        insert.bind(4, operation).bind(5, QDateTime::currentMSecsSinceEpoch()).run();
+        const QString id = QString::number(sqlite3_last_insert_rowid(db->db));
+        lockFd = ::open(nativePath(runningFile(m_folder, id)).constData(),
+            O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (lockFd < 0)
+            throw FileException::fromErrno(runningFile(m_folder, id), errno);
+        ::flock(lockFd, LOCK_EX);
+        db->exec("COMMIT");
+        if (link.kind == BatchKind::Batch)
+            m_begun << id;
+        return std::unique_ptr<BatchWriter>(new BatchWriter(*this, std::move(db), id, lockFd));
+    } catch (const FileException& e) {
+        error = QString::fromUtf8(e.what());
+        sqlite3_exec(db->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (lockFd >= 0)
+            ::close(lockFd);
         return nullptr;
     }
-    const FolderLock lock(m_folder);
-    const QStringList files = batchFiles();
-    int sequence = files.isEmpty() ? 1 : sequenceOf(files.last()) + 1;
-    for (int attempt = 0; attempt < 100; ++attempt, ++sequence) {
-        const QString path = m_folder + QStringLiteral("/%1.journal").arg(sequence, 8, 10, QLatin1Char('0'));
-        const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            error = QString::fromUtf8(FileException::fromErrno(path, errno).what());
-            return nullptr;
-        }
-        ::flock(fd, LOCK_EX);
-        if (link.kind == BatchKind::Batch)
-            m_begun << path;
-        std::unique_ptr<BatchWriter> writer(new BatchWriter(*this, path, fd, operation, link));
-        return writer;
-    }
-    error = QStringLiteral("cannot create a journal file in %1").arg(m_folder);
-    return nullptr;
 }
 
 void UndoJournal::markRestored(const QString& file, const QList<int>& indices)
 {
     if (indices.isEmpty())
         return;
-    const FolderLock lock(m_folder);
     QString error;
-    const int fd = openTrusted(file, O_RDWR, error);
-    if (fd < 0)
+    const std::unique_ptr<Database> db = open(false, error);
+    if (!db)
         return;
-    // A record torn by a crash while appending is cut away first: the marks
-    // must follow a whole record, or the journal would read as damaged.
-    Batch batch;
-    qint64 intactEnd = -1;
-    struct stat st;
-    if (!readBatch(file, false, batch, error, nullptr, false, &intactEnd) || ::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return;
-    }
-    // Marks after a tail that could not be cut would make the journal
-    // unreadable: then the files stay unmarked (the next undo looks again).
-    if (intactEnd >= 0 && intactEnd < st.st_size && ::ftruncate(fd, off_t(intactEnd)) != 0) {
-        ::close(fd);
-        return;
-    }
-    ::lseek(fd, 0, SEEK_END);
-    // The record is of the journal's own version.
-    char magic[8] = {};
-    const int version = ::pread(fd, magic, sizeof magic, 0) == sizeof magic && QByteArray(magic, 8) == kMagicV1 ? 1 : kVersion;
-    QList<quint32> list;
-    for (int i : indices)
-        list << quint32(i);
     try {
-        writeAll(fd, record(RecRestored, pack(list), version), file);
-        ::fdatasync(fd);
+        db->exec("BEGIN IMMEDIATE");
+        Database::Statement mark(*db, "UPDATE entry SET state = 3 WHERE batch = ? AND idx = ?");
+        for (const int i : indices)
+            mark.bind(1, file.toLongLong()).bind(2, std::int64_t(i)).run();
+        db->exec("COMMIT");
     } catch (const FileException&) {
+        // Left unmarked: the next undo finds these files back as they were.
+        sqlite3_exec(db->db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    ::close(fd);
 }
 
-std::int64_t UndoJournal::prune(const QString& keep)
+void UndoJournal::prune(const QString& keep)
 {
-    const FolderLock lock(m_folder);
-    // Journal files that never started go (unless being written).
-    for (const QString& f : batchFiles()) {
-        if (f == keep || inUse(f))
-            continue;
-        Batch b;
-        QString error;
-        if (!readBatch(f, false, b, error, nullptr, true) && error == QStringLiteral("the batch never started")) {
-            QString why;
-            const int fd = openTrusted(f, O_RDONLY, why);
-            if (fd >= 0) {
-                ::close(fd);
-                ::unlink(nativePath(f).constData());
+    QString error;
+    const std::unique_ptr<Database> db = open(false, error);
+    if (!db)
+        return;
+    try {
+        db->exec("BEGIN IMMEDIATE");
+        // Batches that never sealed (the program ended while it read the
+        // files) and are not being written go.
+        QStringList dropped;
+        {
+            Database::Statement q(*db, "SELECT id FROM batch WHERE sealed = 0");
+            while (q.step()) {
+                const QString id = QString::number(q.integer(0));
+                if (id != keep && !running(m_folder, id))
+                    dropped << id;
             }
         }
-    }
-    const QList<BatchSummary> all = files();
-    const auto actions = actionsOf(all);
-    QString keepRoot = nameOf(keep);
-    for (const BatchSummary& f : all)
-        if (f.file == keep && f.link.kind != BatchKind::Batch)
-            keepRoot = f.link.root;
-    // Groups of files, newest first: a batch with its undos and redos; a
-    // damaged journal of our own alone. Files of other users stay.
-    struct Group {
-        QStringList files;
-        std::int64_t bytes = 0;
-        bool keep = false;
-    };
-    QList<Group> groups;
-    QStringList superseded;
-    QSet<QString> roots;
-    for (const BatchSummary& f : all) {
-        if (!f.problem.isEmpty() && f.problem.contains(QStringLiteral("another user")))
-            continue;
-        if (f.problem.isEmpty() && f.link.kind != BatchKind::Batch)
-            continue;
-        Group g;
-        g.files << f.file;
-        g.bytes = f.bytes;
-        g.keep = nameOf(f.file) == keepRoot;
-        roots.insert(nameOf(f.file));
-        if (f.problem.isEmpty()) {
-            BatchSummary s = f;
-            const QList<const BatchSummary*> own = actions.value(nameOf(f.file));
-            settleState(s, own);
+        const QList<BatchSummary> all = rows(*db);
+        const auto actions = actionsOf(all);
+        QString keepRoot = keep;
+        for (const BatchSummary& f : all)
+            if (f.file == keep && f.link.kind != BatchKind::Batch)
+                keepRoot = f.link.root;
+        // Groups, newest first: a batch with the undos and redos its next
+        // undo and redo need.
+        struct Group {
+            QStringList ids;
+            std::int64_t bytes = 0;
+            bool keep = false;
+        };
+        QList<Group> groups;
+        QSet<QString> roots;
+        for (const BatchSummary& f : all) {
+            if (f.link.kind != BatchKind::Batch)
+                continue;
+            Group g;
+            g.ids << f.file;
+            g.bytes = f.bytes;
+            g.keep = f.file == keepRoot;
+            roots.insert(f.file);
+            const QList<const BatchSummary*> own = actions.value(f.file);
             // Undos and redos before the last two runs (the last one and
             // the one it reverses) are no longer needed.
             qsizetype firstNeeded = own.size();
@@ -1346,48 +699,55 @@ std::int64_t UndoJournal::prune(const QString& keep)
             }
             for (qsizetype i = 0; i < own.size(); ++i) {
                 if (i < firstNeeded && own[i]->file != keep) {
-                    superseded << own[i]->file;
+                    dropped << own[i]->file;
                 } else {
-                    g.files << own[i]->file;
+                    g.ids << own[i]->file;
                     g.bytes += own[i]->bytes;
                 }
             }
+            groups.append(g);
         }
-        groups.append(g);
+        for (const BatchSummary& f : all)
+            if (f.link.kind != BatchKind::Batch && !roots.contains(f.link.root) && f.file != keep)
+                dropped << f.file;
+        std::int64_t total = 0;
+        for (const Group& g : std::as_const(groups))
+            total += g.bytes;
+        qsizetype count = groups.size();
+        for (qsizetype i = groups.size(); i-- > 0;) {
+            const Group& g = groups[i];
+            if (g.keep || (count <= kKeptBatches && total <= m_limit))
+                continue;
+            dropped += g.ids;
+            --count;
+            total -= g.bytes;
+        }
+        Database::Statement dropEntries(*db, "DELETE FROM entry WHERE batch = ?");
+        Database::Statement dropBatch(*db, "DELETE FROM batch WHERE id = ?");
+        for (const QString& id : std::as_const(dropped)) {
+            dropEntries.bind(1, id.toLongLong()).run();
+            dropBatch.bind(1, id.toLongLong()).run();
+            ::unlink(nativePath(runningFile(m_folder, id)).constData());
+        }
+        db->exec("COMMIT");
+        db->exec("PRAGMA incremental_vacuum");
+        // Journals of earlier versions go once as many newer batches are kept.
+        if (count >= kKeptBatches) {
+            for (const QString& f : earlierFiles(m_folder))
+                if (untrustedFile(f).isEmpty())
+                    ::unlink(nativePath(f).constData());
+        }
+    } catch (const FileException&) {
+        sqlite3_exec(db->db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    for (const BatchSummary& f : all)
-        if (f.problem.isEmpty() && f.link.kind != BatchKind::Batch && !roots.contains(f.link.root) && f.file != keep)
-            superseded << f.file;
-    std::int64_t total = 0;
-    for (const Group& g : std::as_const(groups))
-        total += g.bytes;
-    qsizetype count = groups.size();
-    QStringList dropped = superseded;
-    for (qsizetype i = groups.size(); i-- > 0;) {
-        const Group& g = groups[i];
-        if (g.keep || (count <= kKeptBatches && total <= m_limit))
-            continue;
-        dropped += g.files;
-        --count;
-        total -= g.bytes;
-    }
-    for (const QString& f : std::as_const(dropped))
-        ::unlink(nativePath(f).constData());
-    std::int64_t keepBytes = 0;
-    for (const BatchSummary& f : all)
-        if (f.file == keep)
-            keepBytes = f.bytes;
-    return total - keepBytes;
 }
 
-BatchWriter::BatchWriter(UndoJournal& journal, QString path, int fd, QString operation, BatchLink link)
+BatchWriter::BatchWriter(UndoJournal& journal, std::unique_ptr<Database> db, QString id, int lockFd)
     : m_journal(journal)
-    , m_path(std::move(path))
-    , m_fd(fd)
-    , m_link(std::move(link))
+    , m_db(std::move(db))
+    , m_id(std::move(id))
+    , m_lockFd(lockFd)
 {
-    m_pending = kMagic + record(RecHeader, pack(operation, QDateTime::currentMSecsSinceEpoch()));
-    m_bytes = m_pending.size();
 }
 
 BatchWriter::~BatchWriter()
@@ -1398,188 +758,176 @@ BatchWriter::~BatchWriter()
         } catch (...) {
         }
     }
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
-void BatchWriter::append(quint32 type, const QByteArray& payload)
+void BatchWriter::insertImages()
 {
-    m_pending += record(type, payload);
-    flush();
-}
-
-void BatchWriter::flush()
-{
-    if (m_pending.isEmpty() || m_fd < 0 || m_broken)
+    if (m_images.empty())
         return;
-    try {
-        writeAll(m_fd, m_pending, m_path);
-    } catch (const FileException&) {
-        // Part of it may be written: nothing more is appended, so that a
-        // torn record stays the last one (an undo uses the batch up to it).
-        m_broken = true;
-        m_pending.resize(0);
-        throw;
-    }
-    m_pending.resize(0); // keeps its room
-}
-
-void BatchWriter::packImage(QByteArray& out, const FileImage& image, const QString* previous)
-{
-    // The journal holds absolute paths: an undo may run in another folder.
-    if (!image.path.startsWith(QLatin1Char('/'))) {
-        FileImage copy = image;
-        copy.path = absolutePath(image.path);
-        return packImage(out, copy, previous);
-    }
-    QString absolutePrevious;
-    if (previous && !previous->startsWith(QLatin1Char('/'))) {
-        absolutePrevious = absolutePath(*previous);
-        previous = &absolutePrevious;
-    }
-    const qsizetype shared = previous ? sharedStart(image.path, *previous) : 0;
-    appendRecord(out, RecImage, [&](auto& p) { imageFields(p, image, shared); });
-}
-
-void BatchWriter::reserveFor(qsizetype bytes)
-{
-    const qsizetype start = m_pending.size();
-    if (m_pending.capacity() < start + bytes)
-        m_pending.reserve(std::max(kFlushAt + (64 << 10), start + bytes));
+    m_db->exec("BEGIN IMMEDIATE");
+    Database::Statement insert(*m_db, "INSERT INTO entry (batch, idx, image) VALUES (?, ?, ?)");
+    for (std::size_t k = 0; k < m_images.size(); ++k)
+        insert.bind(1, m_id.toLongLong()).bind(2, std::int64_t(m_count - m_images.size() + k)).bind(3, m_images[k]).run();
+    m_db->exec("COMMIT");
+    m_images.clear();
+    m_imageBytes = 0;
 }
 
 bool BatchWriter::add(const FileImage& image)
 {
-    reserveFor(image.journalBytes() + image.path.size() * 2);
-    const qsizetype start = m_pending.size();
-    packImage(m_pending, image, &m_lastPath);
-    m_lastPath = image.path;
-    return added(m_pending.size() - start, image.path);
-}
-
-bool BatchWriter::addPacked(const char* record, qsizetype bytes, const QString& path)
-{
-    reserveFor(bytes);
-    m_pending.append(record, bytes);
-    m_lastPath = path;
-    return added(bytes, path);
-}
-
-bool BatchWriter::added(qsizetype bytes, const QString& path)
-{
-    // The folder that holds every file: the one named in the list.
-    const QString folder = absolutePath(folderOf(path));
-    if (m_count == 0) {
-        m_folder = folder;
-    } else if (!(folder.startsWith(m_folder) && (folder.size() == m_folder.size() || folder[m_folder.size()] == QLatin1Char('/') || m_folder == QStringLiteral("/")))) {
-        const qsizetype n = sharedStart(folder, m_folder);
-        if (n == folder.size() && (n == m_folder.size() || m_folder[n] == QLatin1Char('/')))
-            m_folder = folder;
-        else {
-            m_folder.truncate(n);
-            m_folder.truncate(std::max<qsizetype>(m_folder.lastIndexOf(QLatin1Char('/')), 1));
-        }
+    FileImage absolute;
+    const FileImage* im = &image;
+    if (!image.path.startsWith(QLatin1Char('/'))) {
+        absolute = image;
+        absolute.path = absolutePath(image.path);
+        im = &absolute;
     }
-    m_bytes += bytes;
+    const QByteArray record = encodeImage(*im);
+    m_folder = commonFolder(m_folder, folderOfPath(im->path));
+    m_bytes += record.size() + 64;
     if (m_bytes > m_journal.limitBytes()) {
         discard();
         return false;
     }
-    if (m_pending.size() >= kFlushAt) {
-        writeAll(m_fd, m_pending, m_path);
-        m_pending.resize(0);
-    }
+    m_imageBytes += record.size();
+    m_images.push_back(record);
     ++m_count;
+    // The images go in a few hundred at a time, each lot a short
+    // transaction: another program's batch does not wait for this one's
+    // reading.
+    if (m_images.size() >= kEndsPerCommit || m_imageBytes >= kEndBytesPerCommit) {
+        try {
+            insertImages();
+        } catch (const FileException&) {
+            discard();
+            throw;
+        }
+    }
     return true;
 }
 
 void BatchWriter::seal()
 {
-    appendRecord(m_pending, RecInfo, [&](auto& p) {
-        p.u32(quint32(m_link.kind)).text(m_link.root).text(m_link.reverses).text(m_folder);
-    });
-    m_pending += record(RecSeal, pack(quint32(m_count)));
-    writeAll(m_fd, m_pending, m_path);
-    m_pending = QByteArray();
-    m_pending.reserve(kEndsFlushAt + 4096);
-    if (::fdatasync(m_fd) != 0)
-        throw FileException::fromErrno(m_path, errno);
-    syncFolder(m_journal.folder());
+    try {
+        insertImages();
+        // On the disk, with every image before it, before the first file
+        // changes.
+        m_db->exec("PRAGMA synchronous = FULL");
+        Database::Statement update(*m_db, "UPDATE batch SET sealed = 1, folder = ?, bytes = ? WHERE id = ?");
+        update.bind(1, nativePath(m_folder)).bind(2, m_bytes).bind(3, m_id.toLongLong()).run();
+        if (sqlite3_changes(m_db->db) != 1)
+            throw FileException(FileCause::Generic, 0, m_db->path);
+        // The ends of files need not wait for the disk: should the machine
+        // go down first, the undo looks at the files themselves.
+        m_db->exec("PRAGMA synchronous = NORMAL");
+    } catch (const FileException&) {
+        discard();
+        throw;
+    }
     m_sealed = true;
 }
 
-void BatchWriter::packEnd(QByteArray& out, int index, const FileState* changed, bool moved)
+void BatchWriter::end(int index, const FileState* changed, bool now)
 {
-    if (changed && ((moved && !changed->path.startsWith(QLatin1Char('/')))
-                       || std::any_of(changed->createdFolders.cbegin(), changed->createdFolders.cend(),
-                           [](const QString& f) { return !f.startsWith(QLatin1Char('/')); }))) {
-        FileState copy = *changed;
-        copy.path = absolutePath(copy.path);
-        for (QString& f : copy.createdFolders)
-            f = absolutePath(f);
-        return packEnd(out, index, &copy, moved);
+    if (m_broken || !m_sealed)
+        return;
+    End e { index, int(changed ? EntryState::Changed : EntryState::Unchanged), {} };
+    if (changed) {
+        if (!changed->path.startsWith(QLatin1Char('/'))
+            || std::any_of(changed->createdFolders.cbegin(), changed->createdFolders.cend(),
+                [](const QString& f) { return !f.startsWith(QLatin1Char('/')); })) {
+            FileState copy = *changed;
+            copy.path = absolutePath(copy.path);
+            for (QString& f : copy.createdFolders)
+                f = absolutePath(f);
+            e.record = encodeState(copy);
+        } else {
+            e.record = encodeState(*changed);
+        }
     }
-    if (changed)
-        appendRecord(out, RecChanged, [&](auto& p) { stateFields(p, quint32(index), *changed, moved); });
-    else
-        appendRecord(out, RecUnchanged, [&](auto& p) { p.u32(quint32(index)); });
+    m_endBytes += e.record.size();
+    m_ends.push_back(std::move(e));
+    if (now || m_ends.size() >= kEndsPerCommit || m_endBytes >= kEndBytesPerCommit)
+        flush();
 }
 
-void BatchWriter::appendEnds(const QByteArray& records, bool now)
+void BatchWriter::flush()
 {
-    if (m_broken)
+    if (m_broken || m_ends.empty())
         return;
-    m_pending += records;
-    if (now || m_pending.size() >= kEndsFlushAt)
-        flush();
+    try {
+        m_db->exec("BEGIN IMMEDIATE");
+        Database::Statement update(*m_db, "UPDATE entry SET state = ?, after = ? WHERE batch = ? AND idx = ?");
+        for (const End& e : m_ends) {
+            update.bind(1, std::int64_t(e.state));
+            if (e.record.isEmpty())
+                update.null(2);
+            else
+                update.bind(2, e.record);
+            update.bind(3, m_id.toLongLong()).bind(4, std::int64_t(e.index)).run();
+        }
+        m_db->exec("COMMIT");
+    } catch (const FileException&) {
+        // The journal's disk is full, say: the images are safe already,
+        // the entries stay pending, and an undo looks at the files.
+        sqlite3_exec(m_db->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_broken = true;
+        m_ends.clear();
+        throw;
+    }
+    m_ends.clear();
+    m_endBytes = 0;
 }
 
 void BatchWriter::finish()
 {
     if (m_done)
         return;
-    m_done = true;
     if (!m_sealed) {
         discard();
         return;
     }
-    if (m_broken) {
-        ::close(m_fd);
-        m_fd = -1;
-        pruneNoThrow();
-        return;
+    m_done = true;
+    if (!m_broken) {
+        try {
+            flush();
+            Database::Statement done(*m_db, "UPDATE batch SET finished = 1 WHERE id = ?");
+            done.bind(1, m_id.toLongLong()).run();
+        } catch (const FileException&) {
+            m_broken = true;
+        }
     }
-    try {
-        append(RecEnd, {});
-        // The ends go to the disk soon, but the batch does not wait for
-        // them: the images were flushed before the first change, and should
-        // the machine go down before the ends are on the disk, the undo
-        // looks at the files themselves, as for a batch cut short.
-        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    } catch (const FileException&) {
-    }
-    ::close(m_fd);
-    m_fd = -1;
-    pruneNoThrow();
-}
-
-void BatchWriter::pruneNoThrow() noexcept
-{
-    try {
-        m_journal.prune(m_path);
-    } catch (...) {
-        // (Out of memory, say: the next batch prunes.)
-    }
+    ::unlink(nativePath(runningFile(m_journal.folder(), m_id)).constData());
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
+    m_db.reset();
+    m_journal.prune(m_id);
 }
 
 void BatchWriter::discard()
 {
     m_done = true;
-    ::unlink(nativePath(m_path).constData());
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    m_pending.clear();
+    if (m_db) {
+        sqlite3_exec(m_db->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        const std::int64_t id = m_id.toLongLong();
+        try {
+            Database::Statement(*m_db, "DELETE FROM entry WHERE batch = ?").bind(1, id).run();
+            Database::Statement(*m_db, "DELETE FROM batch WHERE id = ?").bind(1, id).run();
+        } catch (const FileException&) {
+            // (Pruned later: a batch never sealed is not listed.)
+        }
+        m_db.reset();
+    }
+    m_images.clear();
+    m_journal.m_begun.removeAll(m_id);
+    ::unlink(nativePath(runningFile(m_journal.folder(), m_id)).constData());
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
+    m_ends.clear();
 }
 
 } // namespace zr::journal

@@ -3,12 +3,12 @@
 #include "journal/FileImage.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace zr::journal {
 
@@ -48,9 +48,6 @@ struct Batch {
     BatchLink link;
     QString folder;        // the folder that holds all its files
     QList<Entry> entries;
-    // The journal's bytes as read, which the images' bytes refer to (each
-    // image keeps them too).
-    std::shared_ptr<const void> storage;
 
     // Files the batch changed (or may have changed) and that are not restored.
     int pendingFiles() const;
@@ -98,11 +95,15 @@ struct BatchSummary {
 QString stateText(BatchState state);
 
 class BatchWriter;
+struct Database;
 
-// The journal of the last batches: one file per batch in a folder, written
-// and flushed before the batch changes its first file, completed as files
-// finish. A lock file keeps two programs from allocating, pruning or undoing
-// at the same time; the file of a running batch is locked by its writer.
+// The journal of the last batches: one SQLite database in a folder of the
+// user's own. A batch is a row of `batch` and one row of `entry` per file:
+// its before-image, committed and flushed before the batch changes its first
+// file, then what the file is once the batch is done with it. An undo or
+// redo is a batch of its own, linked to the batch the user ran. SQLite's
+// transactions give the seal and survive a crash anywhere; a `busy` lock
+// file keeps two undos from running at once.
 class UndoJournal {
 public:
     static constexpr int kKeptBatches = 10;
@@ -117,17 +118,19 @@ public:
     static std::unique_ptr<UndoJournal> forLimitMB(int limitMB);
 
     const QString& folder() const { return m_folder; }
+    // The database in the folder.
+    QString databasePath() const;
     std::int64_t limitBytes() const { return m_limit; }
     void setLimitBytes(std::int64_t bytes) { m_limit = bytes; }
 
     // The batches the user ran, newest first, each with its state in the
-    // history of undo and redo. Damaged journals, and files the user does
-    // not own or others may write, are listed with their problem and never
-    // used.
+    // history of undo and redo. A database the user does not own or others
+    // may write, and journals of earlier versions, are listed with their
+    // problem and never used.
     QList<BatchSummary> list() const;
     // Reads batch `number` (1: the newest). False with the reason otherwise.
     bool load(int number, Batch& batch, QString& error) const;
-    // Reads the journal file `file` (of this folder).
+    // Reads the batch `file` (BatchSummary::file).
     bool loadFile(const QString& file, Batch& batch, QString& error) const;
 
     // Why the folder cannot hold a journal (empty: it can): it must be a
@@ -140,94 +143,85 @@ public:
     // reason when the journal cannot be written.
     std::unique_ptr<BatchWriter> begin(const QString& operation, QString& error, const BatchLink& link = {});
 
-    // The journal files of the batches (not undos or redos) begun through
-    // this object, oldest first: a window steps through its own.
+    // The batches (not undos or redos) begun through this object, oldest
+    // first: a window steps through its own.
     const QStringList& begunBatches() const { return m_begun; }
 
-    // Records that entry `index` of the batch in `file` was put back.
+    // Records that entries `indices` of batch `file` were put back.
     void markRestored(const QString& file, const QList<int>& indices);
 
     // Keeps at most kKeptBatches batches and `limitBytes` bytes, dropping the
-    // oldest first; never a batch that is being written (`keep`). Returns
-    // the bytes of the batches kept besides `keep`.
-    std::int64_t prune(const QString& keep = {});
+    // oldest first; never a batch that is being written (`keep`).
+    void prune(const QString& keep = {});
 
 private:
-    QStringList batchFiles() const; // oldest first
-    // Every journal file, newest first, as read.
-    QList<BatchSummary> files() const;
+    friend class BatchWriter;
+    // Opens the database when the folder and its files can be trusted
+    // (`create`: making what is missing); null with the reason otherwise.
+    std::unique_ptr<Database> open(bool create, QString& error) const;
+    // Every batch, undo and redo, newest first.
+    QList<BatchSummary> rows(Database& db) const;
+
     QString m_folder;
     QStringList m_begun;
-    // The batches listed before, with the size and time of their files.
-    struct Listed {
-        std::int64_t size = -1, mtimeNs = 0;
-        bool neverStarted = false;
-        BatchSummary summary;
-    };
-    mutable QHash<QString, Listed> m_listed;
     std::int64_t m_limit;
 };
 
-// The journal file of one running batch.
+// The journal of one running batch. Not thread-safe: one caller at a time.
 class BatchWriter {
 public:
     ~BatchWriter();
     BatchWriter(const BatchWriter&) = delete;
     BatchWriter& operator=(const BatchWriter&) = delete;
 
-    // Adds the before-image of the next file; false (with the journal file
-    // removed) when the batch would pass the size limit.
+    // Adds the before-image of the next file; false (with the batch
+    // dropped) when the batch would pass the size limit. Raises
+    // FileException when the journal cannot take it.
     bool add(const FileImage& image);
-    // Appends to `out` the record of an image, its path written as what it
-    // shares with `previous` (the path of the image added before it, if
-    // known) and the rest. Any thread.
-    static void packImage(QByteArray& out, const FileImage& image, const QString* previous);
-    // add() of an image packed by packImage (`path`: the image's).
-    bool addPacked(const char* record, qsizetype bytes, const QString& path);
     std::int64_t bytes() const { return m_bytes; }
-    // Writes and flushes everything added: from here the batch may change
+    // Commits and flushes everything added: from here the batch may change
     // files. Raises FileException.
     void seal();
-    // Appends to `out` the record of the batch's end for entry `index`:
-    // what the file is now (`changed`; null: the file is as it was).
-    // `moved`: the file is no longer at the path of its image. Any thread.
-    static void packEnd(QByteArray& out, int index, const FileState* changed, bool moved);
-    // Ends packed by packEnd: kept with the next ones and written in one go
-    // (every 64 KiB, at the end of the batch), unless `now`.
-    void appendEnds(const QByteArray& records, bool now = false);
-    // Writes what is kept.
+    // The end of entry `index`: what the file is now (`changed`; null: the
+    // file is as it was). Kept with the next ones and committed in one go
+    // (every few hundred, at the end), unless `now`. Raises FileException
+    // (nothing more is recorded after that: broken()).
+    void end(int index, const FileState* changed, bool now = false);
+    // Commits what is kept.
     void flush();
-    // The batch is over: flushed, unlocked, the journal pruned.
+    // The batch is over: committed, the journal pruned.
     void finish();
-    // Drops the journal (the batch does not run).
+    // Drops the batch (it does not run).
     void discard();
 
-    const QString& file() const { return m_path; }
+    const QString& file() const { return m_id; }
     // A write of the journal failed after the seal: nothing more is kept.
     bool broken() const { return m_broken; }
 
 private:
     friend class UndoJournal;
-    BatchWriter(UndoJournal& journal, QString path, int fd, QString operation, BatchLink link);
-    void append(quint32 type, const QByteArray& payload);
-    // Counts an image of `bytes` just added to what is kept (of the file
-    // at `path`).
-    bool added(qsizetype bytes, const QString& path);
-    void reserveFor(qsizetype bytes);
-    void pruneNoThrow() noexcept;
+    BatchWriter(UndoJournal& journal, std::unique_ptr<Database> db, QString id, int lockFd);
 
     UndoJournal& m_journal;
-    QString m_path;
-    int m_fd = -1;
-    QByteArray m_pending;
-    std::int64_t m_bytes = 0;
+    std::unique_ptr<Database> m_db;
+    QString m_id;
+    int m_lockFd = -1; // held while the batch runs: others see it running
     int m_count = 0;
-    bool m_sealed = false;
-    bool m_broken = false; // a write failed: nothing more is appended
-    bool m_done = false;
-    QString m_lastPath; // of the last image added
-    BatchLink m_link;
+    std::int64_t m_bytes = 0;
     QString m_folder; // that holds every file added so far
+    struct End {
+        int index;
+        int state;
+        QByteArray record;
+    };
+    std::vector<End> m_ends;
+    qsizetype m_endBytes = 0;
+    std::vector<QByteArray> m_images; // added, not yet inserted
+    qsizetype m_imageBytes = 0;
+    void insertImages();
+    bool m_sealed = false;
+    bool m_broken = false;
+    bool m_done = false;
 };
 
 } // namespace zr::journal

@@ -1,9 +1,7 @@
 #include "tags/TagFile.h"
 
-#include "platform/ByteArena.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
-#include "tags/SessionHandoff.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,19 +23,11 @@ constexpr std::int64_t kMaxKeptPadding = 64 * 1024;
 // The largest tag body the 28-bit size field of a header can describe.
 constexpr std::int64_t kMaxTagBody = (std::int64_t(1) << 28) - 1;
 
-// The buffers the first and the last bytes of a file are read into: each
-// thread reads the next file into the same memory once nothing holds the
-// bytes of the last one any more. (A fresh buffer per file costs page
-// faults of its own: the small records made while a file is read take the
-// memory of the freed buffer, and the next buffer comes from new memory.)
-enum class End { First, Last };
-QByteArray readEnd(End end, const File& file, std::int64_t offset, std::int64_t n, bool whole)
+// Bytes [offset, offset + n) of the file (`whole`: all of them, else as
+// many as there are).
+QByteArray readRange(const File& file, std::int64_t offset, std::int64_t n, bool whole)
 {
-    thread_local QByteArray buffers[2];
-    QByteArray& buffer = buffers[end == End::First ? 0 : 1];
-    if (!buffer.isDetached() || buffer.capacity() < n)
-        buffer = QByteArray(qsizetype(std::max(n, end == End::First ? kHeadRead : kTailRead)), Qt::Uninitialized);
-    buffer.resize(qsizetype(n));
+    QByteArray buffer(qsizetype(n), Qt::Uninitialized);
     if (whole)
         file.readAt(offset, buffer.data(), std::size_t(n));
     else
@@ -92,24 +82,25 @@ std::int64_t TagFile::paddedSize(std::int64_t tagBytes)
     return ((tagBytes + 1024 + 2047) / 2048) * 2048;
 }
 
-TagFile::TagFile(const QString& path, Access access)
+TagFile::TagFile(const QString& path, Access access, std::optional<FileExpectation>* expected)
     : m_path(path)
     , m_access(access)
+    , m_expected(access == Access::Write ? expected : nullptr)
 {
-    // What the batch step read of the file a moment ago: when the file is
-    // still exactly that, its bytes are not read again (and the step's open
-    // file is used); when it is not, it is not written (the journal's image
-    // of it is out of date).
-    handoff::Before* known = access == Access::Write ? handoff::beforeFor(path) : nullptr;
     bool chmodFirst = false;
-    if (known && known->file.isOpen()) {
-        m_file = std::move(known->file);
-        if (m_file.makeOwnerWritable())
-            m_grantedFrom = m_file.modeAtOpen();
-    } else {
-        m_file = access == Access::Write ? openForWriting(path, m_grantedFrom, chmodFirst) : File(path, File::Mode::Read);
+    m_file = access == Access::Write ? openForWriting(path, m_grantedFrom, chmodFirst) : File(path, File::Mode::Read);
+    // A file that is no longer what the caller read (the undo journal's
+    // image of it) is not written: the image would not be what the change
+    // replaces. Our own chmod before the open moved the status-change time.
+    if (m_expected && *m_expected) {
+        const FileExpectation& e = **m_expected;
+        const timespec changed = m_file.statusChangedAtOpen();
+        const timespec modified = m_file.identityAtOpen().modified;
+        m_stale = m_file.sizeAtOpen() != e.size || modified.tv_sec != e.modified.tv_sec
+            || modified.tv_nsec != e.modified.tv_nsec
+            || (!chmodFirst && (changed.tv_sec != e.statusChanged.tv_sec || changed.tv_nsec != e.statusChanged.tv_nsec));
     }
-    readTags(known, chmodFirst);
+    readTags();
 }
 
 TagFile::TagFile(File opened)
@@ -117,85 +108,29 @@ TagFile::TagFile(File opened)
     , m_access(Access::Read)
     , m_file(std::move(opened))
 {
-    readTags(nullptr, false);
+    readTags();
 }
 
-void TagFile::handOver(handoff::Before& out, bool keepBytes, ByteArena* arena)
-{
-    out.path = m_path;
-    out.status = { m_identity, m_statusChanged, m_file.modeAtOpen() };
-    out.hasBytes = keepBytes;
-    if (keepBytes) {
-        // The tag region with the first audio bytes after it, and the tail
-        // tags with the last audio bytes and the footers before them: what
-        // the journal's image and the next session take from the ends of
-        // the file (anything else they read from the open file). Copies of
-        // just these: the buffers read go back to the allocator at once.
-        constexpr std::int64_t kAudioKept = 128;
-        constexpr std::int64_t kTailKept = 256;
-        const QByteArray& first = m_leadingBytes.size() > m_head.size() ? m_leadingBytes : m_head;
-        const std::int64_t headKept = std::min<std::int64_t>(first.size(), std::max<std::int64_t>(m_leadingSize, 0) + kAudioKept);
-        auto keep = [arena](const char* data, std::int64_t n) {
-            return arena ? arena->copy(data, qsizetype(n)) : QByteArray(data, qsizetype(n));
-        };
-        out.head = keep(first.constData(), headKept);
-        std::int64_t tailStart = m_size;
-        if (m_tail.appendedStart >= 0)
-            tailStart = m_tail.appendedStart;
-        else if (m_tail.hasId3v1)
-            tailStart = m_tail.id3v1Offset;
-        const std::int64_t tailKept
-            = std::min<std::int64_t>(m_tailBytes.size(), std::max(kTailKept, m_size - tailStart + kAudioKept));
-        out.tail = keep(m_tailBytes.constData() + m_tailBytes.size() - tailKept, tailKept);
-    } else {
-        out.head.clear();
-        out.tail.clear();
-    }
-    out.file = std::move(m_file);
-}
-
-void TagFile::readTags(handoff::Before* known, bool chmodFirst)
+void TagFile::readTags()
 {
     const Access access = m_access;
     m_size = m_file.sizeAtOpen();
     m_identity = m_file.identityAtOpen();
     m_statusChanged = m_file.statusChangedAtOpen();
 
-    bool useKnown = false;
-    if (known) {
-        handoff::Status now { m_file.identityAtOpen(), m_file.statusChangedAtOpen(), 0 };
-        // Our own chmod before the open moved the status-change time.
-        if (chmodFirst)
-            now.statusChanged = known->status.statusChanged;
-        if (now == known->status)
-            useKnown = known->hasBytes;
-        else if (handoff::refusesChanged())
-            m_stale = true;
-        // (else what was read is out of date: the file is read as it is now)
-    }
     // The first n bytes (fewer only when the file shrank while it was read).
-    auto prefix = [&](std::int64_t n) {
-        if (useKnown && known->head.size() >= n)
-            return known->head.left(qsizetype(n));
-        return readEnd(End::First, m_file, 0, n, false);
-    };
+    auto prefix = [&](std::int64_t n) { return readRange(m_file, 0, n, false); };
 
-    // The batch step's bytes hold the whole leading tag region (and more):
-    // nothing else of the first bytes is needed to change the tags.
-    QByteArray head = useKnown ? known->head : prefix(std::min(m_size, kHeadRead));
+    QByteArray head = prefix(std::min(m_size, kHeadRead));
     const std::int64_t declared = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(head.constData()), head.size());
     m_declaredLeadingSize = declared;
     bool hadTag = false;
     if (declared > 0) {
         const std::int64_t available = std::min(declared, m_size);
         if (available > head.size()) {
-            if (useKnown && known->head.size() >= available) {
-                m_leadingBytes = known->head.left(qsizetype(available));
-            } else {
-                QByteArray rest(qsizetype(available - head.size()), Qt::Uninitialized);
-                rest.resize(qsizetype(m_file.readUpTo(head.size(), rest.data(), std::size_t(rest.size()))));
-                m_leadingBytes = head + rest;
-            }
+            QByteArray rest(qsizetype(available - head.size()), Qt::Uninitialized);
+            rest.resize(qsizetype(m_file.readUpTo(head.size(), rest.data(), std::size_t(rest.size()))));
+            m_leadingBytes = head + rest;
         } else {
             m_leadingBytes = head.left(qsizetype(available));
         }
@@ -218,13 +153,8 @@ void TagFile::readTags(handoff::Before* known, bool chmodFirst)
         tail = head;
     } else {
         const std::int64_t n = std::min(m_size, kTailRead);
-        // The step's last bytes hold the tail tags and their footers.
-        if (useKnown && known->tail.size() >= std::min<std::int64_t>(n, Id3v1Block::kSize))
-            tail = known->tail;
-        else
-            tail = readEnd(End::Last, m_file, m_size - n, n, true);
+        tail = readRange(m_file, m_size - n, n, true);
     }
-    m_tailBytes = tail;
     m_head = head;
     const File& file = m_file;
     RangeReader reader = [&file](std::int64_t offset, std::int64_t size) { return file.readAt(offset, std::size_t(size)); };
@@ -328,6 +258,9 @@ void TagFile::commit()
         throw FileException(FileCause::AccessDenied, 0, m_path);
     commitChanges();
     m_committed = true;
+    // Later sessions of the same step take the file as this one left it.
+    if (m_expected)
+        m_expected->reset();
 }
 
 void TagFile::commitChanges()
@@ -467,53 +400,10 @@ void TagFile::commitInPlace(const std::optional<QByteArray>& newTag)
         }
         throw;
     }
-    reportInPlace(patches, newLength);
-}
-
-void TagFile::reportInPlace(const QList<Patch>& patches, std::int64_t newLength)
-{
-    const std::int64_t oldSize = m_size;
-    if (!handoff::slot() || !handoff::slot()->written) {
-        // The new length from what was written (a block may have been added).
-        m_size = newLength;
-        for (const Patch& p : patches)
-            m_size = std::max(m_size, p.offset + std::int64_t(p.bytes.size()));
-        // Nobody wants the file's new state; later sessions of the step
-        // read the file as it is now.
-        handoff::reportRewritten(m_path);
-        return;
-    }
-    struct stat st;
-    if (::fstat(m_file.handle(), &st) != 0)
-        throw FileException::fromErrno(m_path, errno);
-    m_size = st.st_size;
-    bool inside = newLength == oldSize && m_size == oldSize;
+    // The new length from what was written (a block may have been added).
+    m_size = newLength;
     for (const Patch& p : patches)
-        inside = inside && p.offset + p.bytes.size() <= oldSize;
-    if (!inside) {
-        handoff::reportRewritten(m_path);
-        return;
-    }
-    // The file's first and last bytes as read, with what was written over them.
-    handoff::After after;
-    after.path = m_path;
-    after.status = { FileIdentity::fromStatus(st), st.st_ctim, std::uint32_t(st.st_mode & 07777) };
-    after.head = m_leadingBytes.size() > m_head.size() ? m_leadingBytes : m_head;
-    after.tail = m_tailBytes;
-    const std::int64_t tailStart = oldSize - after.tail.size();
-    for (const Patch& p : patches) {
-        const std::int64_t end = p.offset + p.bytes.size();
-        if (p.offset < after.head.size()) {
-            const std::int64_t n = std::min<std::int64_t>(end, after.head.size()) - p.offset;
-            after.head.replace(qsizetype(p.offset), qsizetype(n), p.bytes.constData(), qsizetype(n));
-        }
-        if (end > tailStart) {
-            const std::int64_t from = std::max(p.offset, tailStart);
-            after.tail.replace(qsizetype(from - tailStart), qsizetype(end - from),
-                p.bytes.constData() + (from - p.offset), qsizetype(end - from));
-        }
-    }
-    handoff::reportWritten(after);
+        m_size = std::max(m_size, p.offset + std::int64_t(p.bytes.size()));
 }
 
 void TagFile::commitRewrite(const std::optional<QByteArray>& region)
@@ -549,7 +439,6 @@ void TagFile::commitRewrite(const std::optional<QByteArray>& region)
         out.writeAt(pos, block.bytes().data(), Id3v1Block::kSize);
     }
     replacement.commit([this] { checkUnchanged(); });
-    handoff::reportRewritten(m_path);
     // The session now describes a file that has been replaced: close it.
     m_file.close();
 }

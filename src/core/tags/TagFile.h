@@ -4,7 +4,6 @@
 #include "platform/FileIdentity.h"
 #include "tags/Id3v1.h"
 #include "tags/Id3v2Tag.h"
-#include "tags/SessionHandoff.h"
 #include "tags/TailTags.h"
 
 #include <QString>
@@ -12,7 +11,14 @@
 
 namespace zr {
 
-class ByteArena;
+// What a caller knows a file to be, from its own reading a moment ago (the
+// undo journal's image): any write, rename or chmod since moves the
+// status-change time, which no program can set.
+struct FileExpectation {
+    std::int64_t size = 0;
+    timespec modified {};
+    timespec statusChanged {};
+};
 
 // One MP3 file opened to read or change its tags in one go: the leading tag
 // is read with one or two reads, the end of the file with one; all changes
@@ -34,10 +40,11 @@ public:
     // Write access first grants the owner write permission (makeWritable);
     // a file that is not a regular file raises NotRegularFile. When the
     // change fails (or is never committed), the permission is taken back.
-    TagFile(const QString& path, Access access);
-    // Reads the tags of a file the caller opened (for reading, or for
-    // reading and writing to keep it for a change that follows: see
-    // handOver()).
+    // `expected` (write access, optional): when it holds a status and the
+    // file no longer has it, commit() raises ChangedWhileWritten; a commit
+    // clears it, so that later sessions take the file as this one left it.
+    TagFile(const QString& path, Access access, std::optional<FileExpectation>* expected = nullptr);
+    // Reads the tags of a file the caller opened for reading.
     explicit TagFile(File opened);
     ~TagFile();
     TagFile(TagFile&&) = default;
@@ -106,15 +113,8 @@ public:
     // at least 1 KiB of padding, rounded up to a multiple of 2 KiB.
     static std::int64_t paddedSize(std::int64_t tagBytes);
 
-    // Hands the open file and what was read of it (the leading tag region
-    // with the first audio bytes, and the last bytes) to `out`, for the
-    // session that changes the file next; the session is done afterwards.
-    // `keepBytes`: false hands over only the open file and its status.
-    // `arena` (optional): where the copies of the bytes are kept.
-    void handOver(handoff::Before& out, bool keepBytes, ByteArena* arena = nullptr);
-
 private:
-    void readTags(handoff::Before* known, bool chmodFirst);
+    void readTags();
     struct Patch {
         std::int64_t offset;
         QByteArray bytes;
@@ -134,8 +134,6 @@ private:
             m_v2Deferred = false;
         }
     }
-    // Tells the batch step what the file holds after a commit in place.
-    void reportInPlace(const QList<Patch>& patches, std::int64_t newLength);
     QByteArray leadingRegion() const;
 
     QString m_path;
@@ -149,8 +147,8 @@ private:
     std::int64_t m_leadingSize = 0;
     std::int64_t m_declaredLeadingSize = 0;
     QByteArray m_head;         // the first bytes of the file
-    QByteArray m_tailBytes;    // its last bytes, as read
-    bool m_stale = false;      // changed since the batch step read it: never written
+    std::optional<FileExpectation>* m_expected = nullptr;
+    bool m_stale = false;      // not what `expected` says: never written
     bool m_leadingPastEnd = false; // the tag's header claims more than the file holds for it
     QByteArray m_leadingBytes; // the whole leading tag as read
     // A plain 2.3 tag opened to read is parsed only when its frames are

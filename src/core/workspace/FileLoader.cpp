@@ -25,8 +25,7 @@ void loadFileRecords(const QString& fullPath, LoadedFile& out)
     loadFileRecords(RowText(fullPath), out);
 }
 
-void loadFileRecords(
-    const RowText& pathText, LoadedFile& out, handoff::Before* keep, bool keepBytes, bool listed, ByteArena* arena)
+void loadFileRecords(const RowText& pathText, LoadedFile& out)
 {
     const QString fullPath = pathText.toQString();
     out.status = CErrorStatus();
@@ -36,20 +35,7 @@ void loadFileRecords(
 
     std::optional<TagFile> file;
     try {
-        if (keep) {
-            File writable;
-            try {
-                writable = File(fullPath, listed ? File::Mode::ReadWriteListed : File::Mode::ReadWrite);
-            } catch (const FileException&) {
-                // Read only, or not a regular file: read as usual; the
-                // session that changes it decides.
-                keep = nullptr;
-            }
-            if (writable.isOpen())
-                file.emplace(std::move(writable));
-        }
-        if (!file)
-            file.emplace(fullPath, TagFile::Access::Read);
+        file.emplace(fullPath, TagFile::Access::Read);
     } catch (const FileException& e) {
         out.v1.setDefault();
         out.v2.setEmpty();
@@ -94,8 +80,6 @@ void loadFileRecords(
         out.v2.setEmpty();
         out.status = otherFailure();
     }
-    if (keep)
-        file->handOver(*keep, keepBytes, arena);
 }
 
 void notRegularFileRecords(const RowText& pathText, LoadedFile& out)

@@ -2,13 +2,10 @@
 
 #include "tags/ErrorStatus.h"
 #include "tags/Records.h"
-#include "tags/SessionHandoff.h"
 
 #include <QString>
 
 namespace zr {
-
-class ByteArena;
 
 // Everything the folder load learns about one MP3 file. The references of
 // the two row records are left unset: the workspace links them.
@@ -27,15 +24,8 @@ struct LoadedFile {
 // file once and reads it in a few large reads. Thread-safe (id3lib calls are
 // serialised inside).
 void loadFileRecords(const QString& fullPath, LoadedFile& out);
-// The same, the record's path sharing the given text. With `keep`, the file
-// is opened for reading and writing (when it may be) and stays open: `keep`
-// gets the open file, its status and (with `keepBytes`) the ends of the file
-// read, for the session that changes it next. A file that cannot be opened
-// for writing is read as usual and `keep` stays empty. `listed`: a folder
-// listing just showed the name as a regular file (File::Mode::ReadWriteListed).
-// `arena` (optional): where the bytes kept are copied to.
-void loadFileRecords(const RowText& fullPath, LoadedFile& out, handoff::Before* keep = nullptr, bool keepBytes = true,
-    bool listed = false, ByteArena* arena = nullptr);
+// The same, the record's path sharing the given text.
+void loadFileRecords(const RowText& fullPath, LoadedFile& out);
 
 // The records of a name a folder listing showed as a pipe, socket or device:
 // the default ID3v1.1 record, the empty ID3v2.x record, no MPEG facts, and

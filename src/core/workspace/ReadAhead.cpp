@@ -8,12 +8,11 @@
 
 namespace zr {
 
-void readFileForLoad(
-    const RowText& path, LoadedFile& out, handoff::Before* keep, bool keepBytes, bool listed, ByteArena* arena) noexcept
+void readFileForLoad(const RowText& path, LoadedFile& out) noexcept
 {
     CErrorStatus failure;
     try {
-        loadFileRecords(path, out, keep, keepBytes, listed, arena);
+        loadFileRecords(path, out);
         return;
     } catch (const FileException& e) {
         failure = CErrorStatus::fromException(e);
@@ -21,8 +20,6 @@ void readFileForLoad(
         // Never "OK" for a file that was not read.
         failure = CErrorStatus(0, int(FileCause::Generic));
     }
-    if (keep)
-        *keep = handoff::Before();
     try {
         out.path.fullPath = path;
         out.path.fileName = nameOf(path.toQString());
@@ -34,13 +31,9 @@ void readFileForLoad(
     out.status = failure;
 }
 
-ReadAhead::ReadAhead(const std::vector<RowText>& paths, std::span<LoadedFile> records, int workers, int window,
-    std::span<handoff::Before> keep, bool listed, ByteArena* arena)
+ReadAhead::ReadAhead(const std::vector<RowText>& paths, std::span<LoadedFile> records, int workers, int window)
     : m_paths(paths)
     , m_slots(records)
-    , m_keep(keep)
-    , m_listed(listed)
-    , m_arena(arena)
     , m_count(int(std::min(paths.size(), records.size())))
     , m_window(std::max(window, 1))
     , m_done(new std::atomic<int>[std::size_t(m_count)])
@@ -64,17 +57,7 @@ int ReadAhead::defaultWorkers()
 
 void ReadAhead::read(int index)
 {
-    if (std::size_t(index) < m_keep.size()) {
-        // The bytes of the files kept together stay small; past the budget
-        // only the open file is kept, and its session reads it again.
-        handoff::Before& keep = m_keep[std::size_t(index)];
-        const bool bytes = m_keptBytes.load(std::memory_order_relaxed) < kKeptBytes;
-        readFileForLoad(m_paths[std::size_t(index)], m_slots[std::size_t(index)], &keep, bytes, m_listed, m_arena);
-        if (bytes)
-            m_keptBytes.fetch_add(keep.head.size() + keep.tail.size(), std::memory_order_relaxed);
-    } else {
-        readFileForLoad(m_paths[std::size_t(index)], m_slots[std::size_t(index)]);
-    }
+    readFileForLoad(m_paths[std::size_t(index)], m_slots[std::size_t(index)]);
     std::atomic<int>& done = m_done[std::size_t(index)];
     done.store(1, std::memory_order_release);
     done.notify_all();

@@ -10,8 +10,6 @@
 
 namespace zr {
 
-class ByteArena;
-
 // Reads files into their records on worker threads, a bounded distance
 // ahead of the one consumer that takes them in order. The consumer (the
 // thread that runs the load and talks to the front end) calls take(i) for
@@ -25,16 +23,7 @@ class ByteArena;
 // With 0 workers, take() reads the file itself.
 class ReadAhead {
 public:
-    // `keep` (optional): for the first keep.size() files, the open file and
-    // what was read of it are kept there (loadFileRecords), the bytes up to
-    // a budget for all of them together.
-    // `listed`: the paths come from a folder listing (loadFileRecords).
-    // `arena` (optional): where the bytes kept are copied to.
-    ReadAhead(const std::vector<RowText>& paths, std::span<LoadedFile> records, int workers, int window = 256,
-        std::span<handoff::Before> keep = {}, bool listed = false, ByteArena* arena = nullptr);
-
-    // The most bytes kept of the files together.
-    static constexpr std::int64_t kKeptBytes = 64 << 20;
+    ReadAhead(const std::vector<RowText>& paths, std::span<LoadedFile> records, int workers, int window = 256);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -55,10 +44,6 @@ private:
 
     const std::vector<RowText>& m_paths;
     std::span<LoadedFile> m_slots;
-    std::span<handoff::Before> m_keep;
-    const bool m_listed;
-    ByteArena* const m_arena;
-    std::atomic<std::int64_t> m_keptBytes { 0 };
     const int m_count;
     const int m_window;
     std::unique_ptr<std::atomic<int>[]> m_done; // 1 once the file is read
@@ -69,9 +54,7 @@ private:
 };
 
 // Reads one file for the load. Never throws: a failure that escapes the
-// per-file reader leaves default records and an error status (and nothing
-// in `keep`).
-void readFileForLoad(const RowText& path, LoadedFile& out, handoff::Before* keep = nullptr, bool keepBytes = true,
-    bool listed = false, ByteArena* arena = nullptr) noexcept;
+// per-file reader leaves default records and an error status.
+void readFileForLoad(const RowText& path, LoadedFile& out) noexcept;
 
 } // namespace zr

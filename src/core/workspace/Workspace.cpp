@@ -1,7 +1,6 @@
 #include "workspace/Workspace.h"
 
 #include "batch/Progress.h"
-#include "journal/BatchRecording.h"
 #include "workspace/FolderScan.h"
 #include "workspace/ReadAhead.h"
 #include "workspace/RowSorter.h"
@@ -134,22 +133,12 @@ LoadResult Workspace::loadFiles(const QStringList& paths)
     });
 }
 
-handoff::Before* Workspace::keptFile(int fileIndex)
-{
-    if (fileIndex < 0 || std::size_t(fileIndex) >= m_kept.size())
-        return nullptr;
-    handoff::Before& kept = m_kept[std::size_t(fileIndex)];
-    return kept.file.isOpen() ? &kept : nullptr;
-}
-
 void Workspace::adoptFiles(std::vector<LoadedFile> files)
 {
     const NotifyOff quiet1(m_v1);
     const NotifyOff quiet2(m_v2);
     m_v1.clearRows();
     m_v2.clearRows();
-    m_kept.clear();
-    m_keptBytes.reset();
     m_files.adopt(std::move(files));
     showFilesSortedByName();
 }
@@ -168,8 +157,6 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
     m_v1.clearRows();
     m_v2.clearRows();
     m_files.clear();
-    m_kept.clear();
-    m_keptBytes.reset();
     if (announceCounting)
         m_frontEnd.setStatusLine(status::findingFiles());
 
@@ -203,13 +190,7 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
     int read = 0;
     if (listing.opened && counted > 0 && !cancelled) {
         const int workers = m_loaderThreads >= 0 ? m_loaderThreads : ReadAhead::defaultWorkers();
-        if (m_keepFilesOpen) {
-            m_kept.resize(std::size_t(journal::openFileRoom(counted)));
-            // (Address space only: what is not filled costs nothing. The last
-            // file may pass the budget by what it keeps.)
-            m_keptBytes = std::make_unique<ByteArena>(std::size_t(ReadAhead::kKeptBytes + (8 << 20)));
-        }
-        ReadAhead reader(listing.files, records, workers, 256, m_kept, listing.listed, m_keptBytes.get());
+        ReadAhead reader(listing.files, records, workers, 256);
         RowTextPool pool;
         for (int i = 0; i < counted; ++i) {
             if (m_frontEnd.pumpAndCheckCancel()) {
@@ -227,8 +208,6 @@ LoadResult Workspace::runLoad(bool announceCounting, const Counter& count)
         reader.stop();
     }
     m_files.trim(read);
-    if (m_kept.size() > std::size_t(read))
-        m_kept.resize(std::size_t(read));
     showFilesSortedByName();
     // A folder that cannot be listed leaves "Status:" from the start of the
     // progress.

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "frontend/FrontEnd.h"
-#include "platform/ByteArena.h"
 #include "workspace/FileList.h"
 #include "workspace/FileTable.h"
 #include "workspace/ReadyFlag.h"
-#include "tags/SessionHandoff.h"
 
 #include <QList>
 #include <QString>
@@ -75,17 +73,6 @@ public:
     void setRowConcluded(RowConcluded callback) { m_rowConcluded = std::move(callback); }
     const RowConcluded& rowConcluded() const { return m_rowConcluded; }
 
-    // For a command that changes the files right after loading them (the
-    // command line's): the load opens each file for reading and writing and
-    // keeps it open, with its status and the ends of the file it read, for
-    // the batch that follows, which then neither opens nor reads it again
-    // (as many files as may be open at once; the batch opens the others).
-    // Off by default: a window keeps no files open between commands.
-    void setKeepsFilesOpen(bool on) { m_keepFilesOpen = on; }
-    // What the last load kept of the file with index `fileIndex` (null:
-    // nothing); whoever changes the file takes it over.
-    handoff::Before* keptFile(int fileIndex);
-
     // The counting pass pumps the front end (and stops on a cancel request)
     // only once it has run this long (50 ms by default), then every few
     // dozen milliseconds:
@@ -147,11 +134,6 @@ private:
     int m_loaderThreads = -1;
     bool m_refreshRows = true;
     RowConcluded m_rowConcluded;
-    bool m_keepFilesOpen = false;
-    // The bytes of the files kept (gone after m_kept, whose byte arrays
-    // refer to it).
-    std::unique_ptr<ByteArena> m_keptBytes;
-    std::vector<handoff::Before> m_kept; // by file index
     int m_countingQuietMs = 50;
     journal::UndoJournal* m_undoJournal = nullptr;
     FileTable m_files;
