@@ -169,7 +169,9 @@ void MainWindowTest::windowHasItsPartsBeforeAnyLoad()
     Harness h({}, false);
     MainWindow& w = h.w();
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane ZurErudiz"));
-    QCOMPARE(w.minimumSize(), QSize(767, 576));
+    // Never smaller than its design size; wider where the desktop's fonts
+    // need it to show every text whole.
+    QCOMPARE(w.minimumSize(), QSize(767, 576).expandedTo(w.minimumSizeHint()));
     QCOMPARE(w.tabs()->count(), 4);
     QCOMPARE(w.tabs()->tabText(0), QStringLiteral("ID3v1.1"));
     QCOMPARE(w.tabs()->tabText(1), QStringLiteral("ID3v2.x"));

@@ -79,7 +79,6 @@ constexpr int kMinHeight = 576;
 // The list area's width when the columns get their default widths: the
 // window's first width less its frame and margins.
 constexpr int kInitialListWidth = kMinWidth - 28;
-constexpr int kRightColumnWidth = 400;
 
 // The buttons along the bottom: the first four stay at the left, the last
 // four follow the lower-right corner.
@@ -115,7 +114,6 @@ MainWindow::MainWindow(const StartOptions& options)
 {
     setWindowTitle(QStringLiteral("Orvane ZurErudiz"));
     setWindowIcon(applicationIcon());
-    setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth + 120, kMinHeight + 120);
     setAcceptDrops(true);
 
@@ -159,6 +157,13 @@ MainWindow::MainWindow(const StartOptions& options)
     buildMenus();
     applySettings();
     showLoadedState();
+    setMinimumSize(designMinimum());
+}
+
+QSize MainWindow::designMinimum() const
+{
+    // The design size, or more where the fonts make the texts wider.
+    return QSize(kMinWidth, kMinHeight).expandedTo(minimumSizeHint());
 }
 
 MainWindow::~MainWindow()
@@ -285,7 +290,9 @@ void MainWindow::buildWidgets()
     auto* rightBox = new QWidget(central);
     rightBox->setLayout(right);
     right->setContentsMargins(0, 0, 0, 0);
-    rightBox->setFixedWidth(kRightColumnWidth);
+    // As wide as its texts need in the fonts of the desktop, no wider;
+    // the tabs beside it take what is left.
+    rightBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     auto* lower = new QHBoxLayout;
     lower->addWidget(m_tabs, 1);
@@ -427,7 +434,7 @@ void MainWindow::restorePlacement()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     // Never larger than the screen, at any scale factor.
-    const StartSize start = startSize(available.size(), QSize(kMinWidth, kMinHeight));
+    const StartSize start = startSize(available.size(), designMinimum());
     setMinimumSize(start.minimum);
     const auto placement = settings::placementToApply(m_settings.placement, available.size(), QSize(32, 32));
     if (placement) {

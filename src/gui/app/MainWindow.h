@@ -144,6 +144,9 @@ private:
     void applySettings();
     void collectSettings();
     void restorePlacement();
+    // The smallest size that shows every text whole (where the screen
+    // holds it).
+    QSize designMinimum() const;
     void runCommand(Cmd cmd);
     void runLoad(const std::function<LoadResult()>& load);
     // Runs a file-changing command of the core with the wait cursor, then
