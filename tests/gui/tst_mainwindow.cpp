@@ -59,7 +59,7 @@ public:
 // Renames go on without the preview dialog.
 class AcceptingPreviewer : public RenamePreviewer {
 public:
-    bool confirm(QWidget*, const QList<PlannedMove>&, bool&) override { return true; }
+    bool confirm(QWidget*, const QList<PlannedMove>&, PreviewState&) override { return true; }
 };
 
 // One window over its own settings file.

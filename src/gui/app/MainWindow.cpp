@@ -787,9 +787,12 @@ bool MainWindow::previewNames(const QList<PlannedMove>& plan)
 {
     if (!m_settings.prefs.previewRename || plan.isEmpty())
         return true;
-    bool keepShowing = true;
-    const bool go = m_previewer->confirm(this, plan, keepShowing);
-    m_settings.prefs.previewRename = keepShowing;
+    settings::DialogSize& left = m_settings.renamePreview;
+    PreviewState state { true, QSize(left.width, left.height) };
+    const bool go = m_previewer->confirm(this, plan, state);
+    m_settings.prefs.previewRename = state.keepShowing;
+    if (state.size.isValid())
+        left = { state.size.width(), state.size.height() };
     return go;
 }
 
