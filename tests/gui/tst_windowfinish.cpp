@@ -10,6 +10,7 @@
 #include "FolderChooser.h"
 #include "GuiFixtures.h"
 #include "ListPanel.h"
+#include "LoadedState.h"
 #include "MainWindow.h"
 #include "MpegInfoPanel.h"
 #include "WindowFrontEnd.h"
@@ -127,6 +128,8 @@ private slots:
     void everyCommandIsEnabledWithATip();
     void defaultRowColoursFollowTheBackground();
     void withNothingLoadedTheWindowSaysHowToStart();
+    void titleNamesTheFolder_data();
+    void titleNamesTheFolder();
     void directoryDialogOpensTheFolderShown();
 };
 
@@ -485,6 +488,26 @@ void WindowFinishTest::directoryDialogOpensTheFolderShown()
     QVERIFY(openEnabled);
     QVERIFY(chosen);
     QCOMPARE(QDir(pick.folder).canonicalPath(), QDir(music.path()).canonicalPath());
+}
+
+void WindowFinishTest::titleNamesTheFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("title");
+    const QString program = QStringLiteral("Orvane ZurErudiz");
+    QTest::newRow("nothing loaded") << QString() << program;
+    QTest::newRow("a folder") << QStringLiteral("/music/Jazz") << QString::fromUtf8("Jazz \u2014 Orvane ZurErudiz");
+    QTest::newRow("trailing slash") << QStringLiteral("/music/Jazz/") << QString::fromUtf8("Jazz \u2014 Orvane ZurErudiz");
+    QTest::newRow("the root") << QStringLiteral("/") << program;
+}
+
+void WindowFinishTest::titleNamesTheFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, title);
+    QCOMPARE(windowTitleFor(folder), title);
+    // An empty list never shows an empty hint.
+    QVERIFY(!emptyListHint(folder).isEmpty());
 }
 
 QTEST_MAIN(WindowFinishTest)
