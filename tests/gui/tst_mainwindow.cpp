@@ -99,11 +99,7 @@ struct Harness {
             started << call;
             return true;
         };
-        window = std::make_unique<MainWindow>(o);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
+        window = startWindow(o);
     }
     MainWindow& w() { return *window; }
     FileList& list(ListKind k) { return w().workspace().list(k); }

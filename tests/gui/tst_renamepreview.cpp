@@ -5,6 +5,7 @@
 #include "FolderChooser.h"
 #include "FileListView.h"
 #include "ListPanel.h"
+#include "GuiFixtures.h"
 #include "MainWindow.h"
 #include "RenamePreviewDialog.h"
 #include "UndoCommand.h"
@@ -121,10 +122,7 @@ struct Window {
         o.prompter = &prompter;
         o.folderChooser = &chooser;
         o.renamePreviewer = realDialog ? nullptr : &previewer;
-        o.opener = [](const QUrl&) { return true; };
-        window = std::make_unique<MainWindow>(o);
-        window->show();
-        window->openFolder(folder.music);
+        window = startWindow(o, folder.music);
         window->workspace().list(ListKind::V1).SelectAllItems();
         window->listPanel(ListKind::V1)->setFocus();
     }
