@@ -1,14 +1,19 @@
 #include "GuiFixtures.h"
 
+#include "MainWindow.h"
+#include "WindowFrontEnd.h"
+
 #include "support/Id3v2Builder.h"
 #include "support/Mp3Fixtures.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTest>
 
 namespace zr::test {
 
@@ -59,6 +64,26 @@ QByteArray demoCover(int seed)
 }
 
 } // namespace
+
+std::unique_ptr<gui::MainWindow> startWindow(gui::StartOptions options, const QString& folder, QSize size)
+{
+    if (!options.opener)
+        options.opener = [](const QUrl&) { return true; };
+    if (!options.starter)
+        options.starter = [](const ProcessCall&) { return true; };
+    auto window = std::make_unique<gui::MainWindow>(options);
+    if (size.isValid())
+        window->resize(size);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("the main window was not exposed");
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    window->frontEnd().setInterval(0);
+    if (!folder.isEmpty())
+        window->openFolder(folder);
+    return window;
+}
 
 QStringList writeDemoFolder(const QString& folder, int frames, bool withBroken)
 {

@@ -1,10 +1,26 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
-// Folders of generated MP3 files for the window's tests and screenshots.
+namespace zr::gui {
+class MainWindow;
+struct StartOptions;
+}
+
+// Folders of generated MP3 files for the window's tests and screenshots,
+// and the main window as the tests start it.
 namespace zr::test {
+
+// A main window as a user meets it: built from `options` (the test's
+// settings file and replacements for the dialogs), shown at `size` (an
+// invalid size: its own), exposed and active, the status line written at
+// once, and `folder` loaded when one is given. Opening files or web
+// addresses and starting the player succeed without doing anything unless
+// `options` says otherwise, so no test starts a real program.
+std::unique_ptr<gui::MainWindow> startWindow(gui::StartOptions options, const QString& folder = {}, QSize size = {});
 
 struct DemoSong {
     const char* file;

@@ -1,10 +1,13 @@
 // Saves a picture of each page of "Custom Format Options" over a demo file:
-//   shoot_format_options OUTDIR   (writes format-filename.png,
-//   format-directory.png and format-rename.png; run under xvfb-run)
+//   shoot_format_options OUTDIR [DEMO_FOLDER]   (writes format-filename.png,
+//   format-directory.png and format-rename.png). Run it under a window
+//   manager (tools/screenshot.sh --dialogs does) so the pictures have the
+//   dialog's frame and title bar as on a desktop.
 #include "DirectoryFormatPage.h"
 #include "FileRenamePage.h"
 #include "FilenameFormatPage.h"
 #include "FolderChooser.h"
+#include "FramedPicture.h"
 #include "FormatOptionsSheet.h"
 #include "GuiFixtures.h"
 #include "WindowFrontEnd.h"
@@ -39,13 +42,15 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: shoot_format_options OUTDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: shoot_format_options OUTDIR [DEMO_FOLDER]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
+    // The examples show the demo file's folder: a folder such as
+    // /tmp/Music reads better in the manual than a temporary one.
     QTemporaryDir dir;
-    const QString folder = dir.path() + QStringLiteral("/Aurora Lane/Polar Nights");
+    const QString folder = argc == 3 ? QString::fromLocal8Bit(argv[2]) : dir.path() + QStringLiteral("/Aurora Lane/Polar Nights");
     zr::test::writeDemoFolder(folder, 4, false);
     LoadedFile file;
     loadFileRecords(folder + QStringLiteral("/Aurora Lane - Northern Lights.mp3"), file);
@@ -71,7 +76,7 @@ int main(int argc, char** argv)
             sheet.directoryPage()->formatEdit()->setText(QStringLiteral("<Current Folder>/<Artist>/<Album>/"));
         QTest::qWait(150);
         const QString path = out + QLatin1Char('/') + QString::fromLatin1(names[page]);
-        if (!sheet.grab().save(path))
+        if (!framedPicture(&sheet).save(path))
             return 1;
         std::printf("%s\n", qPrintable(path));
     }

@@ -1,9 +1,11 @@
 // Saves a picture of the preferences dialog opened at a start code, for the
-// documentation: shoot_preferences CODE OUTPUT.png (under xvfb-run).
+// documentation: shoot_preferences CODE OUTPUT.png. Run it under a window
+// manager (tools/screenshot.sh --dialogs does) so the picture has the
+// dialog's frame and title bar as on a desktop.
+#include "FramedPicture.h"
 #include "PreferencesDialog.h"
 
 #include <QApplication>
-#include <QPixmap>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -15,7 +17,7 @@ int main(int argc, char** argv)
     dialog.show();
     int rc = 1;
     QTimer::singleShot(500, [&] {
-        rc = dialog.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+        rc = zr::gui::framedPicture(&dialog).save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
         app.quit();
     });
     app.exec();

@@ -521,10 +521,7 @@ struct Window {
         o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
         o.prompter = &prompter;
         o.folderChooser = &chooser;
-        o.opener = [](const QUrl&) { return true; };
-        o.starter = [](const ProcessCall&) { return true; };
-        window = std::make_unique<MainWindow>(o);
-        window->show();
+        window = startWindow(o);
     }
     MainWindow& w() { return *window; }
     QStringList boxLines(QComboBox* box)

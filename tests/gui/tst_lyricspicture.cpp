@@ -8,6 +8,7 @@
 #include "FolderChooser.h"
 #include "ListPanel.h"
 #include "LyricsPage.h"
+#include "GuiFixtures.h"
 #include "MainWindow.h"
 #include "PictureFileChooser.h"
 #include "PicturePage.h"
@@ -168,13 +169,7 @@ struct Harness {
             opened << url;
             return true;
         };
-        window = std::make_unique<MainWindow>(o);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
-        window->frontEnd().setInterval(0);
-        window->openFolder(folder);
+        window = startWindow(o, folder);
     }
     MainWindow& w() { return *window; }
     QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }

@@ -59,7 +59,7 @@ public:
 // Renames go on without the preview dialog.
 class AcceptingPreviewer : public RenamePreviewer {
 public:
-    bool confirm(QWidget*, const QList<PlannedMove>&, bool&) override { return true; }
+    bool confirm(QWidget*, const QList<PlannedMove>&, PreviewState&) override { return true; }
 };
 
 // One window over its own settings file.
@@ -99,11 +99,7 @@ struct Harness {
             started << call;
             return true;
         };
-        window = std::make_unique<MainWindow>(o);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
+        window = startWindow(o);
     }
     MainWindow& w() { return *window; }
     FileList& list(ListKind k) { return w().workspace().list(k); }
@@ -169,7 +165,9 @@ void MainWindowTest::windowHasItsPartsBeforeAnyLoad()
     Harness h({}, false);
     MainWindow& w = h.w();
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane ZurErudiz"));
-    QCOMPARE(w.minimumSize(), QSize(767, 576));
+    // Never smaller than its design size; wider where the desktop's fonts
+    // need it to show every text whole.
+    QCOMPARE(w.minimumSize(), QSize(767, 576).expandedTo(w.minimumSizeHint()));
     QCOMPARE(w.tabs()->count(), 4);
     QCOMPARE(w.tabs()->tabText(0), QStringLiteral("ID3v1.1"));
     QCOMPARE(w.tabs()->tabText(1), QStringLiteral("ID3v2.x"));

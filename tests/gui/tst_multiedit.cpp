@@ -7,6 +7,7 @@
 #include "FileListView.h"
 #include "ListPanel.h"
 #include "LyricsPage.h"
+#include "GuiFixtures.h"
 #include "MainWindow.h"
 #include "PicturePage.h"
 #include "TagEditorFields.h"
@@ -152,17 +153,7 @@ struct Harness {
         o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
         o.prompter = &prompter;
         o.folderChooser = &chooser;
-        o.opener = [](const QUrl&) { return true; };
-        o.starter = [](const ProcessCall&) { return true; };
-        window = std::make_unique<MainWindow>(o);
-        window->resize(1000, 900);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("window not exposed");
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
-        window->frontEnd().setInterval(0);
-        window->openFolder(folder);
+        window = startWindow(o, folder, QSize(1000, 900));
     }
     MainWindow& w() { return *window; }
     QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }

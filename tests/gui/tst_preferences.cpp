@@ -126,9 +126,7 @@ struct Harness {
                 QTest::mouseClick(prefs->cancelButton(), Qt::LeftButton);
             return prefs->result();
         };
-        window = std::make_unique<MainWindow>(o);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window = startWindow(o);
     }
     QString settingsFile() const { return dir.file(QStringLiteral("qdl.ini")); }
     MainWindow& w() { return *window; }

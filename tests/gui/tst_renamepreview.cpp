@@ -5,6 +5,7 @@
 #include "FolderChooser.h"
 #include "FileListView.h"
 #include "ListPanel.h"
+#include "GuiFixtures.h"
 #include "MainWindow.h"
 #include "RenamePreviewDialog.h"
 #include "UndoCommand.h"
@@ -16,6 +17,7 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -25,6 +27,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <memory>
 #include <QTreeView>
 
 using namespace zr;
@@ -55,12 +59,16 @@ struct Folder {
         dir.write(QStringLiteral("music/d.mp3"), song("Taken", "Name"));             // collision with a file
         dir.write(QStringLiteral("music/Taken - Name.mp3"), song("Other", "Held"));  // renamed
     }
+    // The music folder's files and sizes (the settings file beside it is
+    // not music).
     QStringList tree() const
     {
         QStringList out;
-        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            out << it.next() + QLatin1Char(' ') + QString::number(QFileInfo(it.filePath()).size());
+        QDirIterator it(music, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            out << path + QLatin1Char(' ') + QString::number(QFileInfo(path).size());
+        }
         out.sort();
         return out;
     }
@@ -75,45 +83,78 @@ public:
     bool untick = false;
     int shown = 0;
     int rows = -1;
-    bool confirm(QWidget* parent, const QList<PlannedMove>& plan, bool& keepShowing) override
+    bool confirm(QWidget* parent, const QList<PlannedMove>& plan, PreviewState& state) override
     {
         ++shown;
-        RenamePreviewDialog dialog(plan, parent);
+        RenamePreviewDialog dialog(plan, parent, state.size);
         dialog.show();
         rows = dialog.model()->rowCount();
         if (untick)
             QTest::mouseClick(dialog.showBox(), Qt::LeftButton, {}, QPoint(4, dialog.showBox()->height() / 2));
         QTest::mouseClick(pressRename ? dialog.renameButton() : dialog.cancelButton(), Qt::LeftButton);
-        keepShowing = dialog.keepShowing();
+        state.keepShowing = dialog.keepShowing();
         return dialog.result() == QDialog::Accepted;
     }
 };
 
+// The window over the folder; `realDialog`: the preview is the modal
+// dialog itself, answered by answerRealPreview.
 struct Window {
     TempDir state;
     Folder folder;
     RecordingPrompter prompter;
     NoFolderChooser chooser;
     ClickingPreviewer previewer;
+    bool realDialog = false;
     std::unique_ptr<MainWindow> window;
-    Window()
+    explicit Window(const QByteArray& settings = {}, bool realDialog = false)
+        : realDialog(realDialog)
     {
-        writeAll(folder.dir.file(QStringLiteral("qdl.ini")), "[CustomFormat]\nCFChk=1\n");
+        writeAll(folder.dir.file(QStringLiteral("qdl.ini")), "[CustomFormat]\nCFChk=1\n" + settings);
         // The window's undo journal lives in this test's folder.
         qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        start();
+    }
+    void start()
+    {
         StartOptions o;
         o.settingsFile = folder.dir.file(QStringLiteral("qdl.ini"));
         o.prompter = &prompter;
         o.folderChooser = &chooser;
-        o.renamePreviewer = &previewer;
-        o.opener = [](const QUrl&) { return true; };
-        window = std::make_unique<MainWindow>(o);
-        window->show();
-        window->openFolder(folder.music);
+        o.renamePreviewer = realDialog ? nullptr : &previewer;
+        window = startWindow(o, folder.music);
         window->workspace().list(ListKind::V1).SelectAllItems();
         window->listPanel(ListKind::V1)->setFocus();
     }
+    // Closes the window as the user does (the settings are saved) and
+    // starts the program again with the same settings file.
+    void restart()
+    {
+        QVERIFY(window->close());
+        window.reset();
+        start();
+    }
 };
+
+// Runs `cmd` and answers the real preview as a user would: notes the size
+// it opened at, drags it to `resizeTo` (when valid) and presses Cancel.
+// An invalid size comes back when no preview showed.
+QSize answerRealPreview(MainWindow& window, Cmd cmd, QSize resizeTo = {})
+{
+    auto opened = std::make_shared<QSize>();
+    QTimer::singleShot(0, [opened, resizeTo] {
+        auto* dialog = qobject_cast<RenamePreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        *opened = dialog->size();
+        if (resizeTo.isValid())
+            dialog->resize(resizeTo);
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    });
+    window.action(cmd)->trigger();
+    QCoreApplication::processEvents();
+    return *opened;
+}
 
 } // namespace
 
@@ -125,6 +166,9 @@ private slots:
     void cancelLeavesEveryFileAlone();
     void renameGoesOnAndTheBoxTurnsThePreviewOff();
     void undoOfTheEditMenuPutsTheNamesBack();
+    void theDialogKeepsItsSizeAcrossRuns();
+    void aBadStoredSizeOpensAtTheDialogsOwn_data();
+    void aBadStoredSizeOpensAtTheDialogsOwn();
 };
 
 void RenamePreviewTest::rowsShowOldAndNewPathsWithTheirMarks()
@@ -261,6 +305,46 @@ void RenamePreviewTest::undoOfTheEditMenuPutsTheNamesBack()
     QAction* redo = w.window->undoCommand()->redoAction();
     QCOMPARE(edit->actions().value(1), redo);
     QVERIFY(redo->text().startsWith(QStringLiteral("&Redo Renamed")));
+}
+
+void RenamePreviewTest::theDialogKeepsItsSizeAcrossRuns()
+{
+    Window w({}, true);
+    const QStringList before = w.folder.tree();
+    const QSize own = answerRealPreview(*w.window, Cmd::RenameFiles, QSize(620, 350));
+    QCOMPARE(own, QSize(900, 480));
+    // The next preview of the same run, and of the next run, opens at the
+    // size the user left.
+    QCOMPARE(answerRealPreview(*w.window, Cmd::CleanFilenames, QSize(700, 400)), QSize(620, 350));
+    w.restart();
+    QCOMPARE(answerRealPreview(*w.window, Cmd::RenameFiles), QSize(700, 400));
+    const QByteArray ini = readAll(w.folder.dir.file(QStringLiteral("qdl.ini")));
+    QVERIFY2(ini.contains("[RenamePreview]\nWidth=700\nHeight=400\n"), ini.constData());
+    // Cancel every time: no name changed.
+    QCOMPARE(w.folder.tree(), before);
+}
+
+void RenamePreviewTest::aBadStoredSizeOpensAtTheDialogsOwn_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QSize>("opens");
+    QTest::newRow("none") << QByteArray() << QSize(900, 480);
+    QTest::newRow("words") << QByteArray("Width=wide\nHeight=tall\n") << QSize(900, 480);
+    QTest::newRow("negative") << QByteArray("Width=-300\nHeight=-200\n") << QSize(900, 480);
+    QTest::newRow("too small to use") << QByteArray("Width=12\nHeight=8\n") << QSize(900, 480);
+    QTest::newRow("one half missing") << QByteArray("Width=640\n") << QSize(900, 480);
+    QTest::newRow("usable") << QByteArray("Width=640\nHeight=300\n") << QSize(640, 300);
+    // Larger than the screen (1366 by 768, see CMakeLists.txt): made to
+    // fit it with its frame.
+    QTest::newRow("huge") << QByteArray("Width=2147483647\nHeight=99999\n") << QSize(1350, 720);
+}
+
+void RenamePreviewTest::aBadStoredSizeOpensAtTheDialogsOwn()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QSize, opens);
+    Window w("[RenamePreview]\n" + stored, true);
+    QCOMPARE(answerRealPreview(*w.window, Cmd::RenameFiles), opens);
 }
 
 QTEST_MAIN(RenamePreviewTest)

@@ -2,6 +2,7 @@
 #include "ListPanel.h"
 #include "MainWindow.h"
 #include "SmallControls.h"
+#include "settings/ValueEncoding.h"
 #include "support/TempDir.h"
 
 #include <QGroupBox>
@@ -30,6 +31,13 @@ void SmallControlsTest::swatchRepaintsInItsColour()
     QCOMPARE(swatch.grab().toImage().pixelColor(5, 5), QColor(Qt::white));
     swatch.setSwatchColor(0x005063af); // 0x00BBGGRR: red AF, green 63, blue 50
     QCOMPARE(swatch.grab().toImage().pixelColor(5, 5), QColor(0xaf, 0x63, 0x50));
+    // A colour like the dialog's own still shows its edge.
+    const QColor background = swatch.palette().color(QPalette::Window);
+    swatch.setSwatchColor(settings::colourFromRgb(background.red(), background.green(), background.blue()));
+    const QImage image = swatch.grab().toImage();
+    QCOMPARE(image.pixelColor(5, 5), background);
+    QVERIFY(image.pixelColor(0, 0) != background);
+    QVERIFY(image.pixelColor(19, 19) != background);
 }
 
 void SmallControlsTest::linkTurnsPurpleOnceOpenedAndPlainWhenNothingOpens()

@@ -10,6 +10,7 @@
 #include "FolderChooser.h"
 #include "GuiFixtures.h"
 #include "ListPanel.h"
+#include "LoadedState.h"
 #include "MainWindow.h"
 #include "MpegInfoPanel.h"
 #include "WindowFrontEnd.h"
@@ -24,6 +25,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -116,6 +118,7 @@ private slots:
     void startSizeFitsTheScreen();
     void savedPlacementIsKeptOnScreen();
     void nothingIsClippedAtTheMinimumSize();
+    void nothingIsClippedWithAFileShown_data();
     void nothingIsClippedWithAFileShown();
     void severalPathsLoadAsOneListWithTheFilesSelected();
     void droppedFilesAndFoldersLoadTogether();
@@ -125,6 +128,8 @@ private slots:
     void everyCommandIsEnabledWithATip();
     void defaultRowColoursFollowTheBackground();
     void withNothingLoadedTheWindowSaysHowToStart();
+    void titleNamesTheFolder_data();
+    void titleNamesTheFolder();
     void directoryDialogOpensTheFolderShown();
 };
 
@@ -185,8 +190,24 @@ void WindowFinishTest::nothingIsClippedAtTheMinimumSize()
     }
 }
 
+void WindowFinishTest::nothingIsClippedWithAFileShown_data()
+{
+    // The desktop's font as it comes (the fonts the test machine really
+    // has), and the same a point larger, as users with a larger desktop
+    // font have it.
+    QTest::addColumn<int>("larger");
+    QTest::newRow("desktop font") << 0;
+    QTest::newRow("1 pt larger") << 1;
+}
+
 void WindowFinishTest::nothingIsClippedWithAFileShown()
 {
+    QFETCH(int, larger);
+    const QFont desktop = QApplication::font();
+    const auto restore = qScopeGuard([desktop] { QApplication::setFont(desktop); });
+    QFont font = desktop;
+    font.setPointSizeF(desktop.pointSizeF() + larger);
+    QApplication::setFont(font);
     // As a user starts it: the start size the screen gives, a folder
     // loaded, its first file shown (the MPEG panel's values filled in).
     TempDir music;
@@ -197,23 +218,28 @@ void WindowFinishTest::nothingIsClippedWithAFileShown()
     QVERIFY(QTest::qWaitForWindowExposed(&h.w()));
     QCOMPARE(h.list().rowCount(), 1);
     h.w().listPanel(ListKind::V1)->focusRow(0);
-    // The start size where the screen holds the window's design size (the
-    // virtual screen at scale 1.5 and 2 is smaller than that: the window
-    // starts shrunk to fit, below what its pages need), then the design
-    // size, the smallest a screen that holds it allows.
-    const QSize design(767, 576);
+    // What the window needs: its design size, or more where the fonts make
+    // the texts wider. On a screen that holds that (the laptop screen this
+    // test runs on at scale 1, see CMakeLists.txt), the window starts at
+    // its start size and cannot be made smaller than that need; the
+    // virtual screen at scale 1.5 and 2 is smaller, the window starts
+    // shrunk to fit, and only the needed size is checked.
+    const QSize needed = QSize(767, 576).expandedTo(h.w().minimumSizeHint());
     const QSize available = h.w().screen()->availableGeometry().size();
-    const bool designFits = startSize(available, design).minimum == design;
+    const bool fits = startSize(available, needed).minimum == needed;
+    if (fits)
+        QCOMPARE(h.w().minimumSize(), needed);
     for (const bool smallest : { false, true }) {
-        if (!smallest && !designFits)
+        if (!smallest && !fits)
             continue;
         if (smallest)
-            h.w().resize(design);
+            h.w().resize(needed);
         for (int tab = 0; tab < h.w().tabs()->count(); ++tab) {
             h.w().tabs()->setCurrentIndex(tab);
             QApplication::processEvents();
             const QStringList clipped = clippedTexts(&h.w());
-            QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+            QVERIFY2(clipped.isEmpty(),
+                qPrintable(QStringLiteral("at %1x%2:\n").arg(h.w().width()).arg(h.w().height()) + clipped.join(QLatin1Char('\n'))));
         }
     }
 }
@@ -462,6 +488,26 @@ void WindowFinishTest::directoryDialogOpensTheFolderShown()
     QVERIFY(openEnabled);
     QVERIFY(chosen);
     QCOMPARE(QDir(pick.folder).canonicalPath(), QDir(music.path()).canonicalPath());
+}
+
+void WindowFinishTest::titleNamesTheFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("title");
+    const QString program = QStringLiteral("Orvane ZurErudiz");
+    QTest::newRow("nothing loaded") << QString() << program;
+    QTest::newRow("a folder") << QStringLiteral("/music/Jazz") << QString::fromUtf8("Jazz \u2014 Orvane ZurErudiz");
+    QTest::newRow("trailing slash") << QStringLiteral("/music/Jazz/") << QString::fromUtf8("Jazz \u2014 Orvane ZurErudiz");
+    QTest::newRow("the root") << QStringLiteral("/") << program;
+}
+
+void WindowFinishTest::titleNamesTheFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, title);
+    QCOMPARE(windowTitleFor(folder), title);
+    // An empty list never shows an empty hint.
+    QVERIFY(!emptyListHint(folder).isEmpty());
 }
 
 QTEST_MAIN(WindowFinishTest)

@@ -119,7 +119,8 @@ TEST(SettingsCli, PrintsTheFileAndEveryValueInEffectInTableOrder)
         "Preferences/codepage=windows-1252\nPreferences/EnqueueCommand=\nPreferences/LookupHost=www.allmusic.com\n"
         "Preferences/UpdateDomain=www.orvane.com\nPreferences/HomePage=https://www.orvane.com/zurerudiz/\n"
         "Preferences/ID3v2Version=0\nPreferences/bPreviewRename=1\nPreferences/UndoLimitMB=512\nPreferences/ExportFormat=0\n"
-        "ID3v1ColOrder/ColOrder=\nID3v1ColWidth/ColWidth=80,120\nID3v2ColOrder/ColOrder=\nID3v2ColWidth/ColWidth=\n");
+        "ID3v1ColOrder/ColOrder=\nID3v1ColWidth/ColWidth=80,120\nID3v2ColOrder/ColOrder=\nID3v2ColWidth/ColWidth=\n"
+        "RenamePreview/Width=-1\nRenamePreview/Height=-1\n");
     EXPECT_EQ(run.out, expected);
     // The command line reads the file and never writes it.
     EXPECT_EQ(zr::test::readAll(path), original);

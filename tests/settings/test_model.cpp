@@ -115,6 +115,7 @@ TEST(SettingsModel, FullRoundTripKeepsEveryValue)
     st.prefs.lookupHost = s("example.org");
     st.prefs.updateDomain = s("updates.example.org");
     st.prefs.homePage = s("https://example.org/");
+    st.renamePreview = { 640, 300 };
 
     zr::test::TempDir dir;
     IniFile out = IniFile::load(dir.file(s("qdl.ini")));
@@ -132,6 +133,7 @@ TEST(SettingsModel, FullRoundTripKeepsEveryValue)
     EXPECT_EQ(back.formats.rename, st.formats.rename);
     EXPECT_EQ(back.tagBoxes, st.tagBoxes);
     EXPECT_EQ(back.prefs, st.prefs);
+    EXPECT_EQ(back.renamePreview, st.renamePreview);
     EXPECT_EQ(back, st);
     // Saving what was loaded changes nothing.
     SaveAllSettings(in, st);
@@ -148,7 +150,7 @@ TEST(SettingsModel, NewFileIsWrittenInTheExitOrder)
         sections << m.captured(1);
     EXPECT_EQ(sections,
         QStringList({ s("Version 1.2"), s("ID3v1ColOrder"), s("ID3v1ColWidth"), s("ID3v2ColOrder"), s("ID3v2ColWidth"),
-            s("OpenDlg"), s("CurrentTab"), s("CustomFormat"), s("TagBoxes"), s("Preferences") }));
+            s("OpenDlg"), s("CurrentTab"), s("CustomFormat"), s("TagBoxes"), s("Preferences"), s("RenamePreview") }));
     EXPECT_TRUE(text.contains(s("[OpenDlg]\nInitialPath=") + QDir::homePath()
         + s("\nRecursesubdir=0\nInitialPicPath=") + QDir::homePath() + s("/\nnFilterIndex=1\n")));
     EXPECT_TRUE(text.contains(s("[Version 1.2]\nflags=-1\nshowCmd=-1\nx1=-1\ny1=-1\nx2=-1\ny2=-1\n")));

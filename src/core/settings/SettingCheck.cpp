@@ -27,6 +27,8 @@ constexpr Range kRanges[] = {
     { Key::Id3v2Version, 0, 4 },
     { Key::UndoLimitMB, 0, 1024 * 1024 },
     { Key::ExportFormat, 0, 1 },
+    { Key::PreviewWidth, -1, 32767 },
+    { Key::PreviewHeight, -1, 32767 },
 };
 
 bool parseInt(const QString& text, int& out)

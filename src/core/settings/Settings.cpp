@@ -16,6 +16,7 @@ Settings LoadAllSettings(const IniFile& ini, const FormatValidators& validators,
     const int tab = readInt(ini, Key::CurrentTab);
     s.currentTab = (tab >= 0 && tab < kTabCount) ? tab : 0;
     s.placement = RestoreWindowPlacement(ini);
+    s.renamePreview = RestoreRenamePreviewSize(ini);
     return s;
 }
 
@@ -29,6 +30,7 @@ void SaveAllSettings(IniFile& ini, const Settings& s)
     SaveCustomFormatSettings(ini, s.formats);
     SaveTagBoxes(ini, s.tagBoxes);
     SavePreferences(ini, s.prefs);
+    SaveRenamePreviewSize(ini, s.renamePreview);
 }
 
 } // namespace zr::settings

@@ -25,6 +25,7 @@ struct Settings {
     CustomFormatSettings formats;
     TagBoxSettings tagBoxes;
     PreferenceSettings prefs;
+    DialogSize renamePreview { defaultInt(Key::PreviewWidth), defaultInt(Key::PreviewHeight) };
 
     ListColumnSettings& columnsOf(FileList list) { return list == FileList::Id3v1 ? id3v1Columns : id3v2Columns; }
     const ListColumnSettings& columnsOf(FileList list) const
@@ -38,12 +39,14 @@ inline constexpr int kTabCount = 3;
 
 // Reads everything, in the order of start-up: tag boxes, picture folder,
 // list columns, "OpenDlg", "Preferences", "CustomFormat", "CurrentTab"
-// (a tab that does not exist selects the first), "Version 1.2".
+// (a tab that does not exist selects the first), "Version 1.2",
+// "RenamePreview".
 Settings LoadAllSettings(const IniFile& ini, const FormatValidators& validators,
     QList<DroppedFormat>* dropped = nullptr);
 
 // Writes everything in the exit order: placement, the two lists' columns,
-// "OpenDlg", "CurrentTab", "CustomFormat", "TagBoxes", "Preferences". The
+// "OpenDlg", "CurrentTab", "CustomFormat", "TagBoxes", "Preferences",
+// "RenamePreview". The
 // caller then saves the file once.
 void SaveAllSettings(IniFile& ini, const Settings& settings);
 

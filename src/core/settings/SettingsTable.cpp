@@ -119,6 +119,8 @@ constexpr SettingDef kTable[] = {
     { Key::Id3v1ColumnWidths, "ID3v1ColWidth", "ColWidth", E::CommaList, "", nullptr, kNone, "width in pixels of each ID3v1.1 list column, by column index" },
     { Key::Id3v2ColumnOrder, "ID3v2ColOrder", "ColOrder", E::CommaList, "", nullptr, kNone, "display order of the ID3v2.x list's columns" },
     { Key::Id3v2ColumnWidths, "ID3v2ColWidth", "ColWidth", E::CommaList, "", nullptr, kNone, "width in pixels of each ID3v2.x list column, by column index" },
+    { Key::PreviewWidth, "RenamePreview", "Width", E::Integer, "-1", nullptr, kNone, "width of the Rename Preview dialog as last left (-1: its own)" },
+    { Key::PreviewHeight, "RenamePreview", "Height", E::Integer, "-1", nullptr, kNone, "height of the Rename Preview dialog as last left (-1: its own)" },
 };
 // clang-format on
 

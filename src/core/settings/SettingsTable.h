@@ -50,6 +50,8 @@ enum class Key : int {
     Id3v2Version, PreviewRename, UndoLimitMB, ExportFormat,
     // the two lists' column order and widths
     Id3v1ColumnOrder, Id3v1ColumnWidths, Id3v2ColumnOrder, Id3v2ColumnWidths,
+    // "RenamePreview": the preview dialog's size as the user left it
+    PreviewWidth, PreviewHeight,
     Count
 };
 

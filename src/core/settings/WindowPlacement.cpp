@@ -26,6 +26,17 @@ void SaveWindowPlacement(IniFile& ini, const WindowPlacement& p)
     writeInt(ini, Key::Y2, p.y2);
 }
 
+DialogSize RestoreRenamePreviewSize(const IniFile& ini)
+{
+    return { readInt(ini, Key::PreviewWidth), readInt(ini, Key::PreviewHeight) };
+}
+
+void SaveRenamePreviewSize(IniFile& ini, const DialogSize& size)
+{
+    writeInt(ini, Key::PreviewWidth, size.width);
+    writeInt(ini, Key::PreviewHeight, size.height);
+}
+
 std::optional<WindowPlacement> placementToApply(const WindowPlacement& stored, QSize screen, QSize icon)
 {
     for (int v : { stored.flags, stored.showCmd, stored.x1, stored.y1, stored.x2, stored.y2 })

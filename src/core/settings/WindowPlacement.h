@@ -27,6 +27,19 @@ struct WindowPlacement {
 WindowPlacement RestoreWindowPlacement(const IniFile& ini);
 void SaveWindowPlacement(IniFile& ini, const WindowPlacement& placement);
 
+// A dialog's size as the user left it; -1 (or anything below the smallest
+// size a dialog may have) lets the dialog open at its own size.
+struct DialogSize {
+    int width = -1;
+    int height = -1;
+
+    bool operator==(const DialogSize&) const = default;
+};
+
+// "RenamePreview": the Rename Preview dialog's size.
+DialogSize RestoreRenamePreviewSize(const IniFile& ini);
+void SaveRenamePreviewSize(IniFile& ini, const DialogSize& size);
+
 // The placement to apply at start-up, or none when any value is -1 (the
 // window then stays where it is created). A left edge at or beyond the
 // screen width minus the icon width is set to exactly that value, the top

@@ -10,6 +10,7 @@
 #include "WindowSize.h"
 #include "FolderChooser.h"
 #include "FormatOptionsSheet.h"
+#include "LoadedState.h"
 #include "ListPanel.h"
 #include "LyricsPage.h"
 #include "MpegInfoPanel.h"
@@ -79,24 +80,25 @@ constexpr int kMinHeight = 576;
 // The list area's width when the columns get their default widths: the
 // window's first width less its frame and margins.
 constexpr int kInitialListWidth = kMinWidth - 28;
-constexpr int kRightColumnWidth = 400;
 
 // The buttons along the bottom: the first four stay at the left, the last
-// four follow the lower-right corner.
+// four follow the lower-right corner. Those that work on files wait for
+// files.
 struct ButtonDef {
     const char* text;
     Cmd cmd;
     bool right;
+    bool needsFiles;
 };
 constexpr ButtonDef kButtons[] = {
-    { "Refresh List", Cmd::Refresh, false },
-    { "Directory", Cmd::OpenDirectory, false },
-    { "Write Tags", Cmd::WriteTags, false },
-    { "Rename Files", Cmd::RenameFiles, false },
-    { "Remove Tags", Cmd::RemoveTags, true },
-    { "Clean Filenames", Cmd::CleanFilenames, true },
-    { "Create Directory", Cmd::CreateDirectory, true },
-    { "Exit", Cmd::Exit, true },
+    { "Refresh List", Cmd::Refresh, false, false },
+    { "Directory", Cmd::OpenDirectory, false, false },
+    { "Write Tags", Cmd::WriteTags, false, true },
+    { "Rename Files", Cmd::RenameFiles, false, true },
+    { "Remove Tags", Cmd::RemoveTags, true, true },
+    { "Clean Filenames", Cmd::CleanFilenames, true, true },
+    { "Create Directory", Cmd::CreateDirectory, true, true },
+    { "Exit", Cmd::Exit, true, false },
 };
 
 // What the user hears when the desktop found no program for a file,
@@ -108,44 +110,31 @@ QString openFailedText(const QString& what, const QString& target)
 
 constexpr const char* kTabNames[] = { "ID3v1.1", "ID3v2.x", "Lyrics", "Picture" };
 
+// A replacement the caller gave (tests), else the real one, owned by `own`.
+template <class Real, class Interface>
+Interface* givenOrOwn(Interface* given, std::unique_ptr<Interface>& own)
+{
+    if (!given)
+        own = std::make_unique<Real>();
+    return given ? given : own.get();
+}
+
 } // namespace
 
 MainWindow::MainWindow(const StartOptions& options)
     : m_options(options)
 {
-    setWindowTitle(QStringLiteral("Orvane ZurErudiz"));
     setWindowIcon(applicationIcon());
-    setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth + 120, kMinHeight + 120);
     setAcceptDrops(true);
 
     m_opener = options.opener ? options.opener : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     m_starter = options.starter ? options.starter
                                 : [](const ProcessCall& call) { return QProcess::startDetached(call.program, call.arguments); };
-    if (options.prompter) {
-        m_prompter = options.prompter;
-    } else {
-        m_ownPrompter = std::make_unique<MessageBoxPrompter>();
-        m_prompter = m_ownPrompter.get();
-    }
-    if (options.folderChooser) {
-        m_chooser = options.folderChooser;
-    } else {
-        m_ownChooser = std::make_unique<Mp3FolderChooser>();
-        m_chooser = m_ownChooser.get();
-    }
-    if (options.renamePreviewer) {
-        m_previewer = options.renamePreviewer;
-    } else {
-        m_ownPreviewer = std::make_unique<DialogRenamePreviewer>();
-        m_previewer = m_ownPreviewer.get();
-    }
-    if (options.saveChooser) {
-        m_saveChooser = options.saveChooser;
-    } else {
-        m_ownSaveChooser = std::make_unique<DialogSaveFileChooser>();
-        m_saveChooser = m_ownSaveChooser.get();
-    }
+    m_prompter = givenOrOwn<MessageBoxPrompter>(options.prompter, m_ownPrompter);
+    m_chooser = givenOrOwn<Mp3FolderChooser>(options.folderChooser, m_ownChooser);
+    m_previewer = givenOrOwn<DialogRenamePreviewer>(options.renamePreviewer, m_ownPreviewer);
+    m_saveChooser = givenOrOwn<DialogSaveFileChooser>(options.saveChooser, m_ownSaveChooser);
 
     // Settings first: every part of the window is built from them.
     m_settingsPath = settings::resolveSettingsPath(options.settingsFile);
@@ -159,6 +148,13 @@ MainWindow::MainWindow(const StartOptions& options)
     buildMenus();
     applySettings();
     showLoadedState();
+    setMinimumSize(designMinimum());
+}
+
+QSize MainWindow::designMinimum() const
+{
+    // The design size, or more where the fonts make the texts wider.
+    return QSize(kMinWidth, kMinHeight).expandedTo(minimumSizeHint());
 }
 
 MainWindow::~MainWindow()
@@ -247,9 +243,7 @@ void MainWindow::buildWidgets()
     PicturePage::Services pictureServices;
     pictureServices.workspace = m_workspace.get();
     pictureServices.prompter = m_prompter;
-    if (!m_options.pictureChooser)
-        m_ownPictureChooser = std::make_unique<DialogPictureFileChooser>();
-    pictureServices.chooser = m_options.pictureChooser ? m_options.pictureChooser : m_ownPictureChooser.get();
+    pictureServices.chooser = givenOrOwn<DialogPictureFileChooser>(m_options.pictureChooser, m_ownPictureChooser);
     pictureServices.opener = [this](const QUrl& url) { return m_opener(url); };
     pictureServices.runBatch = batch;
     pictureServices.preserveTimes = [this] { return m_settings.prefs.preserveTime; };
@@ -285,19 +279,26 @@ void MainWindow::buildWidgets()
     auto* rightBox = new QWidget(central);
     rightBox->setLayout(right);
     right->setContentsMargins(0, 0, 0, 0);
-    rightBox->setFixedWidth(kRightColumnWidth);
+    // As wide as its texts need in the fonts of the desktop, no wider;
+    // the tabs beside it take what is left.
+    rightBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     auto* lower = new QHBoxLayout;
     lower->addWidget(m_tabs, 1);
     lower->addWidget(rightBox);
 
     auto* buttons = new QHBoxLayout;
-    buildButtons(central);
-    for (const auto& [cmd, b] : m_buttons) {
-        if (cmd == Cmd::RemoveTags)
+    QList<QPushButton*> fileButtons;
+    bool left = true;
+    for (const ButtonDef& def : kButtons) {
+        QPushButton* b = buildButton(def.text, def.cmd, central);
+        if (def.right && std::exchange(left, false))
             buttons->addStretch(1);
         buttons->addWidget(b);
+        if (def.needsFiles)
+            fileButtons << b;
     }
+    m_loadedState = std::make_unique<LoadedState>(LoadedState::Parts { this, m_panels, m_tabs, fileButtons });
 
     auto* main = new QVBoxLayout(central);
     main->setContentsMargins(6, 4, 6, 6);
@@ -307,16 +308,14 @@ void MainWindow::buildWidgets()
     main->addLayout(buttons);
 }
 
-void MainWindow::buildButtons(QWidget* parent)
+QPushButton* MainWindow::buildButton(const char* text, Cmd cmd, QWidget* parent)
 {
-    for (const ButtonDef& def : kButtons) {
-        auto* b = new QPushButton(QString::fromLatin1(def.text), parent);
-        b->setAutoDefault(false);
-        b->setMinimumWidth(b->sizeHint().width());
-        const Cmd cmd = def.cmd;
-        connect(b, &QPushButton::clicked, this, [this, cmd] { runCommand(cmd); });
-        m_buttons.append({ cmd, b });
-    }
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setAutoDefault(false);
+    b->setMinimumWidth(b->sizeHint().width());
+    connect(b, &QPushButton::clicked, this, [this, cmd] { runCommand(cmd); });
+    m_buttons.append({ cmd, b });
+    return b;
 }
 
 QPushButton* MainWindow::button(Cmd cmd) const
@@ -427,7 +426,7 @@ void MainWindow::restorePlacement()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     // Never larger than the screen, at any scale factor.
-    const StartSize start = startSize(available.size(), QSize(kMinWidth, kMinHeight));
+    const StartSize start = startSize(available.size(), designMinimum());
     setMinimumSize(start.minimum);
     const auto placement = settings::placementToApply(m_settings.placement, available.size(), QSize(32, 32));
     if (placement) {
@@ -616,23 +615,8 @@ void MainWindow::afterRowsChanged()
 
 void MainWindow::showLoadedState()
 {
-    const QString folder = m_loaded ? m_workspace->currentFolder() : QString();
-    const bool hasFiles = m_workspace->list(ListKind::V1).rowCount() > 0;
-    // The window's title names the folder shown.
-    const QString name = QDir(folder).dirName();
-    setWindowTitle(folder.isEmpty() || name.isEmpty() ? QStringLiteral("Orvane ZurErudiz")
-                                                      : name + QStringLiteral(" \u2014 Orvane ZurErudiz"));
-    // An empty list says how to start; the editors and the buttons that
-    // work on files wait for files.
-    const QString hint = folder.isEmpty() ? QStringLiteral("Open a folder with Ctrl+O or drop one here")
-                                          : QStringLiteral("No MP3 files in %1").arg(QDir::toNativeSeparators(folder));
-    for (ListPanel* panel : m_panels)
-        panel->view()->setEmptyHint(hint);
-    for (int i = 0; i < m_tabs->count(); ++i)
-        m_tabs->widget(i)->setEnabled(hasFiles);
-    for (const auto& [cmd, b] : m_buttons)
-        if (cmd != Cmd::Refresh && cmd != Cmd::OpenDirectory && cmd != Cmd::Exit)
-            b->setEnabled(hasFiles);
+    m_loadedState->show(m_loaded ? m_workspace->currentFolder() : QString(),
+        m_workspace->list(ListKind::V1).rowCount() > 0);
 }
 
 bool MainWindow::showPreferences(int startCode)
@@ -780,9 +764,12 @@ bool MainWindow::previewNames(const QList<PlannedMove>& plan)
 {
     if (!m_settings.prefs.previewRename || plan.isEmpty())
         return true;
-    bool keepShowing = true;
-    const bool go = m_previewer->confirm(this, plan, keepShowing);
-    m_settings.prefs.previewRename = keepShowing;
+    settings::DialogSize& left = m_settings.renamePreview;
+    PreviewState state { true, QSize(left.width, left.height) };
+    const bool go = m_previewer->confirm(this, plan, state);
+    m_settings.prefs.previewRename = state.keepShowing;
+    if (state.size.isValid())
+        left = { state.size.width(), state.size.height() };
     return go;
 }
 

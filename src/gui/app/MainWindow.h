@@ -36,6 +36,7 @@ class CustomFormatGroup;
 class EditorWrites;
 class FocusSwitch;
 class FolderChooser;
+class LoadedState;
 class ListPanel;
 class LyricsPage;
 class MpegInfoPanel;
@@ -140,10 +141,13 @@ protected:
 private:
     void buildWidgets();
     void buildMenus();
-    void buildButtons(QWidget* parent);
+    QPushButton* buildButton(const char* text, Cmd cmd, QWidget* parent);
     void applySettings();
     void collectSettings();
     void restorePlacement();
+    // The smallest size that shows every text whole (where the screen
+    // holds it).
+    QSize designMinimum() const;
     void runCommand(Cmd cmd);
     void runLoad(const std::function<LoadResult()>& load);
     // Runs a file-changing command of the core with the wait cursor, then
@@ -151,7 +155,7 @@ private:
     void runBatch(const std::function<void()>& command);
     void afterRowsChanged();
     // The title names the folder; with no files the list says how to
-    // start and the editors and file buttons are disabled.
+    // start and the editors and file buttons are disabled (LoadedState).
     void showLoadedState();
     // The rename request of the format boxes (false: a format did not
     // parse; its messages were shown).
@@ -219,6 +223,7 @@ private:
     CustomFormatGroup* m_formats = nullptr;
     std::array<QAction*, std::size_t(Cmd::Count)> m_actions {};
     QList<QPair<Cmd, QPushButton*>> m_buttons;
+    std::unique_ptr<LoadedState> m_loadedState;
 
     int m_currentTab = 0;
     bool m_closeAfterLoad = false;

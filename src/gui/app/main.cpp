@@ -1,14 +1,12 @@
 #include "MainWindow.h"
 
+#include "FramedPicture.h"
 #include "ListPanel.h"
 #include "PicturePage.h"
 #include "tags/Pictures.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -31,37 +29,6 @@ void answerHelpAndVersion(int argc, char** argv, QCommandLineParser& parser)
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
     parser.showVersion();
-}
-
-} // namespace
-
-namespace {
-
-// Saves a picture of the window as `file` and quits: the screen where the
-// frame is, with the window manager's title bar, once the manager has
-// framed and painted it (tried every half second, `triesLeft` more times);
-// where that does not come (no manager, or the screen stays of one colour)
-// the window draws itself.
-void shootWhenFramed(QWidget* window, const QString& file, int triesLeft)
-{
-    const QRect frame = window->frameGeometry();
-    QPixmap picture;
-    if (frame != window->geometry())
-        picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    const QImage image = picture.toImage();
-    bool blank = true;
-    for (int y = 0; blank && y < image.height(); y += 4)
-        for (int x = 0; blank && x < image.width(); x += 4)
-            blank = image.pixel(x, y) == image.pixel(0, 0);
-    if (blank && triesLeft > 0) {
-        QTimer::singleShot(500, window, [window, file, triesLeft] { shootWhenFramed(window, file, triesLeft - 1); });
-        return;
-    }
-    if (blank)
-        picture = window->grab();
-    const bool saved = picture.save(file, "PNG");
-    window->close();
-    QCoreApplication::exit(saved ? 0 : 1);
 }
 
 } // namespace
@@ -118,7 +85,11 @@ int main(int argc, char** argv)
         window.picturePage()->setPictureType(zr::kPictureTypeFrontCover);
         if (parser.isSet(tabOption))
             window.selectTab(parser.value(tabOption).toInt());
-        QTimer::singleShot(500, &window, [&window, screenshot] { shootWhenFramed(&window, screenshot, 8); });
+        QTimer::singleShot(500, &window, [&window, screenshot] {
+            const bool saved = zr::gui::framedPicture(&window).save(screenshot, "PNG");
+            window.close();
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
     }
     return app.exec();
 }

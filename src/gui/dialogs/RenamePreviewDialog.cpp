@@ -7,8 +7,10 @@
 #include <QColor>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cerrno>
@@ -17,14 +19,20 @@ namespace zr::gui {
 
 namespace {
 
-// The dialog's size as the user left it, for the next preview.
-QSize& rememberedSize()
-{
-    static QSize size(900, 480);
-    return size;
-}
+// The preview's own size, and the smallest it keeps from a stored size
+// (below it the list and the buttons would not fit).
+constexpr QSize kOwnSize(900, 480);
+constexpr QSize kSmallestSize(360, 240);
+// The window frame around the dialog.
+constexpr QSize kFrame(16, 48);
 
 } // namespace
+
+QSize previewOpenSize(const QSize& stored, const QSize& room)
+{
+    const bool usable = stored.width() >= kSmallestSize.width() && stored.height() >= kSmallestSize.height();
+    return (usable ? stored : kOwnSize).boundedTo(room.expandedTo(kSmallestSize));
+}
 
 PreviewMark previewMark(const PlannedMove& move)
 {
@@ -111,12 +119,14 @@ QVariant RenamePreviewModel::headerData(int section, Qt::Orientation orientation
     return {};
 }
 
-RenamePreviewDialog::RenamePreviewDialog(QList<PlannedMove> plan, QWidget* parent)
+RenamePreviewDialog::RenamePreviewDialog(QList<PlannedMove> plan, QWidget* parent, const QSize& size)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Rename Preview"));
     setObjectName(QStringLiteral("renamePreview"));
-    resize(rememberedSize());
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() - kFrame : kOwnSize;
+    resize(previewOpenSize(size, room));
     int renamed = 0, unchanged = 0, problems = 0;
     for (const PlannedMove& m : plan) {
         switch (previewMark(m)) {
@@ -205,22 +215,17 @@ void RenamePreviewDialog::showDetails(const QModelIndex& current)
     m_details->setText(text);
 }
 
-void RenamePreviewDialog::done(int result)
-{
-    rememberedSize() = size();
-    QDialog::done(result);
-}
-
 bool RenamePreviewDialog::keepShowing() const
 {
     return m_show->isChecked();
 }
 
-bool DialogRenamePreviewer::confirm(QWidget* parent, const QList<PlannedMove>& plan, bool& keepShowing)
+bool DialogRenamePreviewer::confirm(QWidget* parent, const QList<PlannedMove>& plan, PreviewState& state)
 {
-    RenamePreviewDialog dialog(plan, parent);
+    RenamePreviewDialog dialog(plan, parent, state.size);
     const bool go = dialog.exec() == QDialog::Accepted;
-    keepShowing = dialog.keepShowing();
+    state.keepShowing = dialog.keepShowing();
+    state.size = dialog.size();
     return go;
 }
 

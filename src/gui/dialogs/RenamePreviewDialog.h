@@ -21,6 +21,11 @@ enum class PreviewMark {
     Fails,     // the name cannot be built or the file cannot be moved
 };
 
+// The size the preview opens at: the size it was left at when that is a
+// size the dialog can have (at least its smallest), else its own size;
+// either made to fit `room` (the screen less the window frame).
+QSize previewOpenSize(const QSize& stored, const QSize& room);
+
 // The mark of a row: no window needed.
 PreviewMark previewMark(const PlannedMove& move);
 QString previewMarkText(const PlannedMove& move);
@@ -52,7 +57,8 @@ private:
 class RenamePreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    RenamePreviewDialog(QList<PlannedMove> plan, QWidget* parent = nullptr);
+    // `size`: the size it was left at last time (invalid: its own size).
+    RenamePreviewDialog(QList<PlannedMove> plan, QWidget* parent = nullptr, const QSize& size = {});
 
     // "Show this preview before names change".
     bool keepShowing() const;
@@ -67,9 +73,6 @@ public:
     // list.
     QLabel* details() const { return m_details; }
 
-protected:
-    void done(int result) override;
-
 private:
     void showDetails(const QModelIndex& current);
 
@@ -82,19 +85,24 @@ private:
     QPushButton* m_cancel = nullptr;
 };
 
+// What the preview hands back besides go or stop.
+struct PreviewState {
+    bool keepShowing = true; // false when the user turned the preview off
+    QSize size;              // in: the size it was left at (invalid: its own); out: the size it is left at now
+};
+
 // The preview as the main window asks for it; tests answer it without a
 // modal loop.
 class RenamePreviewer {
 public:
     virtual ~RenamePreviewer() = default;
-    // True to go on. `keepShowing` comes back false when the user turned
-    // the preview off.
-    virtual bool confirm(QWidget* parent, const QList<PlannedMove>& plan, bool& keepShowing) = 0;
+    // True to go on.
+    virtual bool confirm(QWidget* parent, const QList<PlannedMove>& plan, PreviewState& state) = 0;
 };
 
 class DialogRenamePreviewer : public RenamePreviewer {
 public:
-    bool confirm(QWidget* parent, const QList<PlannedMove>& plan, bool& keepShowing) override;
+    bool confirm(QWidget* parent, const QList<PlannedMove>& plan, PreviewState& state) override;
 };
 
 } // namespace zr::gui

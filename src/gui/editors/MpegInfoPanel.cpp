@@ -2,9 +2,12 @@
 
 #include "tags/Records.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace zr::gui {
 
@@ -32,6 +35,31 @@ constexpr PanelEntry kEntries[] = {
     { MpegInfoPanel::Emphasis, "Emphasis:", structszMpgHeader::Emphasis, 2, 1 },
     { MpegInfoPanel::Copyright, "Copyrighted:", structszMpgHeader::Copyright, 2, 2 },
 };
+
+// Records that between them show every text a value takes on common files
+// (all modes, versions, layers and emphases, both answers of the flags,
+// no audio at all), with sizes, lengths and rates at their widest for a
+// song; a file of 100 MB or more widens its value when it is shown.
+QList<structszMpgHeader> widestRecords()
+{
+    QList<structszMpgHeader> records(1); // no audio found
+    for (std::uint8_t i = 0; i < 4; ++i) {
+        structszMpgHeader r;
+        r.fileSize = 99'999'999;
+        r.headerPosition = 0;
+        r.lengthSeconds = 99 * 3600 + 59 * 60 + 59;
+        r.bitrate = 320;
+        r.vbr = true;
+        r.sampleRate = 48000;
+        r.versionBits = i;
+        r.layerBits = i;
+        r.channelMode = i;
+        r.emphasis = i;
+        r.crc = r.copyright = r.original = (i & 1) != 0;
+        records << r;
+    }
+    return records;
+}
 
 } // namespace
 
@@ -67,7 +95,31 @@ MpegInfoPanel::MpegInfoPanel(QWidget* parent)
     grid->setColumnStretch(0, 5);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(2, 3);
+    reserveRoom();
     showMpeg(nullptr);
+}
+
+void MpegInfoPanel::reserveRoom()
+{
+    // Each value keeps the room of its widest common text in the font of
+    // the moment, so the panel (and the column it sits in) is as wide as
+    // its texts need and does not change width from file to file.
+    static const QList<structszMpgHeader> records = widestRecords();
+    const QFontMetrics metrics = fontMetrics(); // the values' font
+    for (const PanelEntry& e : kEntries) {
+        QLabel* value = m_values[std::size_t(e.value)];
+        int widest = e.value == Version ? metrics.horizontalAdvance(emptyVersionText()) : 0;
+        for (const structszMpgHeader& r : records)
+            widest = std::max(widest, metrics.horizontalAdvance(r.text(e.mpegText)));
+        value->setMinimumWidth(widest + 2 * value->margin());
+    }
+}
+
+void MpegInfoPanel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        reserveRoom();
+    QWidget::changeEvent(event);
 }
 
 void MpegInfoPanel::showMpeg(const structszMpgHeader* mpeg)

@@ -29,7 +29,12 @@ public:
     // What the version label shows before any row.
     static QString emptyVersionText() { return QStringLiteral("MPEG     Layer  "); }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void reserveRoom();
+
     std::array<QLabel*, ValueCount> m_values {};
 };
 

@@ -34,6 +34,10 @@ void ColorSwatch::paintEvent(QPaintEvent*)
     using namespace settings;
     QPainter p(this);
     p.fillRect(rect(), QColor(colourRed(m_colour), colourGreen(m_colour), colourBlue(m_colour)));
+    // A thin edge, so that a colour close to the dialog's own (the light
+    // grey of untagged rows) still shows as a swatch.
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 namespace {
