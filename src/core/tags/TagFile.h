@@ -5,6 +5,7 @@
 #include "tags/Id3v1.h"
 #include "tags/Id3v2Tag.h"
 #include "tags/SessionHandoff.h"
+#include "tags/ShownFrames.h"
 #include "tags/TailTags.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ public:
     TagFile(const QString& path, Access access);
     // Reads the tags of a file the caller opened (for reading, or for
     // reading and writing to keep it for a change that follows: see
-    // handOver()).
+    // handOver()); its leading tag is read whole.
     explicit TagFile(File opened);
     ~TagFile();
     TagFile(TagFile&&) = default;
@@ -72,7 +73,9 @@ public:
     // The ID3v2.x row (Id3v2Tag::readRow, with the Lyrics3 lyrics of the
     // tail); returns whether the tag has problems (a damaged tag). A plain
     // ID3v2.3 tag opened to read is read straight from its bytes, without
-    // building its frame list (Id3v2Tag::readPlainRow).
+    // building its frame list (Id3v2Tag::readPlainRow). A tag opened to read
+    // that is larger than the first read is read only as far as the row
+    // needs (ShownFrames); v2() then reads it whole.
     bool readV2Row(structID3v2x& out) const;
     // Bytes of the leading tag in the file (0 without one).
     std::int64_t leadingTagSize() const { return m_leadingSize; }
@@ -130,10 +133,12 @@ private:
     void parseV2() const
     {
         if (m_v2Deferred) {
-            m_v2 = Id3v2Tag::fromRegion(m_leadingBytes);
+            m_v2 = Id3v2Tag::fromRegion(m_shown ? wholeLeadingTag() : m_leadingBytes);
             m_v2Deferred = false;
         }
     }
+    // The whole leading tag, read now (only its first bytes were read).
+    QByteArray wholeLeadingTag() const;
     // Tells the batch step what the file holds after a commit in place.
     void reportInPlace(const QList<Patch>& patches, std::int64_t newLength);
     QByteArray leadingRegion() const;
@@ -157,6 +162,12 @@ private:
     // asked for (the row alone does not need them).
     mutable Id3v2Tag m_v2;
     mutable bool m_v2Deferred = false;
+    // A tag opened to read that the first read did not hold: the frames
+    // the row shows (m_leadingBytes holds only the first bytes then). Only
+    // for a file opened by its path to read: a file the caller opened may
+    // be handed over for a change, with the whole tag read.
+    std::optional<ShownFrames> m_shown;
+    bool m_readsShownFrames = false;
     TailTags m_tail;
     std::optional<Id3v1Block> m_v1;
     Id3v1Block m_v1Original;
