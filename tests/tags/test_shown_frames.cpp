@@ -177,7 +177,31 @@ QList<Case> cases(qsizetype big)
         out << Case { "2.4 with a footer", id3v2Tag(spec), true };
     }
     // Read whole.
-    out << Case { "2.2 with a picture", tag(2, { { "PIC", QByteArray("\0JPG\x03\0", 6) + imageBytes(big) }, { "TT2", textBody(QStringLiteral("t")) } }), false };
+    // 2.2: frames that 2.3 renames are passed over, others are read (id3lib
+    // converts or reports them).
+    {
+        const FrameSpec pic { "PIC", QByteArray("\0JPG\x03\0", 6) + imageBytes(big) };
+        const FrameSpec png { "PIC", QByteArray("\0PNG\x04" "back\0", 10) + imageBytes(big / 3) };
+        const QList<FrameSpec> texts22 { { "TT2", textBody(QStringLiteral("Title"), Utf16) }, { "TP1", textBody(QStringLiteral("Artist")) },
+            { "TAL", textBody(QStringLiteral("Album")) }, { "TYE", textBody(QStringLiteral("2004")) }, { "TRK", textBody(QStringLiteral("3")) },
+            { "TCO", textBody(QStringLiteral("(17)")) }, { "COM", commentBody(QStringLiteral("c")) }, { "ULT", lyricsBody(QStringLiteral("la")) } };
+        out << Case { "2.2, picture before the texts", tag(2, QList<FrameSpec> { pic } + texts22), true };
+        out << Case { "2.2, pictures and GEO around the texts",
+            tag(2, QList<FrameSpec> { png, { "GEO", QByteArray("\0x/y\0f\0d\0", 10) + imageBytes(big / 2) } } + texts22 + QList<FrameSpec> { pic }), true };
+        out << Case { "2.2, a picture of no known format", tag(2, QList<FrameSpec> { { "PIC", QByteArray("\0J?G\x03\0", 6) + imageBytes(big) } } + texts22), true };
+        out << Case { "2.2, a cover, then a picture of no known format",
+            tag(2, QList<FrameSpec> { pic, { "PIC", QByteArray("\0J?G\x03\0", 6) + imageBytes(big) } } + texts22), true };
+        out << Case { "2.2, a frame id3lib does not know", tag(2, QList<FrameSpec> { pic, { "XYZ", QByteArray("abcdef") } } + texts22), true };
+        out << Case { "2.2, a picture with a long description",
+            tag(2, QList<FrameSpec> { { "PIC", QByteArray("\0JPG\x03", 5) + QByteArray(3000, 'd') + QByteArray(1, '\0') + imageBytes(big) } } + texts22), true };
+    }
+    {
+        Id3v2Spec spec;
+        spec.version = 2;
+        spec.frames = { { "PIC", QByteArray("\0JPG\x03\0", 6) + imageBytes(big) }, { "TT2", textBody(QStringLiteral("t")) } };
+        spec.unsynchronise = true;
+        out << Case { "2.2 unsynchronised", id3v2Tag(spec), false };
+    }
     for (int version : { 3, 4 }) {
         Id3v2Spec spec;
         spec.version = version;
@@ -262,8 +286,10 @@ TEST(ShownFrames, ReadLittleMoreThanTheFirstBytesPastLargeFrames)
     constexpr qsizetype kHead = 8192;
     const QList<Case> all = cases(2 * 1024 * 1024);
     for (const Case& c : all) {
-        if (!c.skips || QByteArray(c.name).contains("long description") || QByteArray(c.name).contains("compressed")
-            || QByteArray(c.name).contains("length indicator"))
+        // (Frames whose decoding can report damage are read whole.)
+        const QByteArray name(c.name);
+        if (!c.skips || name.contains("long description") || name.contains("compressed") || name.contains("length indicator")
+            || name.contains("no known format"))
             continue;
         const QByteArray file = fileOf(c);
         CountingBytes counter(file);

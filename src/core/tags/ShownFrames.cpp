@@ -1,5 +1,6 @@
 #include "tags/ShownFrames.h"
 
+#include "tags/Id3lib.h"
 #include "tags/Id3v2Tag.h"
 
 #include <QList>
@@ -82,14 +83,28 @@ std::uint32_t be32(const unsigned char* p)
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-std::uint32_t frameSize(const unsigned char* header, bool syncsafe)
+// How the frame headers of a version are laid out.
+struct Layout {
+    int header = 10;   // bytes of a frame header
+    int idLength = 4;
+    bool v22 = false;  // 24-bit sizes, no flags
+    bool syncsafe = false;
+};
+
+std::uint32_t frameSize(const unsigned char* header, const Layout& layout)
 {
-    return syncsafe ? id3v2::syncsafe(header + 4) : be32(header + 4);
+    if (layout.v22)
+        return (std::uint32_t(header[3]) << 16) | (std::uint32_t(header[4]) << 8) | header[5];
+    return layout.syncsafe ? id3v2::syncsafe(header + 4) : be32(header + 4);
 }
 
-void putSize(unsigned char* header, std::uint32_t size, bool syncsafe)
+void putSize(unsigned char* header, std::uint32_t size, const Layout& layout)
 {
-    if (syncsafe) {
+    if (layout.v22) {
+        header[3] = (unsigned char)(size >> 16);
+        header[4] = (unsigned char)(size >> 8);
+        header[5] = (unsigned char)size;
+    } else if (layout.syncsafe) {
         id3v2::putSyncsafe(header + 4, size);
     } else {
         header[4] = (unsigned char)(size >> 24);
@@ -109,6 +124,8 @@ struct Scan {
 
 std::optional<Scan> scanHeaders(Blocks& blocks, std::int64_t pos, std::int64_t end, bool syncsafe)
 {
+    Layout layout;
+    layout.syncsafe = syncsafe;
     Scan r;
     while (pos + 10 <= end) {
         const unsigned char* h = blocks.at(pos, 10);
@@ -118,7 +135,7 @@ std::optional<Scan> scanHeaders(Blocks& blocks, std::int64_t pos, std::int64_t e
             break;
         if (!id3v2::isFrameId(reinterpret_cast<const char*>(h), 4))
             return r;
-        const std::uint32_t size = frameSize(h, syncsafe);
+        const std::uint32_t size = frameSize(h, layout);
         if (std::int64_t(size) > end - pos - 10)
             return r;
         ++r.frames;
@@ -138,24 +155,36 @@ struct FrameHeader {
 
 // The frames as the whole reading walks them; nothing when it would report
 // a problem on the way (bytes that are not a frame, a frame past the end).
-std::optional<QList<FrameHeader>> walk(Blocks& blocks, std::int64_t pos, std::int64_t end, bool syncsafe)
+std::optional<QList<FrameHeader>> walk(Blocks& blocks, std::int64_t pos, std::int64_t end, const Layout& layout)
 {
     QList<FrameHeader> out;
-    while (pos + 10 <= end) {
-        const unsigned char* h = blocks.at(pos, 10);
+    while (pos + layout.header <= end) {
+        const unsigned char* h = blocks.at(pos, layout.header);
         if (!h)
             return std::nullopt;
         if (h[0] == 0)
             break; // padding
-        if (!id3v2::isFrameId(reinterpret_cast<const char*>(h), 4))
+        if (!id3v2::isFrameId(reinterpret_cast<const char*>(h), layout.idLength))
             return std::nullopt;
-        const std::uint32_t size = frameSize(h, syncsafe);
-        if (std::int64_t(size) > end - pos - 10)
+        const std::uint32_t size = frameSize(h, layout);
+        if (std::int64_t(size) > end - pos - layout.header)
             return std::nullopt;
         out.append({ pos, size });
-        pos += 10 + std::int64_t(size);
+        pos += layout.header + std::int64_t(size);
     }
     return out;
+}
+
+// The picture of a picture frame's first bytes as readRow sees it (a 2.2
+// PIC as the APIC it becomes); nothing when it is no picture.
+std::optional<QByteArray> pictureBody(const QByteArray& first, bool v22)
+{
+    if (!v22)
+        return first;
+    const auto converted = id3lib::pictureOfV22(first);
+    if (!converted)
+        return std::nullopt;
+    return converted->data;
 }
 
 } // namespace
@@ -176,13 +205,19 @@ std::optional<ShownFrames> readShownFrames(const ByteSource& source, const QByte
     if (declared == 0 || declared > fileSize)
         return std::nullopt;
     const int major = h[3];
-    // Unsynchronisation of the whole tag and extended headers: read whole.
-    if ((major != 3 && major != 4) || (h[5] & 0xC0) != 0)
+    // Unsynchronisation of the whole tag, extended headers (a compressed
+    // 2.2 tag): read whole.
+    if (major < 2 || major > 4 || (h[5] & 0xC0) != 0)
         return std::nullopt;
     const std::int64_t end = id3v2::kHeaderSize + id3v2::syncsafe(h + 6);
     Blocks blocks(source, head, end);
 
-    bool syncsafe = false;
+    Layout layout;
+    if (major == 2) {
+        layout.header = 6;
+        layout.idLength = 3;
+        layout.v22 = true;
+    }
     ShownFrames shown;
     if (major == 4) {
         // The sizes as the whole reading tells them apart.
@@ -190,53 +225,63 @@ std::optional<ShownFrames> readShownFrames(const ByteSource& source, const QByte
         const auto byPlain = scanHeaders(blocks, id3v2::kHeaderSize, end, false);
         if (!bySyncsafe || !byPlain)
             return std::nullopt;
-        syncsafe = !(byPlain->whole && (!bySyncsafe->whole || byPlain->frames > bySyncsafe->frames));
-        shown.sizes = syncsafe ? id3v2::FrameSizes::Syncsafe : id3v2::FrameSizes::Plain;
+        layout.syncsafe = !(byPlain->whole && (!bySyncsafe->whole || byPlain->frames > bySyncsafe->frames));
+        shown.sizes = layout.syncsafe ? id3v2::FrameSizes::Syncsafe : id3v2::FrameSizes::Plain;
     }
-    const auto frames = walk(blocks, id3v2::kHeaderSize, end, syncsafe);
+    const auto frames = walk(blocks, id3v2::kHeaderSize, end, layout);
     if (!frames)
         return std::nullopt;
 
     QByteArray& region = shown.region;
     region = head.left(id3v2::kHeaderSize);
     bool pictureShown = false;
-    auto append = [&region, syncsafe](const unsigned char* header, const unsigned char* body, std::int64_t n) {
+    const int hs = layout.header;
+    auto append = [&region, &layout, hs](const unsigned char* header, const unsigned char* body, std::int64_t n) {
         const qsizetype at = region.size();
-        region.append(reinterpret_cast<const char*>(header), 10);
-        putSize(reinterpret_cast<unsigned char*>(region.data()) + at, std::uint32_t(n), syncsafe);
+        region.append(reinterpret_cast<const char*>(header), hs);
+        putSize(reinterpret_cast<unsigned char*>(region.data()) + at, std::uint32_t(n), layout);
         region.append(reinterpret_cast<const char*>(body), qsizetype(n));
     };
     for (const FrameHeader& f : *frames) {
         // Every reading passes over a frame of 0 or 1 bytes without a word.
         if (f.size <= 1)
             continue;
-        const unsigned char* fh = blocks.at(f.at, 10);
+        const unsigned char* fh = blocks.at(f.at, hs);
         const char* id = reinterpret_cast<const char*>(fh);
-        const bool formatted = fh[9] != 0; // compressed, encrypted, grouped, ...
-        const bool picture = memcmp(id, "APIC", 4) == 0;
+        // 2.3 and 2.4: compressed, encrypted, grouped, ...
+        const bool formatted = !layout.v22 && fh[9] != 0;
+        // 2.2: the frames whose bodies 2.3 keeps are renamed; others go
+        // through id3lib, which may report them.
+        const char* renamed = layout.v22 ? id3lib::v23NameOfV22(QByteArray(id, 3)) : id;
+        const bool picture = layout.v22 ? memcmp(id, "PIC", 3) == 0 : memcmp(id, "APIC", 4) == 0;
         if (picture && !formatted) {
-            if (pictureShown)
+            // (A 2.2 picture of an image format that cannot be named is
+            // reported: it is read.)
+            if (pictureShown && !layout.v22)
                 continue; // the row only asks whether there is one
             const std::int64_t n = std::min<std::int64_t>(f.size, kPicturePrefix);
-            const unsigned char* body = blocks.at(f.at + 10, n);
+            const unsigned char* body = blocks.at(f.at + hs, n);
             if (!body)
                 return std::nullopt;
-            const QByteArray first = QByteArray::fromRawData(reinterpret_cast<const char*>(body), qsizetype(n));
-            if (Id3v2Tag::pictureHasData(first) || n == f.size) {
-                pictureShown = pictureShown || Id3v2Tag::pictureHasData(first);
+            const auto seen = pictureBody(QByteArray::fromRawData(reinterpret_cast<const char*>(body), qsizetype(n)), layout.v22);
+            if (pictureShown && seen)
+                continue;
+            const bool hasData = seen && Id3v2Tag::pictureHasData(*seen);
+            if (hasData || n == f.size) {
+                pictureShown = pictureShown || hasData;
                 append(fh, body, n);
                 continue;
             }
             // A description longer than the first bytes: the frame whole.
-        } else if (!formatted && !Id3v2Tag::isRowFrame(id)) {
+        } else if (!formatted && renamed && !Id3v2Tag::isRowFrame(renamed)) {
             // Nothing in the row comes from it, and its body needs no
             // decoding that could find damage.
             continue;
         }
-        const unsigned char* whole = blocks.at(f.at, 10 + std::int64_t(f.size));
+        const unsigned char* whole = blocks.at(f.at, hs + std::int64_t(f.size));
         if (!whole)
             return std::nullopt;
-        append(whole, whole + 10, f.size);
+        append(whole, whole + hs, f.size);
     }
     id3v2::putSyncsafe(reinterpret_cast<unsigned char*>(region.data()) + 6, std::uint32_t(region.size() - id3v2::kHeaderSize));
     return shown;

@@ -19,7 +19,7 @@ public:
     virtual std::int64_t readAt(std::int64_t offset, char* to, std::int64_t n) const = 0;
 };
 
-// The frames of a leading ID3v2.3 or 2.4 tag that the row of a file shows,
+// The frames of a leading ID3v2 tag that the row of a file shows,
 // read without the bodies of the others (pictures, GEOB, PRIV, SYLT, ...):
 // this unit owns the walk from frame header to frame header over a file and
 // the small tag it keeps of what it read. The row it gives is, field for
@@ -27,16 +27,18 @@ public:
 // and it tells a damaged tag as the whole reading would.
 //
 // Only a tag that can be walked by its frame headers is read this way; for
-// anything else (unsynchronisation of the whole tag, an extended header,
-// version 2.2, a frame or bytes the whole reading would report, a tag past
-// the end of the file) readShownFrames gives nothing and the whole tag is
-// read as before.
+// anything else (unsynchronisation of the whole tag, an extended header, a
+// compressed 2.2 tag, a frame or bytes the whole reading would report, a tag
+// past the end of the file) readShownFrames gives nothing and the whole tag
+// is read as before.
 struct ShownFrames {
     // A tag of the header as read and the frames the row needs, in tag
     // order: the frames as read, a picture as its first bytes (enough to
     // show that it holds data) or left out once one showed data; other
     // frames are left out when their bodies need no decoding (frames with
-    // format flags are kept: their decoding can tell of damage).
+    // format flags are kept: their decoding can tell of damage; so are 2.2
+    // frames that 2.3 does not simply rename: id3lib converts or reports
+    // them).
     QByteArray region;
     // The reading of the frame sizes the whole tag gets (2.4).
     id3v2::FrameSizes sizes = id3v2::FrameSizes::Detect;
