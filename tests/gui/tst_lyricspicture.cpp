@@ -210,6 +210,7 @@ private slots:
     void badPicturesAreRefused();
     void droppedPastedOpenedAndSavedPictures();
     void damagedPictureFrameShowsThePlaceholder();
+    void largeCoversPassedOverByTheLoadAreShown();
     void pictureViewKeepsProportions();
 };
 
@@ -649,6 +650,30 @@ void LyricsPictureTest::damagedPictureFrameShowsThePlaceholder()
     h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
     QVERIFY(page->infoLabel()->text().startsWith(QStringLiteral("ERROR: ")));
     QVERIFY(!page->view()->hasPicture());
+}
+
+void LyricsPictureTest::largeCoversPassedOverByTheLoadAreShown()
+{
+    // Covers of about 2 MB, before and after the texts: the load reads only
+    // the texts and whether there is a picture; the tab reads the picture.
+    const QByteArray cover = encodedImage("BMP", QSize(800, 800));
+    QVERIFY(cover.size() > 1024 * 1024);
+    const QList<FrameSpec> texts { { "TIT2", textBody(QStringLiteral("Title")) }, { "TPE1", textBody(QStringLiteral("Artist")) } };
+    const FrameSpec front { "APIC", pictureBody(cover, "image/bmp", 3, QStringLiteral("front")) };
+    const FrameSpec data { "GEOB", QByteArray("\0application/octet-stream\0f.bin\0d\0", 34) + QByteArray(512 * 1024, 'x') };
+    Harness h({ { QStringLiteral("a.mp3"), tagOf(QList<FrameSpec> { front } + texts) + audio() },
+        { QStringLiteral("b.mp3"), tagOf(QList<FrameSpec> { data } + texts + QList<FrameSpec> { front }) + audio() } });
+    h.w().selectTab(3);
+    PicturePage* page = h.w().picturePage();
+    for (const char* name : { "a.mp3", "b.mp3" }) {
+        const QString file = QString::fromLatin1(name);
+        QCOMPARE(h.cell(ListKind::V2, file, 1), QStringLiteral("Title"));
+        QCOMPARE(h.cell(ListKind::V2, file, kPictureColumn), QStringLiteral("Yes"));
+        h.clickRow(ListKind::V2, file);
+        QCOMPARE(page->shownFile(), h.path(file));
+        QVERIFY(page->view()->hasPicture());
+        QCOMPARE(page->description()->text(), QStringLiteral("front"));
+    }
 }
 
 void LyricsPictureTest::pictureViewKeepsProportions()

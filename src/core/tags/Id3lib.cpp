@@ -323,6 +323,16 @@ QList<Id3v2Frame> convertByIdlib(const QList<Id3v2Frame>& frames)
 
 } // namespace
 
+const char* v23NameOfV22(const QByteArray& id)
+{
+    return v23Name(id);
+}
+
+std::optional<Id3v2Frame> pictureOfV22(const QByteArray& body)
+{
+    return pictureFromV22(body);
+}
+
 QList<Id3v2Frame> convertV22(const QList<Id3v2Frame>& frames, QStringList& problems)
 {
     // Frames keep their order and their bodies; only a picture changes its

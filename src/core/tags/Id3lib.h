@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <id3/tag.h>
 
@@ -37,5 +38,11 @@ Id3v2Frame render(const ID3_Frame& frame, std::size_t estimate = 0);
 // Converts the frames of an ID3v2.2 tag (three-character ids) to 2.3 frames.
 // Frames id3lib does not know are reported in `problems`.
 QList<Id3v2Frame> convertV22(const QList<Id3v2Frame>& frames, QStringList& problems);
+// What convertV22 makes of one 2.2 frame without id3lib: the 2.3 name of a
+// frame whose body 2.3 keeps as it is (nullptr for any other), and a
+// picture (PIC) as an APIC frame (nothing when its image format cannot be
+// named).
+const char* v23NameOfV22(const QByteArray& id);
+std::optional<Id3v2Frame> pictureOfV22(const QByteArray& body);
 
 } // namespace zr::id3lib

@@ -805,7 +805,7 @@ qsizetype framesStart(const QByteArray& body, int major)
 
 } // namespace
 
-Id3v2TagImage parse(const QByteArray& region)
+Id3v2TagImage parse(const QByteArray& region, FrameSizes sizes)
 {
     Id3v2TagImage image;
     const std::int64_t total = tagSizeFromHeader(bytes(region), region.size());
@@ -869,9 +869,12 @@ Id3v2TagImage parse(const QByteArray& region)
     // frame header wins: syncsafe unless only the plain reading ends cleanly
     // (at the end, or at padding of zero bytes), or both do and the plain one
     // passes more frames.
-    const HeaderScan bySyncsafe = scanHeaders(body, start, true);
-    const HeaderScan byPlain = scanHeaders(body, start, false);
-    const bool plainSizes = byPlain.whole && (!bySyncsafe.whole || byPlain.frames > bySyncsafe.frames);
+    bool plainSizes = sizes == FrameSizes::Plain;
+    if (sizes == FrameSizes::Detect) {
+        const HeaderScan bySyncsafe = scanHeaders(body, start, true);
+        const HeaderScan byPlain = scanHeaders(body, start, false);
+        plainSizes = byPlain.whole && (!bySyncsafe.whole || byPlain.frames > bySyncsafe.frames);
+    }
     WalkResult r = walkFrames(body, start, 4, !plainSizes, tagUnsync);
     image.originals = r.originals;
     image.originParts = r.originParts;

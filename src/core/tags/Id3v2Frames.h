@@ -64,9 +64,14 @@ inline constexpr int kHeaderSize = 10;
 // 0 when the bytes are not an ID3v2 header.
 std::int64_t tagSizeFromHeader(const unsigned char* header, std::int64_t available);
 
+// How the frame sizes of a 2.4 tag are read: told apart from the frame
+// headers (Detect: old iTunes versions wrote plain 32-bit sizes), or as
+// given, for a tag whose sizes were already told apart.
+enum class FrameSizes { Detect, Syncsafe, Plain };
+
 // Parses a whole tag region (header included). Never throws: malformed parts
 // are left out and reported in `problems`.
-Id3v2TagImage parse(const QByteArray& region);
+Id3v2TagImage parse(const QByteArray& region, FrameSizes sizes = FrameSizes::Detect);
 
 // The 2.3 bytes of the frames (no header, no padding).
 QByteArray serializeFrames(const QList<Id3v2Frame>& frames);

@@ -77,30 +77,6 @@ std::optional<int> pictureType(const Id3v2Frame& f)
     return int(frame->GetField(ID3FN_PICTURETYPE)->Get());
 }
 
-// Whether an APIC body carries picture data (after encoding, MIME type,
-// picture type and description).
-bool pictureHasData(const QByteArray& d)
-{
-    if (d.size() < 2)
-        return false;
-    const int enc = uchar(d[0]);
-    const qsizetype mimeEnd = d.indexOf('\0', 1);
-    if (mimeEnd < 0)
-        return false;
-    qsizetype pos = mimeEnd + 2; // NUL and picture type
-    if (enc == 1 || enc == 2) {
-        while (pos + 1 < d.size() && !(d[pos] == 0 && d[pos + 1] == 0))
-            pos += 2;
-        pos += 2;
-    } else {
-        const qsizetype z = d.indexOf('\0', pos);
-        if (z < 0)
-            return false;
-        pos = z + 1;
-    }
-    return pos < d.size();
-}
-
 // What a frame id stands for when the frames of two renderings are
 // compared: the versions shape a date and the involved people into frames
 // of their own (TYER, TDAT and TIME, or TDRC; IPLS, or TIPL and TMCL).
@@ -181,10 +157,10 @@ QByteArray Id3v2Tag::render() const
     return id3v2::renderTag(id3v2::withOneInvolvedPeopleList(m_image.frames), 0);
 }
 
-Id3v2Tag Id3v2Tag::fromRegion(const QByteArray& region)
+Id3v2Tag Id3v2Tag::fromRegion(const QByteArray& region, id3v2::FrameSizes sizes)
 {
     Id3v2Tag tag;
-    tag.m_image = id3v2::parse(region);
+    tag.m_image = id3v2::parse(region, sizes);
     if (tag.m_image.majorVersion == 2) {
         const qsizetype read = tag.m_image.frames.size();
         auto guard = id3lib::lock();
@@ -280,6 +256,39 @@ void Id3v2Tag::readRow(structID3v2x& out, bool lyricsElsewhere) const
     out.noTag = hadTag() ? 0 : 1;
 }
 
+bool Id3v2Tag::pictureHasData(const QByteArray& d)
+{
+    if (d.size() < 2)
+        return false;
+    const int enc = uchar(d[0]);
+    const qsizetype mimeEnd = d.indexOf('\0', 1);
+    if (mimeEnd < 0)
+        return false;
+    qsizetype pos = mimeEnd + 2; // NUL and picture type
+    if (enc == 1 || enc == 2) {
+        while (pos + 1 < d.size() && !(d[pos] == 0 && d[pos + 1] == 0))
+            pos += 2;
+        pos += 2;
+    } else {
+        const qsizetype z = d.indexOf('\0', pos);
+        if (z < 0)
+            return false;
+        pos = z + 1;
+    }
+    return pos < d.size();
+}
+
+bool Id3v2Tag::isRowFrame(const char* id)
+{
+    // The frames readRow reads.
+    static const char* const kRowIds[] = { "TIT2", "TPE1", "TPE2", "TPE3", "TCOM", "TALB", "TYER", "TDRC", "TRCK", "TCON",
+        "COMM", "USLT", "APIC" };
+    for (const char* wanted : kRowIds)
+        if (memcmp(id, wanted, 4) == 0)
+            return true;
+    return false;
+}
+
 bool Id3v2Tag::hasPlainHeader(const QByteArray& region)
 {
     const auto* h = reinterpret_cast<const unsigned char*>(region.constData());
@@ -293,9 +302,6 @@ bool Id3v2Tag::readPlainRow(const QByteArray& region, structID3v2x& out, bool ly
         return false;
     const auto* b = reinterpret_cast<const unsigned char*>(region.constData()) + id3v2::kHeaderSize;
     const qsizetype n = qsizetype(id3v2::syncsafe(b - id3v2::kHeaderSize + 6));
-    // The frames the row reads (readRow looks at no other id).
-    static const char* const kRowIds[] = { "TIT2", "TPE1", "TPE2", "TPE3", "TCOM", "TALB", "TYER", "TDRC", "TRCK", "TCON",
-        "COMM", "USLT", "APIC" };
     Id3v2Tag tag;
     tag.m_image.majorVersion = 3;
     tag.m_image.regionSize = id3v2::kHeaderSize + n;
@@ -310,15 +316,12 @@ bool Id3v2Tag::readPlainRow(const QByteArray& region, structID3v2x& out, bool ly
             | (std::uint32_t(b[pos + 6]) << 8) | b[pos + 7];
         if (size <= 1 || qsizetype(size) > n - pos - 10 || b[pos + 9] != 0)
             return false;
-        for (const char* wanted : kRowIds) {
-            if (memcmp(id, wanted, 4) == 0) {
-                Id3v2Frame frame;
-                frame.id = QByteArray::fromRawData(id, 4);
-                frame.flags = std::uint16_t(b[pos + 8] << 8) & 0xE000;
-                frame.data = QByteArray::fromRawData(id + 10, qsizetype(size));
-                tag.m_image.frames.append(frame);
-                break;
-            }
+        if (isRowFrame(id)) {
+            Id3v2Frame frame;
+            frame.id = QByteArray::fromRawData(id, 4);
+            frame.flags = std::uint16_t(b[pos + 8] << 8) & 0xE000;
+            frame.data = QByteArray::fromRawData(id + 10, qsizetype(size));
+            tag.m_image.frames.append(frame);
         }
         pos += 10 + qsizetype(size);
     }

@@ -15,7 +15,7 @@ class Id3v2Tag {
 public:
     Id3v2Tag() = default;
     // Parses a tag region (header included); a 2.2 tag is brought to 2.3.
-    static Id3v2Tag fromRegion(const QByteArray& region);
+    static Id3v2Tag fromRegion(const QByteArray& region, id3v2::FrameSizes sizes = id3v2::FrameSizes::Detect);
 
     bool hadTag() const { return m_image.hasTag(); }
     int majorVersion() const { return m_image.majorVersion; }
@@ -60,6 +60,14 @@ public:
     // frame of 0 or 1 bytes, a frame past the end or bytes that are not a frame, so
     // whenever the full reading would report a problem.
     static bool readPlainRow(const QByteArray& region, structID3v2x& out, bool lyricsElsewhere);
+    // Whether readRow looks at frames of this id (four characters); it
+    // looks at no other.
+    static bool isRowFrame(const char* id);
+    // Whether an APIC body (in 2.3 layout, or as a 2.4 tag holds it) has
+    // picture data after its encoding, MIME type, picture type and
+    // description: what readRow counts as a picture. A body cut short that
+    // already shows data shows it whole too.
+    static bool pictureHasData(const QByteArray& body);
 
     QString lyrics() const; // the first unsynchronised lyrics, empty when none
     bool hasLyrics() const;

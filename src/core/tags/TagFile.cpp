@@ -35,6 +35,22 @@ QByteArray readRange(const File& file, std::int64_t offset, std::int64_t n, bool
     return buffer;
 }
 
+// The open file as ShownFrames reads it.
+class FileBytes : public ByteSource {
+public:
+    explicit FileBytes(const File& file)
+        : m_file(file)
+    {
+    }
+    std::int64_t readAt(std::int64_t offset, char* to, std::int64_t n) const override
+    {
+        return std::int64_t(m_file.readUpTo(offset, to, std::size_t(n)));
+    }
+
+private:
+    const File& m_file;
+};
+
 // makeWritable, then open for reading and writing, with one path lookup in
 // the usual case: the permission is judged on the open file. Only when the
 // open is refused does makeWritable go first. `grantedFrom` gets the mode the
@@ -100,6 +116,7 @@ TagFile::TagFile(const QString& path, Access access, std::optional<FileExpectati
             || modified.tv_nsec != e.modified.tv_nsec
             || (!chmodFirst && (changed.tv_sec != e.statusChanged.tv_sec || changed.tv_nsec != e.statusChanged.tv_nsec));
     }
+    m_readsShownFrames = access == Access::Read;
     readTags();
 }
 
@@ -125,7 +142,17 @@ void TagFile::readTags()
     const std::int64_t declared = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(head.constData()), head.size());
     m_declaredLeadingSize = declared;
     bool hadTag = false;
-    if (declared > 0) {
+    if (declared > head.size() && m_readsShownFrames) {
+        // Only the frames the row shows, not the pictures between them.
+        m_shown = readShownFrames(FileBytes(m_file), head, m_size);
+        if (m_shown) {
+            m_v2Deferred = true;
+            hadTag = true;
+            m_leadingSize = declared;
+            m_leadingBytes = head;
+        }
+    }
+    if (declared > 0 && !m_shown) {
         const std::int64_t available = std::min(declared, m_size);
         if (available > head.size()) {
             QByteArray rest(qsizetype(available - head.size()), Qt::Uninitialized);
@@ -170,8 +197,17 @@ void TagFile::readTags()
     }
 }
 
+QByteArray TagFile::wholeLeadingTag() const
+{
+    QByteArray tag(qsizetype(m_leadingSize), Qt::Uninitialized);
+    tag.resize(qsizetype(m_file.readUpTo(0, tag.data(), std::size_t(tag.size()))));
+    return tag;
+}
+
 bool TagFile::readV2Row(structID3v2x& out) const
 {
+    if (m_shown && m_v2Deferred)
+        return m_shown->readRow(out, m_tail.lyrics3HasLyrics);
     if (m_v2Deferred && Id3v2Tag::readPlainRow(m_leadingBytes, out, m_tail.lyrics3HasLyrics))
         return false;
     v2().readRow(out, m_tail.lyrics3HasLyrics);

@@ -4,6 +4,7 @@
 #include "platform/FileIdentity.h"
 #include "tags/Id3v1.h"
 #include "tags/Id3v2Tag.h"
+#include "tags/ShownFrames.h"
 #include "tags/TailTags.h"
 
 #include <QString>
@@ -43,8 +44,10 @@ public:
     // `expected` (write access, optional): when it holds a status and the
     // file no longer has it, commit() raises ChangedWhileWritten; a commit
     // clears it, so that later sessions take the file as this one left it.
+    // Opened to read, only the frames the lists show are read (ShownFrames).
     TagFile(const QString& path, Access access, std::optional<FileExpectation>* expected = nullptr);
-    // Reads the tags of a file the caller opened for reading.
+    // Reads the tags of a file the caller opened for reading; its leading
+    // tag is read whole.
     explicit TagFile(File opened);
     ~TagFile();
     TagFile(TagFile&&) = default;
@@ -79,7 +82,9 @@ public:
     // The ID3v2.x row (Id3v2Tag::readRow, with the Lyrics3 lyrics of the
     // tail); returns whether the tag has problems (a damaged tag). A plain
     // ID3v2.3 tag opened to read is read straight from its bytes, without
-    // building its frame list (Id3v2Tag::readPlainRow).
+    // building its frame list (Id3v2Tag::readPlainRow). A tag opened to read
+    // that is larger than the first read is read only as far as the row
+    // needs (ShownFrames); v2() then reads it whole.
     bool readV2Row(structID3v2x& out) const;
     // Bytes of the leading tag in the file (0 without one).
     std::int64_t leadingTagSize() const { return m_leadingSize; }
@@ -130,10 +135,12 @@ private:
     void parseV2() const
     {
         if (m_v2Deferred) {
-            m_v2 = Id3v2Tag::fromRegion(m_leadingBytes);
+            m_v2 = Id3v2Tag::fromRegion(m_shown ? wholeLeadingTag() : m_leadingBytes);
             m_v2Deferred = false;
         }
     }
+    // The whole leading tag, read now (only its first bytes were read).
+    QByteArray wholeLeadingTag() const;
     QByteArray leadingRegion() const;
 
     QString m_path;
@@ -155,6 +162,12 @@ private:
     // asked for (the row alone does not need them).
     mutable Id3v2Tag m_v2;
     mutable bool m_v2Deferred = false;
+    // A tag opened to read that the first read did not hold: the frames
+    // the row shows (m_leadingBytes holds only the first bytes then). Only
+    // for a file opened by its path to read: a file the caller opened may
+    // be handed over for a change, with the whole tag read.
+    std::optional<ShownFrames> m_shown;
+    bool m_readsShownFrames = false;
     TailTags m_tail;
     std::optional<Id3v1Block> m_v1;
     Id3v1Block m_v1Original;
