@@ -25,7 +25,7 @@ struct Change {
     std::function<void(TagFile&)> apply;
     bool writesV2;   // the file then starts with a tag of ours
     bool keepsTail;  // the last 128 bytes stay as they were
-    QList<QByteArray> touches; // the frames the change may remove or replace ("*": all)
+    QList<QByteArray> touches = {}; // the frames the change may remove or replace ("*": all)
 };
 
 const QList<QByteArray> kEveryField = { "TIT2", "TPE1", "TALB", "TRCK", "TCON", "TYER", "TDAT", "TIME", "TDRC", "COMM", "USLT", "APIC" };

@@ -709,40 +709,6 @@ TEST(Undo, OnAFullDiskRestoresWhatItCanAndNamesTheRest)
 }
 
 
-// Files longer than the first and last reads of a load: a tag larger than
-// the first read, and a small tag before long audio with appended tags.
-void addLongFiles(Library& lib)
-{
-    Id3v2Spec large;
-    large.frames = { { "TIT2", textBody(QStringLiteral("Large")) }, { "TXXX", txxxBody(QStringLiteral("Notes"), QString(9000, QLatin1Char('n'))) } };
-    large.padding = 100;
-    Mp3Spec a;
-    a.leading = id3v2Tag(large);
-    a.frames = 60;
-    a.id3v1 = id3v1Titled("Large");
-    lib.dir.write(QStringLiteral("long/large-tag.mp3"), mp3File(a));
-    Id3v2Spec small;
-    small.frames = { { "TIT2", textBody(QStringLiteral("Small")) } };
-    small.padding = 300;
-    Mp3Spec b;
-    b.leading = id3v2Tag(small);
-    b.junk = QByteArray(40, '\0');
-    b.frames = 60;
-    b.appended = apeTag("Title", "Ape");
-    b.id3v1 = id3v1Titled("Small");
-    lib.dir.write(QStringLiteral("long/long-audio.mp3"), mp3File(b));
-}
-
-// The bytes of every file below a library (names and contents only).
-QMap<QString, QByteArray> contents(const Library& lib)
-{
-    QMap<QString, QByteArray> out;
-    const TreeSnapshot all = snapshot(lib);
-    for (auto it = all.begin(); it != all.end(); ++it)
-        out.insert(it.key(), it.value().bytes);
-    return out;
-}
-
 // A file another program writes after the load (even putting its
 // modification time back) is written as it is then, never from what the
 // load read; the journal's image is of the file the batch changed, so the
