@@ -2,7 +2,10 @@
 // batch too large for it, damaged and foreign journal files, the lock.
 #include "commands/test_cmdnames_fixtures.h"
 
+#include "batch/BatchFrame.h"
+#include "commands/RemoveTags.h"
 #include "commands/WriteTags.h"
+#include "tags/TagFile.h"
 #include "journal/Undo.h"
 #include "journal/UndoJournal.h"
 #include "journal/JournalRecord.h"
@@ -38,14 +41,15 @@ QStringList query(const UndoJournal& journal, const char* sql);
 struct Small : Library {
     TempDir state;
     UndoJournal journal { state.path(), 512ll << 20 };
-    // `bulk` (bytes of a private frame in each tag, 0: none) makes the
-    // journal's images as large as wanted; `padding` (bytes after the ID3v2
+    // `bulk` (characters of a user text frame in each tag, 0: none) makes
+    // the journal's images as large as wanted (a text frame is kept as it
+    // is: a text write may change it); `padding` (bytes after the ID3v2
     // frames, -1: the usual) does not (the journal leaves it out).
     Small(int files = 3, int bulk = 0, int padding = -1)
     {
         Tags tags = tagged("A", "T", "B");
         if (bulk > 0)
-            tags.v2 << FrameSpec { "PRIV", QByteArray("zr-test\0", 8) + QByteArray(bulk, 'b') };
+            tags.v2 << FrameSpec { "TXXX", txxxBody(QStringLiteral("zr-test"), QString(bulk, QLatin1Char('b'))) };
         if (padding >= 0)
             tags.v2Padding = padding;
         for (int i = 0; i < files; ++i)
@@ -332,6 +336,93 @@ TEST(Journal, ATagsPaddingIsLeftOutOfTheJournalAndComesBackWhole)
         EXPECT_EQ(undone.restored, 1);
         EXPECT_EQ(readAll(file), before);
     }
+}
+
+// A library with covers: a text edit journals what it may change and keeps
+// each cover by its digest (a few hundred bytes a file, not 2 MB); its undo
+// and redo are byte for byte, in 2.3 and 2.4 tags, cover before or after
+// the texts. Remove All Pictures keeps the pictures it removes.
+TEST(Journal, CoversAreKeptByTheirDigest)
+{
+    const QByteArray cover = QByteArray("\0image/jpeg\0\x03\0", 14) + QByteArray(2 << 20, char(0xd8));
+    const QByteArray object = QByteArray("\0application/x-test\0obj\0\0", 25) + QByteArray(5000, 'o');
+    for (const int version : { 3, 4 }) {
+        for (const bool coverFirst : { true, false }) {
+            SCOPED_TRACE("version " + std::to_string(version) + (coverFirst ? ", cover first" : ", texts first"));
+            Small lib(0);
+            for (int i = 0; i < 3; ++i) {
+                Tags t = tagged("Start", "Song", "Album");
+                t.v2Version = version;
+                if (coverFirst)
+                    t.v2.prepend(FrameSpec { "APIC", cover });
+                else
+                    t.v2 << FrameSpec { "APIC", cover };
+                t.v2 << FrameSpec { "GEOB", object };
+                lib.add(QStringLiteral("%1.mp3").arg(i), t);
+            }
+            lib.loadAndSelect(ListKind::V2);
+            auto bytes = [&] {
+                QStringList out;
+                for (int i = 0; i < 3; ++i)
+                    out << QString::fromLatin1(readAll(lib.path(QStringLiteral("%1.mp3").arg(i))).toHex());
+                return out;
+            };
+            const QStringList before = bytes();
+            WriteTagsRequest r;
+            r.tab = 1;
+            r.v2.fields = FieldSet::none();
+            r.v2.fields.set(TagField::Artist, true);
+            r.v2.artist = QStringLiteral("A much longer artist than before, so that some tags grow");
+            ASSERT_EQ(WriteTags(lib.ws, r).succeeded, 3);
+            const QStringList written = bytes();
+            ASSERT_NE(written, before);
+            EXPECT_LT(lib.journal.list().value(0).bytes, 3 * 1024);
+
+            auto undo = [&] { return journal::UndoBatch(lib.journal, 0, false, lib.fe); };
+            journal::UndoResult u = undo();
+            ASSERT_TRUE(u.ran) << u.error.toStdString();
+            EXPECT_EQ(u.restored, 3) << (u.files.isEmpty() ? std::string() : u.files[0].reason.toStdString());
+            EXPECT_EQ(bytes(), before);
+            const journal::UndoResult redone = journal::RedoBatch(lib.journal, false, lib.fe);
+            EXPECT_EQ(redone.restored, 3) << redone.error.toStdString();
+            EXPECT_EQ(bytes(), written);
+            u = undo();
+            EXPECT_EQ(u.restored, 3) << u.error.toStdString();
+            EXPECT_EQ(bytes(), before);
+
+            lib.loadAndSelect(ListKind::V2);
+            ASSERT_EQ(RemoveTags(lib.ws, 3, false).succeeded, 3);
+            ASSERT_NE(bytes(), before);
+            EXPECT_GT(lib.journal.list().value(0).bytes, 3 * cover.size());
+            u = undo();
+            EXPECT_EQ(u.restored, 3) << u.error.toStdString();
+            EXPECT_EQ(bytes(), before);
+        }
+    }
+}
+
+// A command that says it leaves pictures alone but changes one anyway is
+// refused for that file, which stays as it was: the journal could not have
+// put the picture back.
+TEST(Journal, AWriteThatWouldLoseAFrameKeptByItsDigestIsRefused)
+{
+    Small lib(0);
+    Tags t = tagged("Start", "Song", "Album");
+    t.v2 << FrameSpec { "APIC", QByteArray("\0image/png\0\x03\0", 13) + QByteArray(4000, 'p') };
+    const QString path = lib.add(QStringLiteral("a.mp3"), t);
+    lib.loadAndSelect(ListKind::V2);
+    const QByteArray before = readAll(path);
+    BatchFrame frame(lib.ws);
+    BatchCommand command { QStringLiteral("Mass Tagged"), [](BatchFile& f) {
+        TagFile file(f.path, TagFile::Access::Write, &f.expected);
+        file.v2().addPicture(QByteArray("\x89PNG\r\n\x1a\nother", 13), QStringLiteral("image/png"), 3, QString());
+        file.commit();
+    } };
+    command.keepsOtherFrames = true;
+    const BatchResult r = frame.run(ListKind::V2, command);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(lib.list(ListKind::V2).fileAt(0).status.cause, int(FileCause::FramesWouldBeLost));
 }
 
 // Names of every kind come back, byte for byte.

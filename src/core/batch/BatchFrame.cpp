@@ -116,8 +116,8 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
             }
         }
         auto outcome = journal::BatchRecording::Outcome::Recording;
-        recording = journal::BatchRecording::start(
-            *undo, command.operationText, !command.namesOnly, targets, m_workspace.frontEnd(), outcome);
+        recording = journal::BatchRecording::start(*undo, command.operationText, !command.namesOnly, targets,
+            m_workspace.frontEnd(), outcome, {}, command.keepsOtherFrames);
         if (outcome == journal::BatchRecording::Outcome::Declined) {
             // Nothing ran: every file says so, and the batch fails.
             result.declined = true;

@@ -41,6 +41,11 @@ struct BatchCommand {
     std::function<void(BatchFile& file)> perFile;
     // The command renames or moves files but never changes their bytes.
     bool namesOnly = false;
+    // The command changes only text frames, comments and lyrics of the
+    // ID3v2 tag (and the ID3v1 block): the undo journal keeps other large
+    // frames (pictures) by their digest, and a write that would not keep
+    // them byte for byte fails.
+    bool keepsOtherFrames = false;
     // The work on a file touches that file alone: no other file, no row,
     // no front end, nothing shared that it changes. The frame may then work
     // on several files at once, each on one thread; rows, statuses, the

@@ -5,7 +5,7 @@
 namespace zr {
 
 ChangeRecord::ChangeRecord(Workspace& workspace, const QString& operation, const QStringList& paths, bool namesOnly,
-    const QList<std::int64_t>& framePositions)
+    const QList<std::int64_t>& framePositions, bool keepsOtherFrames)
 {
     journal::UndoJournal* undo = workspace.undoJournal();
     if (!undo || paths.isEmpty())
@@ -14,7 +14,8 @@ ChangeRecord::ChangeRecord(Workspace& workspace, const QString& operation, const
     for (qsizetype i = 0; i < paths.size(); ++i)
         targets.append({ paths[i], i < framePositions.size() ? framePositions[i] : -1 });
     auto outcome = journal::BatchRecording::Outcome::Recording;
-    m_recording = journal::BatchRecording::start(*undo, operation, !namesOnly, targets, workspace.frontEnd(), outcome);
+    m_recording = journal::BatchRecording::start(
+        *undo, operation, !namesOnly, targets, workspace.frontEnd(), outcome, {}, keepsOtherFrames);
     m_declined = outcome == journal::BatchRecording::Outcome::Declined;
 }
 

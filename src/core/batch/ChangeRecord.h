@@ -26,8 +26,9 @@ public:
     // tells the answer No.
     // `framePositions` (optional, one per path): where each file's first
     // audio frame was found when it was loaded.
+    // `keepsOtherFrames`: see BatchCommand.
     ChangeRecord(Workspace& workspace, const QString& operation, const QStringList& paths, bool namesOnly,
-        const QList<std::int64_t>& framePositions = {});
+        const QList<std::int64_t>& framePositions = {}, bool keepsOtherFrames = false);
     ~ChangeRecord();
     ChangeRecord(const ChangeRecord&) = delete;
     ChangeRecord& operator=(const ChangeRecord&) = delete;

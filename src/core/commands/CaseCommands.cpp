@@ -31,7 +31,7 @@ BatchResult CorrectCaseOfTags(Workspace& workspace, int tab, const CaseWords& wo
     const CaseCorrector corrector(words);
     BatchFrame frame(workspace);
     frame.setPreserveTimes(preserveTimes);
-    return frame.run(listForTab(tab), {
+    BatchCommand command {
         namingtext::correctedCaseOfTags(),
         [&](BatchFile& f) {
             const LoadedFile& file = workspace.list(f.list).fileAt(f.row);
@@ -46,7 +46,10 @@ BatchResult CorrectCaseOfTags(Workspace& workspace, int tab, const CaseWords& wo
             }
             tags.commit();
         },
-    });
+    };
+    // Text fields only: pictures stay as they are.
+    command.keepsOtherFrames = true;
+    return frame.run(listForTab(tab), command);
 }
 
 } // namespace zr

@@ -46,6 +46,25 @@ inline constexpr std::array<const char*, std::size_t(TagOperation::Count)> kTagO
     "Removed Picture",
 };
 
+// Whether the operation changes nothing of the ID3v2 tag but text frames,
+// comments and lyrics (BatchCommand::keepsOtherFrames).
+inline constexpr std::array<bool, std::size_t(TagOperation::Count)> kKeepsOtherFrames = {
+    true,  // Mass Tagged
+    true,  // Tagged using Filename && Directory Format
+    true,  // Tagged using Filename Format
+    true,  // Tagged using Directory Format
+    true,  // Tagged Lyrics
+    false, // Tagged Picture
+    false, // Removed All Tags
+    true,  // Removed All Lyrics
+    false, // Removed All Pictures
+    true,  // Removed All Non-ID3 Tags
+    true,  // Cleaned ID3v1.1 Tags
+    true,  // Copied Tags
+    true,  // Synchronized Tags
+    false, // Removed Picture
+};
+
 inline QString operationText(TagOperation op)
 {
     return QString::fromLatin1(kTagOperationTexts[std::size_t(op)]);

@@ -22,6 +22,7 @@ BatchResult runTagBatch(Workspace& workspace, ListKind walked, TagOperation oper
     frame.setPreserveTimes(preserveTimes);
     BatchCommand command { operationText(operation), perFile };
     command.fileLocal = work == FileWork::FileLocal;
+    command.keepsOtherFrames = kKeepsOtherFrames[std::size_t(operation)];
     return frame.run(walked, command);
 }
 

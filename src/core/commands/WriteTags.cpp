@@ -144,7 +144,7 @@ bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const Writ
     file.status = CErrorStatus();
     // Journaled like every batch: one file.
     const QString path = file.path.fullPath;
-    ChangeRecord record(workspace, editedTagsOperation(), { path }, false, { file.mpeg.headerPosition });
+    ChangeRecord record(workspace, editedTagsOperation(), { path }, false, { file.mpeg.headerPosition }, true);
     if (record.declined())
         return false;
     ChangeRecord::InPlace step(record, 0, path);
@@ -171,7 +171,8 @@ void WriteLyricsToFile(const QString& path, const QString& lyrics, bool preserve
 
 bool WriteLyricsToFile(Workspace& workspace, const QString& path, const QString& lyrics, bool preserveTimes)
 {
-    ChangeRecord record(workspace, operationText(TagOperation::TaggedLyrics), { path }, false);
+    ChangeRecord record(workspace, operationText(TagOperation::TaggedLyrics), { path }, false, {},
+        kKeepsOtherFrames[std::size_t(TagOperation::TaggedLyrics)]);
     if (record.declined())
         return false;
     ChangeRecord::InPlace step(record, 0, path);

@@ -48,7 +48,7 @@ QString BatchRecording::stoppedText(const QString& reason)
 }
 
 std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, const QString& operation, bool content,
-    const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome, const BatchLink& link)
+    const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome, const BatchLink& link, bool keepsOtherFrames)
 {
     auto ask = [&](const QString& text) {
         outcome = frontEnd.prompt(text, PromptButtons::YesNo) ? Outcome::WithoutUndo : Outcome::Declined;
@@ -66,7 +66,8 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     auto capture = [&](int i) noexcept {
         const Target& t = targets[i];
         try {
-            rec->m_images[std::size_t(i)] = captureImage(t.path, content, t.framePosition);
+            const FrameKeeping keeping { keepsOtherFrames, t.keptDigests };
+            rec->m_images[std::size_t(i)] = captureImage(t.path, content, t.framePosition, keeping);
         } catch (...) {
             // Unreadable now: the command will fail on it as well.
             rec->m_images[std::size_t(i)] = unreadable(t.path, content);
@@ -80,10 +81,10 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
             frontEnd.pumpAndCheckCancel();
         FileImage& image = rec->m_images[std::size_t(i)];
         const bool added = writer->add(image);
-        // Only what the end of the file is compared with is kept.
+        // Only what the end of the file is compared with is kept (and the
+        // frames its sessions must keep).
         image.head = QByteArray();
         image.tail = QByteArray();
-        image.frameRefs.clear();
         ++recorded;
         tooLarge = !added;
         return added;
@@ -129,6 +130,8 @@ std::optional<FileExpectation> BatchRecording::expectation(int index) const
     e.size = i.size;
     e.modified = { time_t(i.mtimeSec), long(i.mtimeNsec) };
     e.statusChanged = { time_t(i.ctimeSec), long(i.ctimeNsec) };
+    for (const FrameRef& r : i.frameRefs)
+        e.keptFrames.append({ r.length, r.digest });
     return e;
 }
 

@@ -26,6 +26,8 @@ public:
     struct Target {
         QString path;
         std::int64_t framePosition = -1; // first audio frame as loaded (-1: unknown)
+        // Digests of frames the batch leaves alone in this file (FrameKeeping).
+        QList<QByteArray> keptDigests;
     };
     enum class Outcome {
         Recording,   // the journal holds the batch
@@ -35,9 +37,12 @@ public:
 
     // Starts recording. When the batch is too large for the journal, or the
     // journal cannot be written, the front end asks whether to run without
-    // undo. Returns null unless the outcome is Recording.
+    // undo. Returns null unless the outcome is Recording. `otherFrames`:
+    // the batch changes only text frames, comments and lyrics (the journal
+    // keeps other large frames by their digest: FrameKeeping).
     static std::unique_ptr<BatchRecording> start(UndoJournal& journal, const QString& operation, bool content,
-        const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome, const BatchLink& link = {});
+        const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome, const BatchLink& link = {},
+        bool keepsOtherFrames = false);
 
     ~BatchRecording();
 

@@ -4,6 +4,8 @@
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"
 #include "tags/Id3v2Frames.h"
+#include "tags/Id3v2Tag.h"
+#include "tags/RawFrames.h"
 #include "tags/TailTags.h"
 
 #include <QCryptographicHash>
@@ -12,6 +14,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <cerrno>
 #include <fcntl.h>
@@ -197,6 +200,32 @@ void paddingRun(const QByteArray& bytes, std::int64_t tag, std::int64_t& at, std
     }
 }
 
+// Frames smaller than this are kept as bytes: their digest would save little.
+constexpr std::int64_t kKeptByDigestFrom = 1024;
+
+// The frames of `tag` that `keeping` lets the journal keep by their digest,
+// in the order of the tag.
+QList<FrameRef> keptFrames(const QByteArray& tag, const FrameKeeping& keeping)
+{
+    QList<FrameRef> out;
+    const std::optional<QList<RawFrame>> frames = rawFrames(tag);
+    // A tag written in another version (the setting asks for one) has
+    // every frame written anew.
+    const int written = Id3v2Tag::writtenVersion();
+    if (!frames || (written != 0 && written != quint8(tag[3])))
+        return out;
+    // What a batch of text fields, comments and lyrics may change.
+    auto changeable = [](const QByteArray& id) { return id.startsWith('T') || id == "COMM" || id == "USLT"; };
+    for (const RawFrame& f : *frames) {
+        if (f.length < kKeptByDigestFrom)
+            continue;
+        const QByteArray digest = frameDigest(tag.constData() + f.offset, f.length);
+        if ((keeping.otherKinds && !changeable(f.id)) || keeping.digests.contains(digest))
+            out.append({ f.offset, f.length, digest });
+    }
+    return out;
+}
+
 } // namespace
 
 std::int64_t FileImage::audioSample() const
@@ -217,23 +246,56 @@ std::uint64_t audioDigestOf(const QByteArray& start, const QByteArray& end)
     return XXH3_64bits(both.constData(), std::size_t(both.size()));
 }
 
-QByteArray FileImage::headBytes() const
+bool FileImage::headBytes(const QByteArray& source, QByteArray& out) const
 {
-    if (zeros <= 0)
-        return head;
-    QByteArray out(qsizetype(head.size() + zeros), '\0');
-    std::memcpy(out.data(), head.constData(), std::size_t(zerosAt));
-    std::memcpy(out.data() + zerosAt + zeros, head.constData() + zerosAt, std::size_t(head.size() - zerosAt));
-    return out;
+    // What `head` leaves out, in the order of the file: the frames kept by
+    // their digest and the run of zeros.
+    struct Gap {
+        std::int64_t at, length;
+        const FrameRef* ref; // null: zeros
+    };
+    QList<Gap> gaps;
+    for (const FrameRef& r : frameRefs)
+        gaps.append({ r.offset, r.length, &r });
+    if (zeros > 0)
+        gaps.append({ zerosAt, zeros, nullptr });
+    std::sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& b) { return a.at < b.at; });
+    std::optional<QList<RawFrame>> found;
+    if (!frameRefs.isEmpty())
+        found = rawFrames(source);
+    out.clear();
+    out.reserve(qsizetype(headLength));
+    std::int64_t literal = 0; // in `head`
+    for (const Gap& g : std::as_const(gaps)) {
+        const std::int64_t n = g.at - out.size();
+        if (n < 0 || literal + n > head.size())
+            return false;
+        out.append(head.constData() + literal, qsizetype(n));
+        literal += n;
+        if (!g.ref) {
+            out.append(qsizetype(g.length), '\0');
+            continue;
+        }
+        if (!found)
+            return false;
+        const auto frame = std::find_if(found->cbegin(), found->cend(), [&](const RawFrame& f) {
+            return f.length == g.length && frameDigest(source.constData() + f.offset, f.length) == g.ref->digest;
+        });
+        if (frame == found->cend())
+            return false;
+        out.append(source.constData() + frame->offset, qsizetype(frame->length));
+    }
+    out.append(head.constData() + literal, qsizetype(head.size() - literal));
+    return out.size() == headLength;
 }
 
-FileImage captureImage(const QString& path, bool content, std::int64_t framePosition)
+FileImage captureImage(const QString& path, bool content, std::int64_t framePosition, const FrameKeeping& keeping)
 {
     const File file(path, File::Mode::Read);
-    return captureImage(file, content, framePosition);
+    return captureImage(file, content, framePosition, keeping);
 }
 
-FileImage captureImage(const File& file, bool content, std::int64_t framePosition)
+FileImage captureImage(const File& file, bool content, std::int64_t framePosition, const FrameKeeping& keeping)
 {
     const QString& path = file.path();
     FileImage image;
@@ -275,16 +337,22 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     Source src(path, size, prefix, last, &file);
     image.headLength = head;
     image.tailLength = size - tailStart;
-    QByteArray whole = src.at(0, head);
+    const QByteArray whole = src.at(0, head);
     paddingRun(whole, tag, image.zerosAt, image.zeros);
-    if (image.zeros == 0)
-        image.head = std::move(whole);
-    else if (image.junk > 0)
-        image.head = whole.left(qsizetype(image.zerosAt)) + whole.mid(qsizetype(tag));
-    else {
-        whole.truncate(qsizetype(image.zerosAt));
-        image.head = std::move(whole);
+    if (keeping.any())
+        image.frameRefs = keptFrames(whole.left(qsizetype(tag)), keeping);
+    // The head without the frames kept by their digest and the zeros.
+    image.head.reserve(whole.size() - qsizetype(image.zeros));
+    std::int64_t at = 0;
+    for (const FrameRef& r : std::as_const(image.frameRefs)) {
+        image.head.append(whole.constData() + at, qsizetype(r.offset - at));
+        at = r.offset + r.length;
     }
+    if (image.zeros > 0) {
+        image.head.append(whole.constData() + at, qsizetype(image.zerosAt - at));
+        at = image.zerosAt + image.zeros;
+    }
+    image.head.append(whole.constData() + at, qsizetype(whole.size() - at));
     image.tail = src.at(tailStart, image.tailLength);
     image.audioDigest = audioDigestAt(src, head, image.audioLength(), image.audioSample());
     return image;
@@ -398,7 +466,9 @@ bool equalsImage(const QString& path, const FileImage& before)
             return false;
         if (!before.content)
             return true;
-        return file.readAt(0, std::size_t(before.headLength)) == before.headBytes()
+        const QByteArray head = file.readAt(0, std::size_t(before.headLength));
+        QByteArray was;
+        return before.headBytes(head, was) && was == head
             && file.readAt(before.size - before.tailLength, std::size_t(before.tailLength)) == before.tail;
     } catch (const FileException&) {
         return false;
@@ -444,7 +514,9 @@ void restoreImage(const QString& path, const FileImage& before, const FileState&
         const Source src(path, now.size, {}, {}, &file);
         const QByteArray oldHead = src.at(0, now.headLength);
         const QByteArray oldTail = src.at(audioTo, now.tailLength);
-        const QByteArray head = before.headBytes();
+        QByteArray head;
+        if (!before.headBytes(oldHead, head))
+            throw FileException(FileCause::FramesWouldBeLost, 0, path);
         int written = 0;
         try {
             if (oldHead != head) {
@@ -466,14 +538,16 @@ void restoreImage(const QString& path, const FileImage& before, const FileState&
         }
         return;
     }
-    ReplacementFile replacement(path, ReplacementFile::Owner::Required);
-    File& out = replacement.file();
     File opened;
     if (!file.isOpen())
         opened = File(path, File::Mode::Read);
     const File& in = file.isOpen() ? file : opened;
+    QByteArray head;
+    if (!before.headBytes(in.readAt(0, std::size_t(now.headLength)), head))
+        throw FileException(FileCause::FramesWouldBeLost, 0, path);
+    ReplacementFile replacement(path, ReplacementFile::Owner::Required);
+    File& out = replacement.file();
     std::int64_t pos = 0;
-    const QByteArray head = before.headBytes();
     out.writeAt(pos, head);
     pos += head.size();
     pos = out.copyFrom(in, audioFrom, audioTo, pos);

@@ -56,8 +56,10 @@ struct FileImage {
     // How many bytes at each end of the audio the digest is of.
     std::int64_t audioSample() const;
     std::int64_t journalBytes() const { return headLength - zeros + tailLength + 256; }
-    // The head's bytes as they are in the file.
-    QByteArray headBytes() const;
+    // The head's bytes as they were in the file, the frames kept by their
+    // digest taken from `source` (the head of the file as it is now, where
+    // the batch left them): false when one of them is not there.
+    bool headBytes(const QByteArray& source, QByteArray& out) const;
 };
 
 // What a file is after the batch finished with it: where it is, its size,
@@ -80,13 +82,28 @@ struct FileState {
     QStringList createdFolders; // folders made for the file, outermost first
 };
 
+// Which frames of a file's tag the journal may keep by their digest: frames
+// the batch leaves alone, large enough to be worth it.
+struct FrameKeeping {
+    // The batch changes only text frames, comments and lyrics: frames of
+    // any other kind (pictures, objects, private data) stay as they are.
+    bool otherKinds = false;
+    // Frames with these digests stay as they are (an undo keeps the frames
+    // the batch it reverses left alone).
+    QList<QByteArray> digests;
+
+    bool any() const { return otherKinds || !digests.isEmpty(); }
+};
+
 // Reads the before-image of a file. `framePosition` is where the first audio
 // frame was found when the file was loaded (-1: unknown); bytes between the
 // ID3v2 tag and that frame belong to the head. Without `content` only the
 // status is read. Raises FileException when the file cannot be read.
-FileImage captureImage(const QString& path, bool content, std::int64_t framePosition = -1);
+FileImage captureImage(const QString& path, bool content, std::int64_t framePosition = -1,
+    const FrameKeeping& keeping = {});
 // The same of a file that is open.
-FileImage captureImage(const File& file, bool content, std::int64_t framePosition = -1);
+FileImage captureImage(const File& file, bool content, std::int64_t framePosition = -1,
+    const FrameKeeping& keeping = {});
 
 // The digest of the audio's first and last bytes (`start`, `end`): of an
 // image's, or of the samples journals of the first versions kept.

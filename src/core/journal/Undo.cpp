@@ -199,7 +199,12 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
         targets.reserve(plan.size());
         bool content = false;
         for (const Planned& p : plan) {
-            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1 });
+            // The frames the batch left alone stay as they are: kept by
+            // their digest here too.
+            QList<QByteArray> kept;
+            for (const FrameRef& r : entries[p.index].before.frameRefs)
+                kept << r.digest;
+            targets.append({ p.location, p.now.headLength > 0 ? p.now.headLength : -1, kept });
             content = content || entries[p.index].before.content;
         }
         auto outcome = BatchRecording::Outcome::Recording;

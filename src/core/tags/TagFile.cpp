@@ -2,6 +2,7 @@
 
 #include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
+#include "tags/RawFrames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -108,7 +109,7 @@ TagFile::TagFile(const QString& path, Access access, std::optional<FileExpectati
     // A file that is no longer what the caller read (the undo journal's
     // image of it) is not written: the image would not be what the change
     // replaces. Our own chmod before the open moved the status-change time.
-    if (m_expected && *m_expected) {
+    if (m_expected && *m_expected && (*m_expected)->checksStatus) {
         const FileExpectation& e = **m_expected;
         const timespec changed = m_file.statusChangedAtOpen();
         const timespec modified = m_file.identityAtOpen().modified;
@@ -295,15 +296,19 @@ void TagFile::commit()
     commitChanges();
     m_committed = true;
     // Later sessions of the same step take the file as this one left it.
-    if (m_expected)
-        m_expected->reset();
+    if (m_expected && *m_expected)
+        (*m_expected)->checksStatus = false;
 }
 
 void TagFile::commitChanges()
 {
     if (!hasChanges())
         return;
+    const QList<FileExpectation::Frame>* kept
+        = m_expected && *m_expected && !(*m_expected)->keptFrames.isEmpty() ? &(*m_expected)->keptFrames : nullptr;
     if (m_removeLeading > 0) {
+        if (kept)
+            throw FileException(FileCause::FramesWouldBeLost, 0, m_path);
         commitRewrite(QByteArray());
         return;
     }
@@ -322,6 +327,18 @@ void TagFile::commitChanges()
         // could not keep, or frames the new tag does not hold.
         if (m_v2.framesLeftOut() > 0 || !m_v2.framesLostIn(*newTag).isEmpty())
             throw FileException(FileCause::FramesWouldBeLost, 0, m_path);
+        // The frames the undo journal keeps by their digest must be there
+        // as they were, or an undo could not put the tag back.
+        if (kept) {
+            const std::optional<QList<RawFrame>> frames = rawFrames(*newTag);
+            for (const FileExpectation::Frame& k : *kept) {
+                const bool there = frames && std::any_of(frames->cbegin(), frames->cend(), [&](const RawFrame& f) {
+                    return f.length == k.length && frameDigest(newTag->constData() + f.offset, f.length) == k.digest;
+                });
+                if (!there)
+                    throw FileException(FileCause::FramesWouldBeLost, 0, m_path);
+            }
+        }
     }
     // Padding that is already there stays when small; a change that would
     // leave a lot of it (a large picture removed) writes the tag anew with

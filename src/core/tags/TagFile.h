@@ -19,6 +19,15 @@ struct FileExpectation {
     std::int64_t size = 0;
     timespec modified {};
     timespec statusChanged {};
+    // False once a session of the caller's changed the file itself.
+    bool checksStatus = true;
+    // Frames the caller keeps by their digest only (the journal): a write
+    // must leave each of them byte for byte in the tag.
+    struct Frame {
+        std::int64_t length = 0;
+        QByteArray digest;
+    };
+    QList<Frame> keptFrames;
 };
 
 // One MP3 file opened to read or change its tags in one go: the leading tag
@@ -43,7 +52,9 @@ public:
     // change fails (or is never committed), the permission is taken back.
     // `expected` (write access, optional): when it holds a status and the
     // file no longer has it, commit() raises ChangedWhileWritten; a commit
-    // clears it, so that later sessions take the file as this one left it.
+    // drops the status, so that later sessions take the file as this one
+    // left it. A commit that would not keep its kept frames byte for byte
+    // raises FramesWouldBeLost.
     // Opened to read, only the frames the lists show are read (ShownFrames).
     TagFile(const QString& path, Access access, std::optional<FileExpectation>* expected = nullptr);
     // Reads the tags of a file the caller opened for reading; its leading
