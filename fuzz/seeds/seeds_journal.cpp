@@ -1,77 +1,65 @@
 #include "seeds/Seeds.h"
 
-#include "support/JournalFields.h"
+#include "journal/JournalRecord.h"
 
 #include <QString>
 
-// Inputs of fuzz_journal: a byte that picks the version (0, 1, 2: versions
-// 1, 2, 3), then records as a type, a 16-bit length (little-endian) and the
-// payload.
+// Inputs of fuzz_journal: a kind byte (0 image, 1 end state), a 16-bit
+// length, the record without its checksum, then a file's head.
 namespace {
 
-using zr::test::JournalFields;
-using zr::test::streamed;
+using namespace zr::journal;
 
-struct Input {
-    QByteArray bytes;
-    explicit Input(int version) { bytes.append(char(version - 1)); }
-    void record(int type, const QByteArray& payload)
-    {
-        bytes.append(char(type));
-        bytes.append(char(payload.size() & 0xff));
-        bytes.append(char((payload.size() >> 8) & 0xff));
-        bytes += payload;
-    }
-};
+QByteArray input(int kind, const QByteArray& record, const QByteArray& source = {})
+{
+    const QByteArray payload = record.left(record.size() - 8); // the target adds the checksum
+    QByteArray out;
+    out.append(char(kind));
+    out.append(char(payload.size() & 0xff));
+    out.append(char((payload.size() >> 8) & 0xff));
+    return out + payload + source;
+}
 
 QList<QByteArray> seeds()
 {
-    const QByteArray head = QByteArray("ID3\3\0\0\0\0\0\x20", 10) + QByteArray("TIT2\0\0\0\2\0\0\0A", 12);
-    const QByteArray tail = QByteArray("TAG") + QByteArray(125, '\0');
-    const QByteArray sample(64, char(0x55));
-    QList<QByteArray> out;
+    // A tag of a title and a picture kept by its digest, then padding.
+    const QByteArray title = QByteArray("TIT2\0\0\0\2\0\0\0A", 12);
+    const QByteArray picture = QByteArray("APIC\0\0\x04\0\0\0", 10) + QByteArray(1024, char(0x50));
+    const QByteArray padding(40, '\0');
+    const qsizetype body = title.size() + picture.size() + padding.size();
+    QByteArray tag = QByteArray("ID3\3\0\0\0\0", 8);
+    tag.append(char((body >> 7) & 0x7f));
+    tag.append(char(body & 0x7f));
+    tag += title + picture + padding;
 
-    // Version 2 keeps the audio's samples, version 3 their digest.
-    for (const int version : { 2, 3 }) {
-        Input in(version);
-        for (int i = 0; i < 2; ++i) {
-            JournalFields image;
-            image.var(i == 0 ? 0 : 7).text(i == 0 ? QStringLiteral("/music/a.mp3") : QStringLiteral("b.mp3"));
-            image.flag(true).flag(true).svar(4000).svar(1700000000).svar(123).svar(1700000000).svar(456);
-            image.svar(1700000001).svar(789).var(0644).svar(42).svar(128).svar(0);
-            image.vbytes(head).svar(22).svar(20).vbytes(tail);
-            if (version == 2)
-                image.vbytes(sample).vbytes(sample);
-            else
-                image.i64(0x0123456789abcdefULL);
-            in.record(2, image.out);
-        }
-        in.record(3, streamed(quint32(2)));
-        JournalFields end;
-        end.var(0).text(QString()).svar(4000).svar(1700000100).svar(1).svar(1700000100).svar(2).var(0644).svar(42).svar(128);
-        end.vbytes(QByteArray(16, char(0x11))).var(0);
-        in.record(4, end.out);
-        in.record(5, streamed(quint32(1)));
-        in.record(6, {});
-        in.record(7, streamed(QList<quint32> { 0 }));
-        out << in.bytes;
-    }
+    FileImage image;
+    image.path = QStringLiteral("/music/\u00e9t\u00e9.mp3");
+    image.present = true;
+    image.size = 4000;
+    image.mtimeSec = 1700000000;
+    image.mode = 0644;
+    image.headLength = tag.size();
+    image.tailLength = 128;
+    image.zerosAt = tag.size() - padding.size();
+    image.zeros = padding.size();
+    image.frameRefs.append({ 10 + title.size(), picture.size(), QByteArray(16, char(0x11)) });
+    image.head = QByteArray("ID3\3\0\0\0\0", 8) + tag.mid(8, 2) + title;
+    image.tail = QByteArray("TAG") + QByteArray(125, '\0');
+    image.audioDigest = 0x0123456789abcdefULL;
 
-    Input v1(1);
-    v1.record(2,
-        streamed(QStringLiteral("/music/a.mp3"), true, true, qint64(4000), qint64(1700000000), qint64(123),
-            qint64(1700000000), qint64(456), qint64(1700000001), qint64(789), quint32(0644), qint64(42), qint64(128),
-            qint64(0), head + QByteArray(20, '\0'), tail, sample, sample));
-    v1.record(3, streamed(quint32(1)));
-    v1.record(4,
-        streamed(quint32(0), QStringLiteral("/music/a.mp3"), qint64(4000), qint64(1700000100), qint64(1),
-            qint64(1700000100), qint64(2), quint32(0644), qint64(42), qint64(128), QByteArray(20, char(0x22)),
-            quint32(0)));
-    v1.record(6, {});
-    out << v1.bytes;
-    return out;
+    FileState state;
+    state.path = QStringLiteral("/music/b.mp3");
+    state.size = 4100;
+    state.located = true;
+    state.headLength = 42;
+    state.tailLength = 128;
+    state.digest = QByteArray(16, char(0x22));
+    state.createdFolders = { QStringLiteral("/music/New"), QStringLiteral("/music/New/Sub") };
+
+    return { input(0, encodeImage(image), tag), input(0, encodeImage(FileImage())), input(1, encodeState(state)),
+        input(1, encodeState(FileState())) };
 }
 
-const zr::fuzz::SeedRegistrar registered("journal", seeds);
+const zr::fuzz::SeedRegistrar registrar("journal", seeds);
 
 } // namespace
