@@ -74,7 +74,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
     }
     // A row's file as the journal reads it.
     auto targetOf = [&](int r) {
-        return journal::BatchRecording::Target { list.GetItemPath(r), list.fileAt(r).mpeg.headerPosition };
+        return journal::BatchRecording::Target { list.GetItemPath(r), list.fileAt(r).mpeg.headerPosition, {} };
     };
     // The same as the walk hands it to the work.
     auto unitOf = [&](int r) {
@@ -107,7 +107,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         targets.reserve(result.total);
         if (helpers > 0) {
             for (const auto& unit : units)
-                targets.append({ unit->file.path, unit->framePosition });
+                targets.append({ unit->file.path, unit->framePosition, {} });
         } else {
             journaled.reserve(std::size_t(result.total));
             for (int r = row; r >= 0; r = list.selection().next(r)) {

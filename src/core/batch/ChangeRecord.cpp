@@ -12,7 +12,7 @@ ChangeRecord::ChangeRecord(Workspace& workspace, const QString& operation, const
         return;
     QList<journal::BatchRecording::Target> targets;
     for (qsizetype i = 0; i < paths.size(); ++i)
-        targets.append({ paths[i], i < framePositions.size() ? framePositions[i] : -1 });
+        targets.append({ paths[i], i < framePositions.size() ? framePositions[i] : -1, {} });
     auto outcome = journal::BatchRecording::Outcome::Recording;
     m_recording = journal::BatchRecording::start(
         *undo, operation, !namesOnly, targets, workspace.frontEnd(), outcome, {}, keepsOtherFrames);

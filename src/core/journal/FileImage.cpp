@@ -8,7 +8,6 @@
 #include "tags/RawFrames.h"
 #include "tags/TailTags.h"
 
-#include <QCryptographicHash>
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
@@ -110,20 +109,11 @@ std::int64_t declaredTag(const QByteArray& head, std::int64_t size)
     return std::clamp<std::int64_t>(declared, 0, size);
 }
 
-constexpr qsizetype kSha1Size = 20;
-
-// The digest of a file's head and tail: XXH3-128, or SHA-1 where the digest
-// to compare with is one (`like` of that size).
-QByteArray digestOf(const Source& src, std::int64_t head, std::int64_t tail, const QByteArray& like = {})
+// The digest of a file's head and tail: XXH3-128.
+QByteArray digestOf(const Source& src, std::int64_t head, std::int64_t tail)
 {
     const QByteArray first = src.view(0, head);
     const QByteArray last = src.view(src.size() - tail, tail);
-    if (like.size() == kSha1Size) {
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        hash.addData(first);
-        hash.addData(last);
-        return hash.result();
-    }
     XXH3_state_t state;
     XXH3_128bits_reset(&state);
     XXH3_128bits_update(&state, first.constData(), std::size_t(first.size()));
@@ -164,12 +154,11 @@ bool locateAudio(const Source& src, const FileImage& before, std::int64_t& head,
     return false;
 }
 
-// `like`: the digest to compare the state's with later (its kind).
-void locate(FileState& state, const Source& src, const FileImage& before, const QByteArray& like = {})
+void locate(FileState& state, const Source& src, const FileImage& before)
 {
     state.located = locateAudio(src, before, state.headLength, state.tailLength);
     if (state.located)
-        state.digest = digestOf(src, state.headLength, state.tailLength, like);
+        state.digest = digestOf(src, state.headLength, state.tailLength);
 }
 
 // The run of zero bytes that ends the ID3v2 tag of `bytes` [0, tag)
@@ -358,14 +347,14 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     return image;
 }
 
-FileState captureState(const QString& path, const FileImage& before, const QByteArray& digestLike)
+FileState captureState(const QString& path, const FileImage& before)
 {
     // A look for the journal leaves the access time alone.
     const File file(path, File::Mode::Read, File::AccessTime::Kept);
-    return captureState(file, before, digestLike);
+    return captureState(file, before);
 }
 
-FileState captureState(const File& file, const FileImage& before, const QByteArray& digestLike)
+FileState captureState(const File& file, const FileImage& before)
 {
     const QString& path = file.path();
     FileState state;
@@ -381,7 +370,7 @@ FileState captureState(const File& file, const FileImage& before, const QByteArr
     QByteArray prefix(qsizetype(std::min(state.size, kHeadRead)), Qt::Uninitialized);
     prefix.resize(qsizetype(file.readUpTo(0, prefix.data(), std::size_t(prefix.size()))));
     const Source src(path, state.size, prefix, {}, &file);
-    locate(state, src, before, digestLike);
+    locate(state, src, before);
     return state;
 }
 
@@ -425,13 +414,12 @@ Verdict compareStatus(std::int64_t size, const timespec& mtime, const timespec& 
     return Verdict::AskDigest;
 }
 
-// Whether the head and tail of the file (at a path, or open) still have the
-// digest of what the batch left; the reason in words when not.
-template <typename Where>
-bool sameDigest(const Where& where, const FileImage& before, const FileState& state, QString* reason)
+// Whether the head and tail of the file still have the digest of what the
+// batch left; the reason in words when not.
+bool sameDigest(const QString& where, const FileImage& before, const FileState& state, QString* reason)
 {
     try {
-        const FileState now = captureState(where, before, state.digest);
+        const FileState now = captureState(where, before);
         if (!state.digest.isEmpty() && now.digest == state.digest)
             return true;
         if (reason)

@@ -76,8 +76,7 @@ struct FileState {
     std::uint32_t mode = 0;
     std::int64_t headLength = 0, tailLength = 0;
     bool located = false;   // the head and tail were told from the audio
-    // A digest of the head and tail bytes (when located): XXH3-128 (16
-    // bytes), or SHA-1 (20 bytes) in journals of the first version.
+    // A digest of the head and tail bytes (when located): XXH3-128.
     QByteArray digest;
     QStringList createdFolders; // folders made for the file, outermost first
 };
@@ -110,11 +109,10 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
 std::uint64_t audioDigestOf(const QByteArray& start, const QByteArray& end);
 
 // Reads what a file is now, telling its head and tail from the audio by the
-// digest of `before` (a content image). `digestLike`: a digest the state's
-// is to be compared with (its kind is taken). Raises FileException.
-FileState captureState(const QString& path, const FileImage& before, const QByteArray& digestLike = {});
+// digest of `before` (a content image). Raises FileException.
+FileState captureState(const QString& path, const FileImage& before);
 // The same of a file that is open.
-FileState captureState(const File& file, const FileImage& before, const QByteArray& digestLike = {});
+FileState captureState(const File& file, const FileImage& before);
 
 // The status of a file only (one system call). Raises FileException.
 FileState statState(const QString& path);
