@@ -257,7 +257,7 @@ bool FileImage::headBytes(const QByteArray& source, QByteArray& out) const
     std::int64_t literal = 0; // in `head`
     for (const Gap& g : std::as_const(gaps)) {
         const std::int64_t n = g.at - out.size();
-        if (n < 0 || literal + n > head.size())
+        if (n < 0 || n > head.size() - literal || g.length < 0 || g.length > headLength - g.at)
             return false;
         out.append(head.constData() + literal, qsizetype(n));
         literal += n;

@@ -171,9 +171,14 @@ bool decodeImage(const QByteArray& record, FileImage& f)
         r.digest = d.bytes();
         f.frameRefs.append(r);
     }
-    // The numbers must describe bytes the record holds.
-    return d.done() && f.size >= 0 && f.headLength >= 0 && f.tailLength >= 0
-        && f.headLength + f.tailLength <= f.size && f.zeros >= 0 && f.zerosAt >= 0 && f.junk >= 0
+    // The numbers must describe the bytes of a file: the head's pieces
+    // within the head, the head and tail within the file.
+    // (Each sum compared as a difference: no number may overflow.)
+    bool piecesFit = f.headLength >= 0 && f.zeros >= 0 && f.zerosAt >= 0 && f.zeros <= f.headLength - f.zerosAt;
+    for (const FrameRef& r : std::as_const(f.frameRefs))
+        piecesFit = piecesFit && r.offset >= 0 && r.length > 0 && r.length <= f.headLength - r.offset;
+    return d.done() && piecesFit && f.size >= 0 && f.tailLength >= 0
+        && f.headLength <= f.size && f.tailLength <= f.size - f.headLength && f.junk >= 0
         && f.tail.size() == (f.content ? f.tailLength : 0) && f.head.size() <= f.headLength;
 }
 

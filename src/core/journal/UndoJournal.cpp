@@ -102,12 +102,12 @@ int causeErrno(int code, sqlite3* db)
     }
 }
 
-// `path` from the working folder (unchanged when it is absolute).
-QString absolutePath(const QString& path)
+// `path` from the working folder `cwd` (unchanged when it is absolute).
+QString absolutePath(const QString& path, const QString& cwd)
 {
     if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
         return path;
-    return QDir::current().absoluteFilePath(path);
+    return QDir(cwd).absoluteFilePath(path);
 }
 
 QString folderOfPath(const QString& path)
@@ -747,6 +747,7 @@ BatchWriter::BatchWriter(UndoJournal& journal, std::unique_ptr<Database> db, QSt
     , m_db(std::move(db))
     , m_id(std::move(id))
     , m_lockFd(lockFd)
+    , m_cwd(QDir::currentPath())
 {
 }
 
@@ -781,7 +782,7 @@ bool BatchWriter::add(const FileImage& image)
     const FileImage* im = &image;
     if (!image.path.startsWith(QLatin1Char('/'))) {
         absolute = image;
-        absolute.path = absolutePath(image.path);
+        absolute.path = absolutePath(image.path, m_cwd);
         im = &absolute;
     }
     const QByteArray record = encodeImage(*im);
@@ -839,9 +840,9 @@ void BatchWriter::end(int index, const FileState* changed, bool now)
             || std::any_of(changed->createdFolders.cbegin(), changed->createdFolders.cend(),
                 [](const QString& f) { return !f.startsWith(QLatin1Char('/')); })) {
             FileState copy = *changed;
-            copy.path = absolutePath(copy.path);
+            copy.path = absolutePath(copy.path, m_cwd);
             for (QString& f : copy.createdFolders)
-                f = absolutePath(f);
+                f = absolutePath(f, m_cwd);
             e.record = encodeState(copy);
         } else {
             e.record = encodeState(*changed);

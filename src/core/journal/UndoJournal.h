@@ -206,6 +206,7 @@ private:
     std::unique_ptr<Database> m_db;
     QString m_id;
     int m_lockFd = -1; // held while the batch runs: others see it running
+    QString m_cwd;     // relative paths are recorded from here
     int m_count = 0;
     std::int64_t m_bytes = 0;
     QString m_folder; // that holds every file added so far
