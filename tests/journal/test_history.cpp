@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -347,11 +348,12 @@ TEST(History, AJournalThatStopsMidBatchIsAnnounced)
         std::signal(SIGXFSZ, SIG_IGN);
         // (The journal's commits go to its write-ahead log.)
         const QString journalFile = lib.journal.databasePath() + QStringLiteral("-wal");
-        bool limited = false;
+        // The hook runs on every thread that writes files: the first
+        // caller sets the limit.
+        std::atomic<bool> limited { false };
         faults::setBeforeCommitHook([&](const QString&) {
-            if (limited)
+            if (limited.exchange(true))
                 return;
-            limited = true;
             struct stat st;
             ::stat(QFile::encodeName(journalFile).constData(), &st);
             const rlimit limit { rlim_t(st.st_size), rlim_t(st.st_size) };

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -647,8 +648,11 @@ TEST(Undo, ABatchKilledInTheMiddleIsUndoneFromItsJournal)
                 file.ensureV1();
                 file.v1().setTitle(QStringLiteral("Killed"));
                 file.commit();
+                // Changed, its end never recorded. SIGKILL rather than
+                // _exit: as with kill -9, nothing runs at exit (a thread
+                // sanitizer would report the helpers it leaves behind).
                 if (++done == killedAfter)
-                    ::_exit(0); // changed, its end never recorded
+                    ::raise(SIGKILL);
             } };
             command.fileLocal = c.fileLocal;
             BatchFrame frame(lib.ws);
@@ -657,7 +661,7 @@ TEST(Undo, ABatchKilledInTheMiddleIsUndoneFromItsJournal)
         }
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         ASSERT_NE(snapshot(lib), before);
 
         const QList<journal::BatchSummary> list = lib.journal.list();
