@@ -322,6 +322,21 @@ QString idText(const Database::Statement& q, int col)
     return q.isNull(col) ? QString() : QString::number(q.integer(col));
 }
 
+// The columns of `batch` that Batch and BatchSummary both hold, in this
+// order from column `at` on.
+#define ZR_BATCH_COLUMNS "kind, root, reverses, operation, started, folder, finished"
+template <typename B>
+void readBatchColumns(const Database::Statement& q, int at, B& b)
+{
+    b.link.kind = BatchKind(std::clamp<std::int64_t>(q.integer(at), 0, 2));
+    b.link.root = idText(q, at + 1);
+    b.link.reverses = idText(q, at + 2);
+    b.operation = q.text(at + 3);
+    b.started = QDateTime::fromMSecsSinceEpoch(q.integer(at + 4), Qt::UTC).toLocalTime();
+    b.folder = fromNativePath(q.blob(at + 5));
+    b.finished = q.integer(at + 6) != 0;
+}
+
 } // namespace
 
 int Batch::pendingFiles() const
@@ -453,19 +468,13 @@ QList<BatchSummary> UndoJournal::rows(Database& db) const
 {
     QList<BatchSummary> out;
     Database::Statement q(db,
-        "SELECT id, kind, root, reverses, operation, started, folder, finished, bytes,"
+        "SELECT id, " ZR_BATCH_COLUMNS ", bytes,"
         " (SELECT count(*) FROM entry e WHERE e.batch = b.id AND e.state <> 2)"
         " FROM batch b WHERE sealed = 1 ORDER BY id DESC");
     while (q.step()) {
         BatchSummary s;
         s.file = QString::number(q.integer(0));
-        s.link.kind = BatchKind(std::clamp<std::int64_t>(q.integer(1), 0, 2));
-        s.link.root = idText(q, 2);
-        s.link.reverses = idText(q, 3);
-        s.operation = q.text(4);
-        s.started = QDateTime::fromMSecsSinceEpoch(q.integer(5), Qt::UTC).toLocalTime();
-        s.folder = fromNativePath(q.blob(6));
-        s.finished = q.integer(7) != 0;
+        readBatchColumns(q, 1, s);
         s.bytes = q.integer(8);
         s.files = int(q.integer(9));
         // A batch still being written is not listed.
@@ -542,7 +551,7 @@ bool UndoJournal::loadFile(const QString& file, Batch& batch, QString& error) co
     }
     try {
         Database::Statement head(*db,
-            "SELECT kind, root, reverses, operation, started, folder, finished FROM batch WHERE id = ? AND sealed = 1");
+            "SELECT " ZR_BATCH_COLUMNS " FROM batch WHERE id = ? AND sealed = 1");
         head.bind(1, file.toLongLong());
         if (!head.step()) {
             error = QStringLiteral("the batch is no longer in the journal");
@@ -550,13 +559,7 @@ bool UndoJournal::loadFile(const QString& file, Batch& batch, QString& error) co
         }
         batch.file = file;
         batch.sequence = file.toInt();
-        batch.link.kind = BatchKind(std::clamp<std::int64_t>(head.integer(0), 0, 2));
-        batch.link.root = idText(head, 1);
-        batch.link.reverses = idText(head, 2);
-        batch.operation = head.text(3);
-        batch.started = QDateTime::fromMSecsSinceEpoch(head.integer(4), Qt::UTC).toLocalTime();
-        batch.folder = fromNativePath(head.blob(5));
-        batch.finished = head.integer(6) != 0;
+        readBatchColumns(head, 0, batch);
         head.run();
         Database::Statement q(*db, "SELECT idx, state, image, after FROM entry WHERE batch = ? ORDER BY idx");
         q.bind(1, file.toLongLong());
