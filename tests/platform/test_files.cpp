@@ -150,45 +150,6 @@ TEST(TextCodec, Windows1252RoundTripsEveryByte)
     EXPECT_EQ(LegacyCodec::codePage(), "windows-1252");
 }
 
-// A name a folder listing showed as a regular file is opened for writing
-// without a look first; whatever is there when it is opened gets the same
-// checks as any name: a link is followed only after its target is checked,
-// and nothing but a regular file stays open.
-TEST(File, ANameListedAsARegularFileIsCheckedWhenOpened)
-{
-    TempDir dir;
-    const QString regular = dir.write("a.mp3", "abc");
-    const QString fifo = dir.file("pipe");
-    ASSERT_EQ(::mkfifo(nativePath(fifo).constData(), 0600), 0);
-    auto link = [&](const char* name, const char* target) {
-        const QString path = dir.file(QString::fromLatin1(name));
-        EXPECT_EQ(::symlink(target, nativePath(path).constData()), 0);
-        return path;
-    };
-    const struct {
-        const char* name;
-        QString path;
-        bool opens;
-    } cases[] = {
-        { "regular file", regular, true },
-        { "link to a regular file", link("linked.mp3", "a.mp3"), true },
-        { "link to a pipe", link("piped.mp3", "pipe"), false },
-        { "link to a device", link("device.mp3", "/dev/null"), false },
-        { "pipe", fifo, false },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.opens) {
-            File f(c.path, File::Mode::ReadWriteListed);
-            EXPECT_EQ(f.readAt(1, 2), "bc");
-            f.writeAt(0, "x", 1);
-        } else {
-            EXPECT_THROW(File(c.path, File::Mode::ReadWriteListed), FileException);
-        }
-    }
-    EXPECT_EQ(readAll(regular), "xbc");
-}
-
 // Reads through a file opened to keep its access time leave that time as it
 // was, also where the file system would set it (an access time before the
 // modification time is set by the next read under relatime), and through a
@@ -216,7 +177,7 @@ TEST(File, ReadsCanKeepTheAccessTime)
     }
     if (accessed() == kAccessed)
         GTEST_SKIP() << "reads do not set access times on this file system";
-    for (const File::Mode mode : { File::Mode::Read, File::Mode::ReadWrite, File::Mode::ReadWriteListed }) {
+    for (const File::Mode mode : { File::Mode::Read, File::Mode::ReadWrite }) {
         for (const QString& name : { path, linked }) {
             SCOPED_TRACE(name.toStdString() + " as mode " + std::to_string(int(mode)));
             age();

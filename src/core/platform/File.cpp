@@ -123,9 +123,6 @@ File::File(const QString& path, Mode mode, AccessTime accessTime)
     case Mode::ReadWrite:
         flags |= O_RDWR | O_NONBLOCK;
         break;
-    case Mode::ReadWriteListed:
-        flags |= O_RDWR | O_NONBLOCK | O_NOFOLLOW;
-        break;
     case Mode::CreateNew:
         flags |= O_RDWR | O_CREAT | O_EXCL;
         break;
@@ -152,14 +149,9 @@ File::File(const QString& path, Mode mode, AccessTime accessTime)
         flags &= ~O_NOATIME;
         open();
     }
-    if (m_fd < 0 && mode == Mode::ReadWriteListed && errno == ELOOP) {
-        // A link: checked like any name before it is opened.
-        *this = File(path, Mode::ReadWrite, accessTime);
-        return;
-    }
     if (m_fd < 0)
         fail(errno);
-    const bool writing = mode == Mode::ReadWrite || mode == Mode::ReadWriteListed;
+    const bool writing = mode == Mode::ReadWrite;
     if (mode == Mode::Read || writing) {
         struct stat st;
         if (::fstat(m_fd, &st) != 0) {

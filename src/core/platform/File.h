@@ -20,10 +20,6 @@ public:
         Read,       // existing file, read only
         ReadWrite,  // existing regular file (after links), read and write;
                     // anything else raises NotRegularFile before it is opened
-        ReadWriteListed, // the same, of a name a folder listing just showed
-                    // (or the undo journal recorded) as a regular file: opened
-                    // without following a link and checked once open (a link
-                    // there now is opened as ReadWrite)
         CreateNew,  // new file, must not exist yet (mode 0600 until chmod)
         Truncate,   // create or empty a file for writing
     };

@@ -131,7 +131,6 @@ private:
 FolderListing listMp3Files(const QString& folder, bool recurse, const std::function<bool()>& keepGoing)
 {
     FolderListing listing;
-    listing.listed = true;
     QString root = folder;
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
         root.chop(1);

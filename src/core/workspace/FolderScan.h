@@ -18,7 +18,6 @@ struct FolderListing {
     std::vector<RowText> notRegular;
     QStringList unreadableFolders; // subfolders that could not be listed
     bool cancelled = false;        // keepGoing said stop; `files` is incomplete
-    bool listed = false;           // `files` are what folder listings showed
 };
 
 // Lists the MP3 files of a folder (with `recurse`, of every folder below it

@@ -96,7 +96,6 @@ LoadResult Workspace::openFolders(const QStringList& folders)
     m_currentFolder = chosen.first();
     return runLoad(true, [&](const auto& keepGoing) {
         FolderListing all;
-        all.listed = true;
         std::unordered_set<RowText, RowTextHash> seen;
         for (const QString& folder : chosen) {
             FolderListing one = listMp3Files(folder, recurse, keepGoing);
