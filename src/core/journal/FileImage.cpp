@@ -208,8 +208,11 @@ QList<FrameRef> keptFrames(const QByteArray& tag, const FrameKeeping& keeping)
     for (const RawFrame& f : *frames) {
         if (f.length < kKeptByDigestFrom)
             continue;
+        const bool byKind = keeping.otherKinds && !changeable(f.id);
+        if (!byKind && keeping.digests.isEmpty())
+            continue;
         const QByteArray digest = frameDigest(tag.constData() + f.offset, f.length);
-        if ((keeping.otherKinds && !changeable(f.id)) || keeping.digests.contains(digest))
+        if (byKind || keeping.digests.contains(digest))
             out.append({ f.offset, f.length, digest });
     }
     return out;

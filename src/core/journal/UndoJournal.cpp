@@ -146,6 +146,20 @@ struct Database {
         if (rc != SQLITE_OK)
             fail(rc);
     }
+    // Runs `work` as one write transaction: committed when it returns,
+    // rolled back when it throws (and the exception goes on).
+    template <typename Work>
+    void transaction(Work&& work) const
+    {
+        exec("BEGIN IMMEDIATE");
+        try {
+            work();
+            exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
     // Runs `sql` with `bind(statement)` once per call of `step`.
     class Statement {
     public:
@@ -591,38 +605,40 @@ std::unique_ptr<BatchWriter> UndoJournal::begin(const QString& operation, QStrin
     if (!db)
         return nullptr;
     int lockFd = -1;
+    QString id;
     try {
         // The batch is not listed until sealed; one that never is (the
         // program ended while reading the files) is pruned, unless its
         // running file is locked: the row shows only with its lock held.
-        db->exec("BEGIN IMMEDIATE");
-        Database::Statement insert(*db,
-            "INSERT INTO batch (kind, root, reverses, operation, started) VALUES (?, ?, ?, ?, ?)");
-        insert.bind(1, std::int64_t(link.kind));
-        if (link.root.isEmpty())
-            insert.null(2);
-        else
-            insert.bind(2, link.root.toLongLong());
-        if (link.reverses.isEmpty())
-            insert.null(3);
-        else
-            insert.bind(3, link.reverses.toLongLong());
-        insert.bind(4, operation).bind(5, QDateTime::currentMSecsSinceEpoch()).run();
-        const QString id = QString::number(sqlite3_last_insert_rowid(db->db));
-        lockFd = ::open(nativePath(runningFile(m_folder, id)).constData(),
-            O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (lockFd < 0)
-            throw FileException::fromErrno(runningFile(m_folder, id), errno);
-        ::flock(lockFd, LOCK_EX);
-        db->exec("COMMIT");
+        db->transaction([&] {
+            Database::Statement insert(*db,
+                "INSERT INTO batch (kind, root, reverses, operation, started) VALUES (?, ?, ?, ?, ?)");
+            insert.bind(1, std::int64_t(link.kind));
+            if (link.root.isEmpty())
+                insert.null(2);
+            else
+                insert.bind(2, link.root.toLongLong());
+            if (link.reverses.isEmpty())
+                insert.null(3);
+            else
+                insert.bind(3, link.reverses.toLongLong());
+            insert.bind(4, operation).bind(5, QDateTime::currentMSecsSinceEpoch()).run();
+            id = QString::number(sqlite3_last_insert_rowid(db->db));
+            lockFd = ::open(nativePath(runningFile(m_folder, id)).constData(),
+                O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (lockFd < 0)
+                throw FileException::fromErrno(runningFile(m_folder, id), errno);
+            ::flock(lockFd, LOCK_EX);
+        });
         if (link.kind == BatchKind::Batch)
             m_begun << id;
         return std::unique_ptr<BatchWriter>(new BatchWriter(*this, std::move(db), id, lockFd));
     } catch (const FileException& e) {
         error = QString::fromUtf8(e.what());
-        sqlite3_exec(db->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (lockFd >= 0)
+        if (lockFd >= 0) {
+            ::unlink(nativePath(runningFile(m_folder, id)).constData());
             ::close(lockFd);
+        }
         return nullptr;
     }
 }
@@ -636,14 +652,13 @@ void UndoJournal::markRestored(const QString& file, const QList<int>& indices)
     if (!db)
         return;
     try {
-        db->exec("BEGIN IMMEDIATE");
-        Database::Statement mark(*db, "UPDATE entry SET state = 3 WHERE batch = ? AND idx = ?");
-        for (const int i : indices)
-            mark.bind(1, file.toLongLong()).bind(2, std::int64_t(i)).run();
-        db->exec("COMMIT");
+        db->transaction([&] {
+                Database::Statement mark(*db, "UPDATE entry SET state = 3 WHERE batch = ? AND idx = ?");
+                for (const int i : indices)
+                    mark.bind(1, file.toLongLong()).bind(2, std::int64_t(i)).run();
+        });
     } catch (const FileException&) {
         // Left unmarked: the next undo finds these files back as they were.
-        sqlite3_exec(db->db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 }
 
@@ -653,86 +668,87 @@ void UndoJournal::prune(const QString& keep)
     const std::unique_ptr<Database> db = open(false, error);
     if (!db)
         return;
+    qsizetype count = 0; // batches kept
     try {
-        db->exec("BEGIN IMMEDIATE");
-        // Batches that never sealed (the program ended while it read the
-        // files) and are not being written go.
-        QStringList dropped;
-        {
-            Database::Statement q(*db, "SELECT id FROM batch WHERE sealed = 0");
-            while (q.step()) {
-                const QString id = QString::number(q.integer(0));
-                if (id != keep && !running(m_folder, id))
-                    dropped << id;
-            }
-        }
-        const QList<BatchSummary> all = rows(*db);
-        const auto actions = actionsOf(all);
-        QString keepRoot = keep;
-        for (const BatchSummary& f : all)
-            if (f.file == keep && f.link.kind != BatchKind::Batch)
-                keepRoot = f.link.root;
-        // Groups, newest first: a batch with the undos and redos its next
-        // undo and redo need.
-        struct Group {
-            QStringList ids;
-            std::int64_t bytes = 0;
-            bool keep = false;
-        };
-        QList<Group> groups;
-        QSet<QString> roots;
-        for (const BatchSummary& f : all) {
-            if (f.link.kind != BatchKind::Batch)
-                continue;
-            Group g;
-            g.ids << f.file;
-            g.bytes = f.bytes;
-            g.keep = f.file == keepRoot;
-            roots.insert(f.file);
-            const QList<const BatchSummary*> own = actions.value(f.file);
-            // Undos and redos before the last two runs (the last one and
-            // the one it reverses) are no longer needed.
-            qsizetype firstNeeded = own.size();
-            if (!own.isEmpty()) {
-                const BatchKind kind = own.last()->link.kind;
-                while (firstNeeded > 0 && own[firstNeeded - 1]->link.kind == kind)
-                    --firstNeeded;
-                while (firstNeeded > 0 && own[firstNeeded - 1]->link.kind != kind)
-                    --firstNeeded;
-            }
-            for (qsizetype i = 0; i < own.size(); ++i) {
-                if (i < firstNeeded && own[i]->file != keep) {
-                    dropped << own[i]->file;
-                } else {
-                    g.ids << own[i]->file;
-                    g.bytes += own[i]->bytes;
+        db->transaction([&] {
+            // Batches that never sealed (the program ended while it read the
+            // files) and are not being written go.
+            QStringList dropped;
+            {
+                Database::Statement q(*db, "SELECT id FROM batch WHERE sealed = 0");
+                while (q.step()) {
+                    const QString id = QString::number(q.integer(0));
+                    if (id != keep && !running(m_folder, id))
+                        dropped << id;
                 }
             }
-            groups.append(g);
-        }
-        for (const BatchSummary& f : all)
-            if (f.link.kind != BatchKind::Batch && !roots.contains(f.link.root) && f.file != keep)
-                dropped << f.file;
-        std::int64_t total = 0;
-        for (const Group& g : std::as_const(groups))
-            total += g.bytes;
-        qsizetype count = groups.size();
-        for (qsizetype i = groups.size(); i-- > 0;) {
-            const Group& g = groups[i];
-            if (g.keep || (count <= kKeptBatches && total <= m_limit))
-                continue;
-            dropped += g.ids;
-            --count;
-            total -= g.bytes;
-        }
-        Database::Statement dropEntries(*db, "DELETE FROM entry WHERE batch = ?");
-        Database::Statement dropBatch(*db, "DELETE FROM batch WHERE id = ?");
-        for (const QString& id : std::as_const(dropped)) {
-            dropEntries.bind(1, id.toLongLong()).run();
-            dropBatch.bind(1, id.toLongLong()).run();
-            ::unlink(nativePath(runningFile(m_folder, id)).constData());
-        }
-        db->exec("COMMIT");
+            const QList<BatchSummary> all = rows(*db);
+            const auto actions = actionsOf(all);
+            QString keepRoot = keep;
+            for (const BatchSummary& f : all)
+                if (f.file == keep && f.link.kind != BatchKind::Batch)
+                    keepRoot = f.link.root;
+            // Groups, newest first: a batch with the undos and redos its next
+            // undo and redo need.
+            struct Group {
+                QStringList ids;
+                std::int64_t bytes = 0;
+                bool keep = false;
+            };
+            QList<Group> groups;
+            QSet<QString> roots;
+            for (const BatchSummary& f : all) {
+                if (f.link.kind != BatchKind::Batch)
+                    continue;
+                Group g;
+                g.ids << f.file;
+                g.bytes = f.bytes;
+                g.keep = f.file == keepRoot;
+                roots.insert(f.file);
+                const QList<const BatchSummary*> own = actions.value(f.file);
+                // Undos and redos before the last two runs (the last one and
+                // the one it reverses) are no longer needed.
+                qsizetype firstNeeded = own.size();
+                if (!own.isEmpty()) {
+                    const BatchKind kind = own.last()->link.kind;
+                    while (firstNeeded > 0 && own[firstNeeded - 1]->link.kind == kind)
+                        --firstNeeded;
+                    while (firstNeeded > 0 && own[firstNeeded - 1]->link.kind != kind)
+                        --firstNeeded;
+                }
+                for (qsizetype i = 0; i < own.size(); ++i) {
+                    if (i < firstNeeded && own[i]->file != keep) {
+                        dropped << own[i]->file;
+                    } else {
+                        g.ids << own[i]->file;
+                        g.bytes += own[i]->bytes;
+                    }
+                }
+                groups.append(g);
+            }
+            for (const BatchSummary& f : all)
+                if (f.link.kind != BatchKind::Batch && !roots.contains(f.link.root) && f.file != keep)
+                    dropped << f.file;
+            std::int64_t total = 0;
+            for (const Group& g : std::as_const(groups))
+                total += g.bytes;
+            count = groups.size();
+            for (qsizetype i = groups.size(); i-- > 0;) {
+                const Group& g = groups[i];
+                if (g.keep || (count <= kKeptBatches && total <= m_limit))
+                    continue;
+                dropped += g.ids;
+                --count;
+                total -= g.bytes;
+            }
+            Database::Statement dropEntries(*db, "DELETE FROM entry WHERE batch = ?");
+            Database::Statement dropBatch(*db, "DELETE FROM batch WHERE id = ?");
+            for (const QString& id : std::as_const(dropped)) {
+                dropEntries.bind(1, id.toLongLong()).run();
+                dropBatch.bind(1, id.toLongLong()).run();
+                ::unlink(nativePath(runningFile(m_folder, id)).constData());
+            }
+        });
         db->exec("PRAGMA incremental_vacuum");
         // Journals of earlier versions go once as many newer batches are kept.
         if (count >= kKeptBatches) {
@@ -741,7 +757,7 @@ void UndoJournal::prune(const QString& keep)
                     ::unlink(nativePath(f).constData());
         }
     } catch (const FileException&) {
-        sqlite3_exec(db->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // (The next batch prunes.)
     }
 }
 
@@ -770,11 +786,11 @@ void BatchWriter::insertImages()
 {
     if (m_images.empty())
         return;
-    m_db->exec("BEGIN IMMEDIATE");
-    Database::Statement insert(*m_db, "INSERT INTO entry (batch, idx, image) VALUES (?, ?, ?)");
-    for (std::size_t k = 0; k < m_images.size(); ++k)
-        insert.bind(1, m_id.toLongLong()).bind(2, std::int64_t(m_count - m_images.size() + k)).bind(3, m_images[k]).run();
-    m_db->exec("COMMIT");
+    m_db->transaction([&] {
+        Database::Statement insert(*m_db, "INSERT INTO entry (batch, idx, image) VALUES (?, ?, ?)");
+        for (std::size_t k = 0; k < m_images.size(); ++k)
+            insert.bind(1, m_id.toLongLong()).bind(2, std::int64_t(m_count - m_images.size() + k)).bind(3, m_images[k]).run();
+    });
     m_images.clear();
     m_imageBytes = 0;
 }
@@ -862,21 +878,20 @@ void BatchWriter::flush()
     if (m_broken || m_ends.empty())
         return;
     try {
-        m_db->exec("BEGIN IMMEDIATE");
-        Database::Statement update(*m_db, "UPDATE entry SET state = ?, after = ? WHERE batch = ? AND idx = ?");
-        for (const End& e : m_ends) {
-            update.bind(1, std::int64_t(e.state));
-            if (e.record.isEmpty())
-                update.null(2);
-            else
-                update.bind(2, e.record);
-            update.bind(3, m_id.toLongLong()).bind(4, std::int64_t(e.index)).run();
-        }
-        m_db->exec("COMMIT");
+        m_db->transaction([&] {
+            Database::Statement update(*m_db, "UPDATE entry SET state = ?, after = ? WHERE batch = ? AND idx = ?");
+            for (const End& e : m_ends) {
+                update.bind(1, std::int64_t(e.state));
+                if (e.record.isEmpty())
+                    update.null(2);
+                else
+                    update.bind(2, e.record);
+                update.bind(3, m_id.toLongLong()).bind(4, std::int64_t(e.index)).run();
+            }
+        });
     } catch (const FileException&) {
         // The journal's disk is full, say: the images are safe already,
         // the entries stay pending, and an undo looks at the files.
-        sqlite3_exec(m_db->db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_broken = true;
         m_ends.clear();
         throw;
@@ -915,7 +930,6 @@ void BatchWriter::discard()
 {
     m_done = true;
     if (m_db) {
-        sqlite3_exec(m_db->db, "ROLLBACK", nullptr, nullptr, nullptr);
         const std::int64_t id = m_id.toLongLong();
         try {
             Database::Statement(*m_db, "DELETE FROM entry WHERE batch = ?").bind(1, id).run();
