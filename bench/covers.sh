@@ -10,7 +10,9 @@
 #   - run as root: the cold-cache time of both (page cache, dentries and
 #     inodes dropped before every run, as bench/cold_cache.sh does), and the
 #     bytes the disk gave per file (read_bytes) (target: ours at most 0.1x
-#     TagLib's time);
+#     TagLib's time); with LIMIT_BPS (bytes per second, e.g. 125000000 for
+#     a gigabit share) the cold runs read the disk through a block I/O
+#     cgroup limited to that rate, as from a share or a spinning disk;
 #   - with FREEZE > 0: the window's load (bench/gui_load_freeze, offscreen)
 #     of FREEZE names of these files (hard links, so that the disk is not
 #     filled): the longest time without handling events (target: at most
@@ -18,7 +20,7 @@
 #
 #   [sudo] bench/covers.sh [BUILD_DIR]
 # Environment: FILES (default 300), COVER (default 2097152), RUNS (default
-# 5), FREEZE (default 5000; 0 to skip), WORK (default
+# 5), FREEZE (default 5000; 0 to skip), LIMIT_BPS (default none), WORK (default
 # /tmp/zurerudiz-bench-covers; the libraries are kept for the next run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,14 +72,41 @@ echo "bytes read per file (rchar): zurerudiz-cli list -r $(per_file "$ours_r" "$
 echo "warm cache, best of $runs: zurerudiz-cli list -r $(seconds "$best_ours") s, taglib_list $(seconds "$best_theirs") s"
 awk -v a="$best_ours" -v b="$best_theirs" 'BEGIN { printf "warm ratio to TagLib: %.3f\n", a / b }'
 
+# A block I/O cgroup that limits reads from the library's disk to LIMIT_BPS
+# (cgroup v1 blkio or v2 io.max); its folder, or nothing.
+limited_group() {
+  [ -n "${LIMIT_BPS:-}" ] || return 0
+  local dev group
+  dev=$(stat -c '%Hd:%Ld' "$lib")
+  if [ -d /sys/fs/cgroup/blkio ]; then
+    group=/sys/fs/cgroup/blkio/zurerudiz-bench
+    mkdir -p "$group"
+    echo "$dev $LIMIT_BPS" > "$group/blkio.throttle.read_bps_device"
+  elif [ -f /sys/fs/cgroup/cgroup.controllers ]; then
+    group=/sys/fs/cgroup/zurerudiz-bench
+    mkdir -p "$group"
+    echo "$dev rbps=$LIMIT_BPS" > "$group/io.max"
+  else
+    echo "LIMIT_BPS: no block I/O cgroup here" >&2
+    exit 2
+  fi
+  echo "$group"
+}
+
 if [ "$(id -u)" = 0 ] && [ -w /proc/sys/vm/drop_caches ]; then
+  group=$(limited_group)
+  [ -z "$group" ] || echo "cold runs read the disk at most $LIMIT_BPS bytes per second (cgroup $group)"
   # One run on a cold cache: "microseconds read_bytes".
   cold() {
     sync
     echo 3 > /proc/sys/vm/drop_caches
     local start end r b
     start=$(date +%s%N)
-    read -r r b < <(io_of "$@")
+    if [ -n "$group" ]; then
+      read -r r b < <(bash -c 'echo $$ > "$1/cgroup.procs"; shift; "$@" > /dev/null; awk "/^rchar/ { r = \$2 } /^read_bytes/ { b = \$2 } END { print r, b }" /proc/$$/io' _ "$group" "$@")
+    else
+      read -r r b < <(io_of "$@")
+    fi
     end=$(date +%s%N)
     echo $(( (end - start) / 1000 )) "$b"
   }

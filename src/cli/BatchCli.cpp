@@ -24,6 +24,7 @@ int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner
 
     Workspace workspace(console);
     workspace.setRecurse(inv.recurse);
+    workspace.setWrittenVersion(settings.prefs.id3v2Version);
     // Nothing shows the rows after the command: no re-reading of the files.
     workspace.setRefreshesRows(false);
     const auto undoJournal = journal::UndoJournal::forLimitMB(settings.prefs.undoLimitMB);

@@ -32,8 +32,10 @@ const CommandSettings& loadCommandSettings(const Invocation& inv, Console& conso
     const QString& codePage = loaded->settings.prefs.codePage;
     if (!LegacyCodec::setCodePage(codePage))
         console.err(QStringLiteral("zurerudiz-cli: unknown code page \"%1\"; using %2").arg(codePage, LegacyCodec::codePage()));
-    // The ID3v2 version written: the option, else the setting.
-    Id3v2Tag::setWrittenVersion(inv.id3v2Version >= 0 ? inv.id3v2Version : loaded->settings.prefs.id3v2Version);
+    // The ID3v2 version written: the option, else the setting (this copy
+    // of the settings is never saved).
+    if (inv.id3v2Version >= 0)
+        loaded->settings.prefs.id3v2Version = inv.id3v2Version;
     return *loaded;
 }
 

@@ -223,7 +223,9 @@ TEST(Lyrics, BlankTextRemovesEveryLyricsFrame)
 TEST(Pictures, ReplaceOnlyTheirOwnTypeAndNeedData)
 {
     Mp3 mp3({ { "APIC", pictureBody("old front", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/jpeg", 4) } });
-    PictureToAttach p { "new front", pictureMimeType(QStringLiteral(".png")), 3, QStringLiteral("d") };
+    // Made once, as a batch makes it for all its files.
+    PictureToAttach p { "new front", pictureMimeType(QStringLiteral(".png")), 3, QStringLiteral("d"), {} };
+    preparePicture(p);
     mp3.edit([&](TagFile& f) { attachPicture(f, p); });
     TagFile f(mp3.path, TagFile::Access::Read);
     EXPECT_EQ(f.v2().picture(3)->data, "new front");
@@ -231,7 +233,7 @@ TEST(Pictures, ReplaceOnlyTheirOwnTypeAndNeedData)
     EXPECT_EQ(f.v2().picture(4)->data, "back");
 
     const QByteArray before = readAll(mp3.path);
-    mp3.edit([&](TagFile& t) { attachPicture(t, PictureToAttach { {}, QStringLiteral("image/png"), 3, {} }); });
+    mp3.edit([&](TagFile& t) { attachPicture(t, PictureToAttach { {}, QStringLiteral("image/png"), 3, {}, {} }); });
     EXPECT_EQ(readAll(mp3.path), before);
 }
 

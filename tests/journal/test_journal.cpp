@@ -425,6 +425,62 @@ TEST(Journal, AWriteThatWouldLoseAFrameKeptByItsDigestIsRefused)
     EXPECT_EQ(lib.list(ListKind::V2).fileAt(0).status.cause, int(FileCause::FramesWouldBeLost));
 }
 
+// Bytes this process has read so far, from every file (/proc/self/io).
+std::int64_t bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// A journaled text write of files with a large cover and room in their tag
+// reads their tags (the tag is rewritten, the journal takes the cover's digest) but never their
+// audio; the cover and the audio stay as they were.
+TEST(Journal, ATextWriteReadsTheTagButNotTheAudio)
+{
+    if (bytesReadSoFar() < 0)
+        GTEST_SKIP() << "no /proc/self/io here";
+    const QByteArray cover = QByteArray("\0image/jpeg\0\x03\0", 14) + QByteArray(1 << 20, char(0xd8));
+    Id3v2Spec tag;
+    tag.frames = { FrameSpec { "TIT2", textBody(QStringLiteral("Song")) }, FrameSpec { "APIC", cover } };
+    tag.padding = 1024; // room for the artist: written in place
+    Mp3Spec spec;
+    spec.leading = id3v2Tag(tag);
+    spec.frames = 40000; // about 16 MiB of audio
+    const QByteArray file = mp3File(spec);
+    const std::int64_t audio = file.size() - spec.leading.size();
+    ASSERT_GT(audio, 15 << 20);
+    Small lib(0);
+    const QStringList paths = { lib.dir.write(QStringLiteral("a.mp3"), file), lib.dir.write(QStringLiteral("b.mp3"), file) };
+    lib.loadAndSelect(ListKind::V2);
+
+    WriteTagsRequest r;
+    r.tab = 1;
+    r.v2.fields = FieldSet::none();
+    r.v2.fields.set(TagField::Artist, true);
+    r.v2.artist = QStringLiteral("Someone");
+    const std::int64_t before = bytesReadSoFar();
+    ASSERT_EQ(WriteTags(lib.ws, r).succeeded, 2);
+    const std::int64_t read = bytesReadSoFar() - before;
+    // Each file's tag a few times over (journal, write, end state, the
+    // refreshed row), but not its 16 MiB of audio.
+    EXPECT_LT(read, 2 * (6 * spec.leading.size() + (256 << 10))) << read << " bytes read";
+
+    for (const QString& path : paths) {
+        const QByteArray now = readAll(path);
+        ASSERT_TRUE(now.endsWith(file.right(audio))) << "the audio changed";
+        const QByteArray head = now.left(now.size() - audio);
+        EXPECT_TRUE(head.contains(cover)) << "the cover changed";
+        EXPECT_TRUE(head.contains("Someone"));
+        EXPECT_TRUE(head.contains("TIT2"));
+    }
+}
+
 // Names of every kind come back, byte for byte.
 TEST(Journal, NamesOfEveryKindAreUndone)
 {

@@ -84,6 +84,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         unit->file.row = r;
         unit->file.list = walked;
         unit->file.otherRow = other.rowOfFile(list.fileIndex(r));
+        unit->file.writtenVersion = m_workspace.writtenVersion();
         unit->framePosition = t.framePosition;
         return unit;
     };
@@ -117,7 +118,7 @@ BatchResult BatchFrame::run(ListKind walked, const BatchCommand& command)
         }
         auto outcome = journal::BatchRecording::Outcome::Recording;
         recording = journal::BatchRecording::start(*undo, command.operationText, !command.namesOnly, targets,
-            m_workspace.frontEnd(), outcome, {}, command.keepsOtherFrames);
+            m_workspace.frontEnd(), outcome, {}, command.keepsOtherFrames, m_workspace.writtenVersion());
         if (outcome == journal::BatchRecording::Outcome::Declined) {
             // Nothing ran: every file says so, and the batch fails.
             result.declined = true;

@@ -28,6 +28,8 @@ struct BatchFile {
     // Folders the operation made for the file, outermost first: an undo
     // removes them again once they are empty.
     QStringList createdFolders;
+    // The ID3v2 version its tag sessions write (Workspace::writtenVersion).
+    int writtenVersion = 0;
 };
 
 // A command that changes files: the text for the status line ("Mass

@@ -15,7 +15,8 @@ ChangeRecord::ChangeRecord(Workspace& workspace, const QString& operation, const
         targets.append({ paths[i], i < framePositions.size() ? framePositions[i] : -1, {} });
     auto outcome = journal::BatchRecording::Outcome::Recording;
     m_recording = journal::BatchRecording::start(
-        *undo, operation, !namesOnly, targets, workspace.frontEnd(), outcome, {}, keepsOtherFrames);
+        *undo, operation, !namesOnly, targets, workspace.frontEnd(), outcome, {}, keepsOtherFrames,
+        workspace.writtenVersion());
     m_declined = outcome == journal::BatchRecording::Outcome::Declined;
 }
 

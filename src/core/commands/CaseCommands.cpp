@@ -35,7 +35,7 @@ BatchResult CorrectCaseOfTags(Workspace& workspace, int tab, const CaseWords& wo
         namingtext::correctedCaseOfTags(),
         [&](BatchFile& f) {
             const LoadedFile& file = workspace.list(f.list).fileAt(f.row);
-            TagFile tags(f.path, TagFile::Access::Write, &f.expected);
+            TagFile tags(f.path, TagFile::Access::Write, &f.expected, f.writtenVersion);
             if (f.list == ListKind::V1) {
                 tags.ensureV1();
                 V1FieldWriter writer(tags.v1());

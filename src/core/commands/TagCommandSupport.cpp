@@ -28,18 +28,18 @@ BatchResult runTagBatch(Workspace& workspace, ListKind walked, TagOperation oper
 
 void changeTagFile(BatchFile& file, const std::function<void(TagFile&)>& change)
 {
-    changeTagFile(file.path, change, &file.expected);
+    changeTagFile(file.path, change, &file.expected, file.writtenVersion);
 }
 
 void changeTagFile(const QString& path, const std::function<void(TagFile&)>& change,
-    std::optional<FileExpectation>* expected)
+    std::optional<FileExpectation>* expected, int writtenVersion)
 {
     // Another program that changed the file while we worked on it wins the
     // first time: the change is made again on the file as it is now. A
     // second clash is reported, the newer file left alone.
     for (int attempt = 0;; ++attempt) {
         try {
-            TagFile file(path, TagFile::Access::Write, expected);
+            TagFile file(path, TagFile::Access::Write, expected, writtenVersion);
             change(file);
             file.commit();
             return;

@@ -28,9 +28,10 @@ BatchResult runTagBatch(Workspace& workspace, ListKind walked, TagOperation oper
 // changed the file meanwhile, the change is made once more on the file as it
 // is then; a second clash raises ChangedWhileWritten.
 // `expected` (optional): what the undo journal read of the file (see
-// TagFile); a file changed since is refused.
+// TagFile); a file changed since is refused. `writtenVersion`: the ID3v2
+// version a changed tag is written in (TagFile).
 void changeTagFile(const QString& path, const std::function<void(TagFile&)>& change,
-    std::optional<FileExpectation>* expected = nullptr);
+    std::optional<FileExpectation>* expected = nullptr, int writtenVersion = 0);
 // The same for the file of a batch step.
 void changeTagFile(BatchFile& file, const std::function<void(TagFile&)>& change);
 

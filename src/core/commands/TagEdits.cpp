@@ -215,7 +215,16 @@ void attachPicture(TagFile& file, const PictureToAttach& picture)
 {
     if (picture.data.isEmpty())
         return;
-    file.v2().addPicture(picture.data, picture.mimeType, picture.type, picture.description);
+    if (!picture.frame.id.isEmpty())
+        file.v2().addPicture(picture.frame, picture.type);
+    else
+        file.v2().addPicture(picture.data, picture.mimeType, picture.type, picture.description);
+}
+
+void preparePicture(PictureToAttach& picture)
+{
+    if (!picture.data.isEmpty())
+        picture.frame = Id3v2Tag::pictureFrame(picture.data, picture.mimeType, picture.type, picture.description);
 }
 
 } // namespace zr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tags/Id3v2Frames.h"
 #include "tags/Records.h"
 
 #include <QByteArray>
@@ -70,7 +71,12 @@ struct PictureToAttach {
     QString mimeType;
     int type = 3;
     QString description;
+    // The frame, made once for all the files of a batch (preparePicture);
+    // empty: made for each file.
+    Id3v2Frame frame;
 };
+// Makes the frame of a picture that many files will get.
+void preparePicture(PictureToAttach& picture);
 // The MIME type for a picture format: a file ending (".jpg") or a MIME type.
 QString pictureMimeType(const QString& format);
 // Replaces the pictures of the picture's type with it; no data writes nothing.

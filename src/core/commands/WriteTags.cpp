@@ -103,7 +103,8 @@ BatchResult tagPicture(Workspace& workspace, const WriteTagsRequest& request)
         return runTagBatch(workspace, ListKind::V2, TagOperation::TaggedPicture, request.preserveTimes, [](BatchFile&) { });
     // Read once for the batch. A picture that cannot be read fails every
     // file with the reason, rather than attaching an empty picture.
-    const PictureLoad load = loadPicture(request.picture);
+    PictureLoad load = loadPicture(request.picture);
+    preparePicture(load.picture);
     return runTagBatch(workspace, ListKind::V2, TagOperation::TaggedPicture, request.preserveTimes, [&](BatchFile& f) {
         if (load.error)
             throw *load.error;
@@ -127,12 +128,13 @@ BatchResult WriteTags(Workspace& workspace, const WriteTagsRequest& request)
     }
 }
 
-void WriteFileFromEditor(const QString& path, const WriteTagsRequest& request, std::optional<FileExpectation>* expected)
+void WriteFileFromEditor(const QString& path, const WriteTagsRequest& request, std::optional<FileExpectation>* expected,
+    int writtenVersion)
 {
     if (request.tab != 0 && request.tab != 1)
         return;
     withPreservedTimes(path, request.preserveTimes,
-        [&]() { changeTagFile(path, [&](TagFile& file) { writeEditor(file, request); }, expected); });
+        [&]() { changeTagFile(path, [&](TagFile& file) { writeEditor(file, request); }, expected, writtenVersion); });
 }
 
 bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const WriteTagsRequest& request)
@@ -149,7 +151,7 @@ bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const Writ
         return false;
     ChangeRecord::InPlace step(record, 0, path);
     try {
-        WriteFileFromEditor(path, request, &step.expected);
+        WriteFileFromEditor(path, request, &step.expected, workspace.writtenVersion());
         // Both rows of the file share its records: one re-read serves both.
         if (workspace.refreshesRows())
             refreshFileRecords(file);
@@ -163,10 +165,10 @@ bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const Writ
 }
 
 void WriteLyricsToFile(const QString& path, const QString& lyrics, bool preserveTimes,
-    std::optional<FileExpectation>* expected)
+    std::optional<FileExpectation>* expected, int writtenVersion)
 {
     withPreservedTimes(path, preserveTimes,
-        [&]() { changeTagFile(path, [&](TagFile& file) { writeLyrics(file, lyrics); }, expected); });
+        [&]() { changeTagFile(path, [&](TagFile& file) { writeLyrics(file, lyrics); }, expected, writtenVersion); });
 }
 
 bool WriteLyricsToFile(Workspace& workspace, const QString& path, const QString& lyrics, bool preserveTimes)
@@ -176,7 +178,7 @@ bool WriteLyricsToFile(Workspace& workspace, const QString& path, const QString&
     if (record.declined())
         return false;
     ChangeRecord::InPlace step(record, 0, path);
-    WriteLyricsToFile(path, lyrics, preserveTimes, &step.expected);
+    WriteLyricsToFile(path, lyrics, preserveTimes, &step.expected, workspace.writtenVersion());
     return true;
 }
 

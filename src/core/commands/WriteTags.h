@@ -51,9 +51,10 @@ BatchResult WriteTags(Workspace& workspace, const WriteTagsRequest& request);
 // The single-file write when the selection leaves a changed editor: the
 // ticked fields of the tab's editor (tabs 0 and 1; nothing on tabs 2 and 3),
 // without the formats. Raises FileException with the file unchanged. The
-// caller refreshes the file's rows in both lists. `expected`: see TagFile.
+// caller refreshes the file's rows in both lists. `expected` and
+// `writtenVersion`: see TagFile.
 void WriteFileFromEditor(const QString& path, const WriteTagsRequest& request,
-    std::optional<FileExpectation>* expected = nullptr);
+    std::optional<FileExpectation>* expected = nullptr, int writtenVersion = 0);
 
 // WriteFileFromEditor into the file of `row` of `list`, as the window does
 // when the selection leaves a changed editor: the file's status shows the
@@ -64,9 +65,10 @@ bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const Writ
 
 // The lyrics write when the selection leaves the lyrics page with changed
 // lyrics: trailing white space removed; blank lyrics remove every lyrics
-// frame. Raises FileException with the file unchanged. `expected`: see TagFile.
+// frame. Raises FileException with the file unchanged. `expected` and
+// `writtenVersion`: see TagFile.
 void WriteLyricsToFile(const QString& path, const QString& lyrics, bool preserveTimes = false,
-    std::optional<FileExpectation>* expected = nullptr);
+    std::optional<FileExpectation>* expected = nullptr, int writtenVersion = 0);
 // The same, journaled as one batch in the workspace's undo journal (when it
 // keeps one). False when the user chose not to write without undo.
 bool WriteLyricsToFile(Workspace& workspace, const QString& path, const QString& lyrics, bool preserveTimes = false);

@@ -48,7 +48,8 @@ QString BatchRecording::stoppedText(const QString& reason)
 }
 
 std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, const QString& operation, bool content,
-    const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome, const BatchLink& link, bool keepsOtherFrames)
+    const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome, const BatchLink& link, bool keepsOtherFrames,
+    int writtenVersion)
 {
     auto ask = [&](const QString& text) {
         outcome = frontEnd.prompt(text, PromptButtons::YesNo) ? Outcome::WithoutUndo : Outcome::Declined;
@@ -66,7 +67,7 @@ std::unique_ptr<BatchRecording> BatchRecording::start(UndoJournal& journal, cons
     auto capture = [&](int i) noexcept {
         const Target& t = targets[i];
         try {
-            const FrameKeeping keeping { keepsOtherFrames, t.keptDigests };
+            const FrameKeeping keeping { keepsOtherFrames, t.keptDigests, writtenVersion };
             rec->m_images[std::size_t(i)] = captureImage(t.path, content, t.framePosition, keeping);
         } catch (...) {
             // Unreadable now: the command will fail on it as well.

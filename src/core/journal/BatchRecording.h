@@ -39,10 +39,11 @@ public:
     // journal cannot be written, the front end asks whether to run without
     // undo. Returns null unless the outcome is Recording. `otherFrames`:
     // the batch changes only text frames, comments and lyrics (the journal
-    // keeps other large frames by their digest: FrameKeeping).
+    // keeps other large frames by their digest: FrameKeeping), written in
+    // ID3v2 version `writtenVersion` (Id3v2Tag::versionToWrite).
     static std::unique_ptr<BatchRecording> start(UndoJournal& journal, const QString& operation, bool content,
         const QList<Target>& targets, FrontEnd& frontEnd, Outcome& outcome, const BatchLink& link = {},
-        bool keepsOtherFrames = false);
+        bool keepsOtherFrames = false, int writtenVersion = 0);
 
     ~BatchRecording();
 

@@ -200,8 +200,8 @@ QList<FrameRef> keptFrames(const QByteArray& tag, const FrameKeeping& keeping)
     const std::optional<QList<RawFrame>> frames = rawFrames(tag);
     // A tag written in another version (the setting asks for one) has
     // every frame written anew.
-    const int written = Id3v2Tag::writtenVersion();
-    if (!frames || (written != 0 && written != quint8(tag[3])))
+    const int written = keeping.writtenVersion;
+    if (!frames || ((written == 3 || written == 4) && written != quint8(tag[3])))
         return out;
     // What a batch of text fields, comments and lyrics may change.
     auto changeable = [](const QByteArray& id) { return id.startsWith('T') || id == "COMM" || id == "USLT"; };

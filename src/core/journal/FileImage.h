@@ -90,6 +90,9 @@ struct FrameKeeping {
     // Frames with these digests stay as they are (an undo keeps the frames
     // the batch it reverses left alone).
     QList<QByteArray> digests;
+    // The ID3v2 version the batch writes tags in (Id3v2Tag::versionToWrite):
+    // a tag written in another one has every frame written anew.
+    int writtenVersion = 0;
 
     bool any() const { return otherKinds || !digests.isEmpty(); }
 };

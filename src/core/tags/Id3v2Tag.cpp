@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <atomic>
 #include <id3/misc_support.h>
 
 namespace zr {
@@ -99,10 +98,6 @@ bool countsOnce(const QByteArray& kind)
 
 } // namespace
 
-namespace {
-std::atomic<int> g_writtenVersion { 0 };
-}
-
 void Id3v2Tag::touch(const QByteArray& id)
 {
     const QByteArray kind = kindOf(id);
@@ -130,29 +125,18 @@ QList<QByteArray> Id3v2Tag::framesLostIn(const QByteArray& rendered) const
     return lost;
 }
 
-void Id3v2Tag::setWrittenVersion(int version)
+int Id3v2Tag::versionToWrite(int wanted) const
 {
-    g_writtenVersion = (version == 3 || version == 4) ? version : 0;
-}
-
-int Id3v2Tag::writtenVersion()
-{
-    return g_writtenVersion;
-}
-
-int Id3v2Tag::versionToWrite() const
-{
-    const int wanted = g_writtenVersion;
-    if (wanted != 0)
+    if (wanted == 3 || wanted == 4)
         return wanted;
     return m_image.majorVersion == 4 ? 4 : 3;
 }
 
-QByteArray Id3v2Tag::render() const
+QByteArray Id3v2Tag::render(int wanted) const
 {
     if (m_image.frames.isEmpty())
         return {};
-    if (versionToWrite() == 4)
+    if (versionToWrite(wanted) == 4)
         return id3v2::renderTag24(m_image, m_writtenDate);
     return id3v2::renderTag(id3v2::withOneInvolvedPeopleList(m_image.frames), 0);
 }
@@ -581,7 +565,19 @@ void Id3v2Tag::removeAllLyrics()
     m_modified = true;
 }
 
-void Id3v2Tag::addPicture(const QByteArray& data, const QString& mimeType, int type, const QString& description)
+Id3v2Frame Id3v2Tag::pictureFrame(const QByteArray& data, const QString& mimeType, int type, const QString& description)
+{
+    auto guard = id3lib::lock();
+    ID3_Frame frame(ID3FID_PICTURE);
+    id3lib::setEncodingFor(&frame, { description });
+    frame.GetField(ID3FN_MIMETYPE)->Set(mimeType.toLatin1().constData());
+    frame.GetField(ID3FN_PICTURETYPE)->Set(uint32(type));
+    id3lib::setText(&frame, ID3FN_DESCRIPTION, description);
+    frame.GetField(ID3FN_DATA)->Set(reinterpret_cast<const uchar*>(data.constData()), std::size_t(data.size()));
+    return id3lib::render(frame, std::size_t(data.size()));
+}
+
+void Id3v2Tag::addPicture(const Id3v2Frame& picture, int type)
 {
     touch("APIC");
     int at = -1;
@@ -595,31 +591,7 @@ void Id3v2Tag::addPicture(const QByteArray& data, const QString& mimeType, int t
             ++i;
         }
     }
-    // A batch attaches the same picture to every file: the frame is made
-    // once and shared (its bytes are not copied) until another picture comes.
-    struct Made {
-        QByteArray data;
-        QString mimeType, description;
-        int type = -1;
-        Id3v2Frame frame;
-    };
-    thread_local Made last;
-    if (last.type != type || last.mimeType != mimeType || last.description != description || last.data != data) {
-        last = Made();
-        auto guard = id3lib::lock();
-        ID3_Frame frame(ID3FID_PICTURE);
-        id3lib::setEncodingFor(&frame, { description });
-        frame.GetField(ID3FN_MIMETYPE)->Set(mimeType.toLatin1().constData());
-        frame.GetField(ID3FN_PICTURETYPE)->Set(uint32(type));
-        id3lib::setText(&frame, ID3FN_DESCRIPTION, description);
-        frame.GetField(ID3FN_DATA)->Set(reinterpret_cast<const uchar*>(data.constData()), std::size_t(data.size()));
-        last.frame = id3lib::render(frame, std::size_t(data.size()));
-        last.data = data;
-        last.mimeType = mimeType;
-        last.description = description;
-        last.type = type;
-    }
-    insertFrames({ last.frame }, at);
+    insertFrames({ picture }, at);
     m_modified = true;
 }
 

@@ -32,17 +32,14 @@ public:
     // shapes them into.
     QList<QByteArray> framesLostIn(const QByteArray& rendered) const;
 
-    // The version tags are written in: 0 keeps a tag's version (2.4 stays
-    // 2.4; 2.2, 2.3 and new tags are written as 2.3), 3 or 4 writes that
-    // version. Any other value counts as 0. One setting for the program
-    // ("ID3v2Version").
-    static void setWrittenVersion(int version);
-    static int writtenVersion();
-    // The version this tag is written in.
-    int versionToWrite() const;
-    // The whole tag as written (header and frames, no padding); empty when
-    // it has no frame.
-    QByteArray render() const;
+    // The version this tag is written in when `wanted` is asked for: 0
+    // keeps the tag's version (2.4 stays 2.4; 2.2, 2.3 and new tags are
+    // written as 2.3), 3 or 4 writes that version. Any other value counts
+    // as 0 ("ID3v2Version").
+    int versionToWrite(int wanted) const;
+    // The whole tag as written in versionToWrite(wanted) (header and
+    // frames, no padding); empty when it has no frame.
+    QByteArray render(int wanted) const;
 
     // The seven texts and the three flags of the row; `lyricsElsewhere`
     // tells whether a Lyrics3 tag holds lyrics.
@@ -117,8 +114,15 @@ public:
     void setLyrics(const QString& text);
     void removeAllLyrics();
 
-    // Replaces the pictures of `type` by one picture.
-    void addPicture(const QByteArray& data, const QString& mimeType, int type, const QString& description);
+    // A picture frame of `type` (APIC). A batch makes it once and hands
+    // the same frame to every file: its bytes are shared, not copied.
+    static Id3v2Frame pictureFrame(const QByteArray& data, const QString& mimeType, int type, const QString& description);
+    // Replaces the pictures of `type` by `picture` (made by pictureFrame).
+    void addPicture(const Id3v2Frame& picture, int type);
+    void addPicture(const QByteArray& data, const QString& mimeType, int type, const QString& description)
+    {
+        addPicture(pictureFrame(data, mimeType, type, description), type);
+    }
     int removeAllPictures();
     bool removeFirstPicture(int type);
 

@@ -99,10 +99,11 @@ std::int64_t TagFile::paddedSize(std::int64_t tagBytes)
     return ((tagBytes + 1024 + 2047) / 2048) * 2048;
 }
 
-TagFile::TagFile(const QString& path, Access access, std::optional<FileExpectation>* expected)
+TagFile::TagFile(const QString& path, Access access, std::optional<FileExpectation>* expected, int writtenVersion)
     : m_path(path)
     , m_access(access)
     , m_expected(access == Access::Write ? expected : nullptr)
+    , m_writtenVersion(writtenVersion)
 {
     bool chmodFirst = false;
     m_file = access == Access::Write ? openForWriting(path, m_grantedFrom, chmodFirst) : File(path, File::Mode::Read);
@@ -320,7 +321,7 @@ void TagFile::commitChanges()
         if (m_leadingPastEnd)
             throw FileException(FileCause::TagPastEnd, 0, m_path);
         // Written in the tag's own version (or the one the settings ask for).
-        newTag = m_v2.render();
+        newTag = m_v2.render(m_writtenVersion);
         if (paddedSize(newTag->size()) - id3v2::kHeaderSize > kMaxTagBody)
             throw FileException(FileCause::TagTooLarge, 0, m_path);
         // A write never loses a frame no change removed: frames the reading

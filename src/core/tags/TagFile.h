@@ -55,8 +55,11 @@ public:
     // drops the status, so that later sessions take the file as this one
     // left it. A commit that would not keep its kept frames byte for byte
     // raises FramesWouldBeLost.
-    // Opened to read, only the frames the lists show are read (ShownFrames).
-    TagFile(const QString& path, Access access, std::optional<FileExpectation>* expected = nullptr);
+    // `writtenVersion`: the ID3v2 version a changed tag is written in
+    // (Id3v2Tag::versionToWrite). Opened to read, only the frames the lists
+    // show are read (ShownFrames).
+    TagFile(const QString& path, Access access, std::optional<FileExpectation>* expected = nullptr,
+        int writtenVersion = 0);
     // Reads the tags of a file the caller opened for reading; its leading
     // tag is read whole.
     explicit TagFile(File opened);
@@ -166,6 +169,7 @@ private:
     std::int64_t m_declaredLeadingSize = 0;
     QByteArray m_head;         // the first bytes of the file
     std::optional<FileExpectation>* m_expected = nullptr;
+    int m_writtenVersion = 0;
     bool m_stale = false;      // not what `expected` says: never written
     bool m_leadingPastEnd = false; // the tag's header claims more than the file holds for it
     QByteArray m_leadingBytes; // the whole leading tag as read

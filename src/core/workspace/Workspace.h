@@ -80,6 +80,12 @@ public:
     // alive. 0 pumps from the start.
     void setCountingQuietMs(int ms) { m_countingQuietMs = ms; }
 
+    // The ID3v2 version the commands write tags in ("ID3v2Version": 0
+    // keeps a tag's version, 3 or 4 writes that one; any other value
+    // counts as 0).
+    int writtenVersion() const { return m_writtenVersion; }
+    void setWrittenVersion(int version) { m_writtenVersion = (version == 3 || version == 4) ? version : 0; }
+
     // The undo journal the batch commands record into (none by default).
     journal::UndoJournal* undoJournal() const { return m_undoJournal; }
     void setUndoJournal(journal::UndoJournal* journal) { m_undoJournal = journal; }
@@ -135,6 +141,7 @@ private:
     bool m_refreshRows = true;
     RowConcluded m_rowConcluded;
     int m_countingQuietMs = 50;
+    int m_writtenVersion = 0;
     journal::UndoJournal* m_undoJournal = nullptr;
     FileTable m_files;
     FileList m_v1;

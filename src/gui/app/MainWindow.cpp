@@ -32,7 +32,6 @@
 #include "commands/RemoveTags.h"
 #include "commands/RenameCommands.h"
 #include "platform/TextCodec.h"
-#include "tags/Id3v2Tag.h"
 #include "settings/DroppedFormatReport.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StoredFormatValidators.h"
@@ -68,11 +67,10 @@ namespace zr::gui {
 
 namespace {
 
-// The ID3v1 code page and the ID3v2 version every write uses.
+// The ID3v1 code page every read and write uses.
 void applyTextPreferences(const settings::PreferenceSettings& prefs)
 {
     LegacyCodec::setCodePage(prefs.codePage);
-    Id3v2Tag::setWrittenVersion(prefs.id3v2Version);
 }
 
 constexpr int kMinWidth = 767;
@@ -186,6 +184,7 @@ void MainWindow::buildWidgets()
 
     m_frontEnd = new WindowFrontEnd({ this, m_statusGroup, m_progress, m_percent }, *m_prompter, this);
     m_workspace = std::make_unique<Workspace>(*m_frontEnd);
+    m_workspace->setWrittenVersion(m_settings.prefs.id3v2Version);
     m_undoJournal = journal::UndoJournal::forLimitMB(m_settings.prefs.undoLimitMB);
     m_workspace->setUndoJournal(m_undoJournal.get());
 
@@ -648,6 +647,7 @@ void MainWindow::applyListPreferences()
         listPanel(kind)->setColours(m_settings.prefs.coloursOf(list));
     }
     applyTextPreferences(m_settings.prefs);
+    m_workspace->setWrittenVersion(m_settings.prefs.id3v2Version);
 }
 
 void MainWindow::exportData()
