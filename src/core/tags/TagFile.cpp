@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace zr {
@@ -119,6 +120,11 @@ TagFile::TagFile(const QString& path, Access access, std::optional<FileExpectati
             || (!chmodFirst && (changed.tv_sec != e.statusChanged.tv_sec || changed.tv_nsec != e.statusChanged.tv_nsec));
     }
     m_readsShownFrames = access == Access::Read;
+    // A read reads a few small pieces (the head, the frames shown, the
+    // end): the kernel's read-ahead around each would read pictures and
+    // audio nobody looks at.
+    if (access == Access::Read)
+        ::posix_fadvise(m_file.handle(), 0, 0, POSIX_FADV_RANDOM);
     readTags();
 }
 
