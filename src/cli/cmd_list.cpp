@@ -7,6 +7,7 @@
 #include "platform/Strings.h"
 #include "workspace/Columns.h"
 #include "workspace/Export.h"
+#include "workspace/RowFilter.h"
 #include "workspace/Workspace.h"
 
 namespace zr::cli {
@@ -60,8 +61,8 @@ bool parseSort(ListKind list, const QString& spec, int& column, bool& ascending,
 }
 
 // Prints the rows of the list; true when every row's status is OK.
-bool printRows(FileList& list, const QList<int>& columns, int sortColumn, bool ascending, exporting::Format format,
-    Console& console)
+bool printRows(FileList& list, const QList<int>& columns, int sortColumn, bool ascending, const RowFilter& filter,
+    exporting::Format format, Console& console)
 {
     if (sortColumn >= 0) {
         list.setSortColumn(sortColumn, ascending);
@@ -70,6 +71,8 @@ bool printRows(FileList& list, const QList<int>& columns, int sortColumn, bool a
     bool allOk = true;
     const QStringList names = columnNames(list.kind());
     for (int row = 0; row < list.rowCount(); ++row) {
+        if (!filter.matches(list, row))
+            continue;
         const LoadedFile& file = list.fileAt(row);
         if (console.json) {
             // The file's report, then the printed columns by header name.
@@ -109,6 +112,12 @@ int runList(const Invocation& inv, Console& console)
         return ExitUsage;
     }
 
+    const std::optional<RowFilter> filter = RowFilter::parse(kind, inv.value(QStringLiteral("filter")), &error);
+    if (!filter) {
+        console.err(prefix + QStringLiteral("--filter: ") + error);
+        return ExitUsage;
+    }
+
     const exporting::Format format = inv.has(QStringLiteral("csv")) ? exporting::Format::Csv : exporting::Format::Tab;
 
     // Folders are loaded one by one; files named directly form one list,
@@ -121,7 +130,7 @@ int runList(const Invocation& inv, Console& console)
     if (!inv.json)
         console.out(exporting::headingLine(workspace.list(kind), columns, format));
     const bool allRead = paths.loadEach(inv.positional, workspace, prefix, console, [&] {
-        failed = !printRows(workspace.list(kind), columns, sortColumn, ascending, format, console) || failed;
+        failed = !printRows(workspace.list(kind), columns, sortColumn, ascending, *filter, format, console) || failed;
     });
     failed = failed || !allRead;
     // The last progress text stays on the terminal line; end it.
@@ -142,7 +151,7 @@ QStringList allColumnNames()
 const Registrar registrar({
     kCommand,
     20,
-    QStringLiteral("[--columns NAME,...] [--sort NAME[:desc]] [--csv] PATH..."),
+    QStringLiteral("[--columns NAME,...] [--sort NAME[:desc]] [--filter EXPR] [--csv] PATH..."),
     QStringLiteral("loads each folder (with -r its subfolders too; files named directly form one list) and prints "
                    "the rows of the ID3v1.1 list (--v2: the ID3v2.x list) in the export format: a heading, then one "
                    "line per file, tab-separated, CR LF line ends; a cell that begins with =, +, -, @, a tab or a "
@@ -154,6 +163,10 @@ const Registrar registrar({
             allColumnNames() },
         { QStringLiteral("sort"), true, QStringLiteral("NAME[:desc]"),
             QStringLiteral("sort by a column (default: by file name)"), false, allColumnNames() },
+        { QStringLiteral("filter"), true, QStringLiteral("EXPR"),
+            QStringLiteral("only the rows that match: words every row must contain in some column, or NAME:TEXT in "
+                           "the column NAME (header text, spaces left out: artist:beatles, year:199, status:error); "
+                           "NAME: alone matches an empty cell; a quoted word is looked for as it is") },
         { QStringLiteral("csv"), false, QString(),
             QStringLiteral("CSV instead of tab-separated text (RFC 4180 quoting, UTF-8, formulas marked as text), "
                            "as Export Data writes it") },

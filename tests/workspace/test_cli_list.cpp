@@ -123,6 +123,27 @@ TEST(ListCommand, FilesNamedDirectlyFormOneList)
     EXPECT_EQ(r.out, "\"FilePath\"\r\n\"" + a.toUtf8() + "\"\r\n\"" + b.toUtf8() + "\"\r\n");
 }
 
+TEST(ListCommand, FilterKeepsTheRowsThatMatch)
+{
+    TempDir dir;
+    Id3v1Layout beatles, stones;
+    beatles.artist = "The Beatles";
+    stones.artist = "Rolling Stones";
+    dir.write(QStringLiteral("a.mp3"), mp3Bytes(&beatles));
+    dir.write(QStringLiteral("b.mp3"), mp3Bytes(&stones));
+    dir.write(QStringLiteral("c.mp3"), mp3Bytes());
+    const QStringList columns { QStringLiteral("--columns"), QStringLiteral("FileName") };
+    const CliRun r = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--filter"), QStringLiteral("artist:BEAT") }
+        << columns << dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QByteArray("\"FileName\"\r\n\"a.mp3\"\r\n"));
+    const CliRun empty = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--filter=artist:") } << columns << dir.path());
+    EXPECT_EQ(empty.out, QByteArray("\"FileName\"\r\n\"c.mp3\"\r\n"));
+    const CliRun typo = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--filter"), QStringLiteral("artst:x"), dir.path() });
+    EXPECT_EQ(typo.exitCode, 2);
+    EXPECT_TRUE(typo.err.contains("artst")) << typo.err.toStdString();
+}
+
 TEST(ListCommand, BadUsageAndMissingPaths)
 {
     TempDir dir;
