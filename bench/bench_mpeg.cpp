@@ -28,7 +28,7 @@ const Folder& folder()
 {
     static const std::unique_ptr<Folder> f = [] {
         auto f = std::make_unique<Folder>();
-        MpegFrameSpec spec;
+        MpegFrameLayout spec;
         spec.channelMode = 1;
         const QByteArray frames = mpegStream(spec, 250); // about 100 KiB of audio
         for (int i = 0; i < kFolderFiles; ++i) {

@@ -25,7 +25,7 @@ struct Library {
     Library()
     {
         for (int i = 0; i < kFiles; ++i) {
-            Id3v2Spec tag;
+            Id3v2Layout tag;
             tag.version = 3;
             tag.padding = 1024;
             tag.frames = {
@@ -37,7 +37,7 @@ struct Library {
                 { "TCON", textBody(QStringLiteral("Rock")) },
                 { "COMM", commentBody(QStringLiteral("A comment")) },
             };
-            Mp3Spec mp3;
+            Mp3Layout mp3;
             mp3.leading = id3v2Tag(tag);
             mp3.frames = 100;
             mp3.id3v1 = id3v1Titled("Title");

@@ -94,10 +94,10 @@ int main(int argc, char** argv)
     const int coverSize = argc == 4 ? std::atoi(argv[3]) : 0;
     const int perAlbum = 12;
     const int albumsPerArtist = 8;
-    const MpegFrameSpec specs[] = {
-        MpegFrameSpec {},
-        MpegFrameSpec { 3, 3, 192, 48000, 1 },
-        MpegFrameSpec { 2, 3, 64, 22050, 3 },
+    const MpegFrameLayout specs[] = {
+        MpegFrameLayout {},
+        MpegFrameLayout { 3, 3, 192, 48000, 1 },
+        MpegFrameLayout { 2, 3, 64, 22050, 3 },
     };
     for (int i = 0; i < count; ++i) {
         const int track = i % perAlbum + 1;
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "make_library: cannot create %s\n", qPrintable(folder));
             return 1;
         }
-        Id3v1Spec v1;
+        Id3v1Layout v1;
         v1.title = title;
         v1.artist = artistName;
         v1.album = albumName;

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool addPicture = data[2] & 4;
     const QByteArray lead = fuzz::bytesOf(data + 3, size - 3);
 
-    static const QByteArray audio = test::mpegStream(test::MpegFrameSpec(), 3);
+    static const QByteArray audio = test::mpegStream(test::MpegFrameLayout(), 3);
     const QByteArray original = lead + audio + (withV1 ? test::id3v1Titled("V1") : QByteArray());
     const QString path = folder() + QStringLiteral("/f.mp3");
     {

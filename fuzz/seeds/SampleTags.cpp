@@ -27,7 +27,7 @@ QByteArray zlibOf(const QByteArray& data)
     return z;
 }
 
-QList<FrameSpec> commonFrames(int encoding)
+QList<FrameLayout> commonFrames(int encoding)
 {
     return {
         { "TIT2", textBody(QStringLiteral("A title"), encoding) },
@@ -53,7 +53,7 @@ QList<QByteArray> sampleTags()
         for (int encoding : { Latin1, Utf16, Utf16Be, Utf8 }) {
             if (version == 3 && encoding > Utf16)
                 continue;
-            Id3v2Spec s;
+            Id3v2Layout s;
             s.version = version;
             s.frames = commonFrames(encoding);
             s.padding = 64;
@@ -63,7 +63,7 @@ QList<QByteArray> sampleTags()
     // 2.3: year, compression, encryption, grouping, unsynchronisation and an
     // extended header.
     {
-        Id3v2Spec s;
+        Id3v2Layout s;
         s.frames = { { "TYER", textBody(QStringLiteral("1999")) },
             { "TIT2", compressedBody23(textBody(QString(200, 'z'))), 0x0080 },
             { "TPE1", QByteArray("\x01") + textBody(QStringLiteral("Grouped")), 0x0020 },
@@ -77,7 +77,7 @@ QList<QByteArray> sampleTags()
     // 2.4: dates, involved people, footer, extended header, per-frame
     // unsynchronisation with a data length indicator, compression.
     {
-        Id3v2Spec s;
+        Id3v2Layout s;
         s.version = 4;
         const QByteArray unsyncBody = textBody(QString::fromUtf8("\xC3\xBF\xC3\xBF"), Utf8);
         const QByteArray title = textBody(QStringLiteral("Packed title"), Latin1);
@@ -103,7 +103,7 @@ QList<QByteArray> sampleTags()
     }
     // 2.2.
     {
-        Id3v2Spec s;
+        Id3v2Layout s;
         s.version = 2;
         s.frames = { { "TT2", textBody(QStringLiteral("Old title")) }, { "TP1", textBody(QStringLiteral("Old artist")) },
             { "COM", commentBody(QStringLiteral("c")) }, { "ULT", lyricsBody(QStringLiteral("words")) },
@@ -113,13 +113,13 @@ QList<QByteArray> sampleTags()
     // Damaged: a frame past the tag, a zero-size frame, bad zlib data, an
     // absurd declared size, a tag cut short.
     {
-        Id3v2Spec s;
+        Id3v2Layout s;
         s.frames = { { "TIT2", textBody(QStringLiteral("ok")) }, { "TALB", QByteArray(), 0 },
             { "TPE1", QByteArray("\x00\x00\x00\x10garbage", 11), 0x0080 },
             { "TCON", QByteArray("\x7F\xFF\xFF\xFF", 4) + zlibOf("x"), 0x0080 },
             { "TYER", textBody(QStringLiteral("2000")), 0, 5000 } };
         tags << id3v2Tag(s);
-        QByteArray cut = id3v2Tag(Id3v2Spec { 3, commonFrames(Latin1), 0 });
+        QByteArray cut = id3v2Tag(Id3v2Layout { 3, commonFrames(Latin1), 0 });
         tags << cut.left(cut.size() / 2);
     }
     return tags;

@@ -9,13 +9,13 @@ using namespace zr::test;
 
 QList<QByteArray> seeds()
 {
-    const QByteArray audio = mpegStream(MpegFrameSpec(), 2);
+    const QByteArray audio = mpegStream(MpegFrameLayout(), 2);
     const QByteArray v1 = id3v1Titled("Title");
     // MusicMatch tags are written with file offsets: these are written where
     // they end up (after the audio and what is put before them), or moved.
     auto musicMatch = [&](const QByteArray& before, bool header, const QByteArray& version, int metadataSize,
                           const QByteArray& image, std::int64_t moved) {
-        MusicMatchSpec spec;
+        MusicMatchLayout spec;
         spec.writtenAt = audio.size() + before.size() - moved;
         spec.header = header;
         spec.version = version;

@@ -24,9 +24,9 @@ std::map<QString, Command>& registry()
     return commands;
 }
 
-const OptionSpec* findSpec(const QList<OptionSpec>& specs, const QString& name)
+const OptionInfo* findOption(const QList<OptionInfo>& specs, const QString& name)
 {
-    for (const OptionSpec& s : specs)
+    for (const OptionInfo& s : specs)
         if (s.name == name)
             return &s;
     return nullptr;
@@ -52,19 +52,19 @@ bool splitOption(const QString& arg, QString& name, QString& value, bool& hasVal
 
 bool anyCommandTakesValue(const QString& name)
 {
-    if (const OptionSpec* g = findSpec(globalOptions(), name))
+    if (const OptionInfo* g = findOption(globalOptions(), name))
         return g->takesValue;
     for (const auto& [key, cmd] : registry())
-        if (const OptionSpec* s = findSpec(cmd.options, name); s && s->takesValue)
+        if (const OptionInfo* s = findOption(cmd.options, name); s && s->takesValue)
             return true;
     return false;
 }
 
 } // namespace
 
-const QList<OptionSpec>& globalOptions()
+const QList<OptionInfo>& globalOptions()
 {
-    static const QList<OptionSpec> specs = {
+    static const QList<OptionInfo> specs = {
         { QStringLiteral("settings"), true, QStringLiteral("FILE"), QStringLiteral("use this settings file"), true },
         { QStringLiteral("r"), false, {}, QStringLiteral("load folders with all their subfolders") },
         { QStringLiteral("v1"), false, {}, QStringLiteral("work on the ID3v1.1 list") },
@@ -149,10 +149,10 @@ bool parseArguments(const QStringList& args, Invocation& inv, QString& error)
             inv.positional << a;
             continue;
         }
-        const OptionSpec* spec = findSpec(globalOptions(), name);
+        const OptionInfo* spec = findOption(globalOptions(), name);
         const bool global = spec != nullptr;
         if (!spec && cmd)
-            spec = findSpec(cmd->options, name);
+            spec = findOption(cmd->options, name);
         if (!spec) {
             if (firstError.isEmpty())
                 firstError = cmd ? QStringLiteral("unknown option for %1: %2").arg(inv.command, a)
@@ -267,7 +267,7 @@ bool readFilesFrom(Invocation& inv, QString& error)
     return true;
 }
 
-QString optionFlag(const OptionSpec& s)
+QString optionFlag(const OptionInfo& s)
 {
     return (s.name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + s.name
         + (s.takesValue ? QLatin1Char(' ') + s.valueName : QString());
@@ -288,7 +288,7 @@ QString optionColumn(const QString& flag, int width, int indent)
 QString commandEntry(const Command& c)
 {
     QString text = QStringLiteral("  %1 %2\n      %3\n").arg(c.name, c.usage, c.summary);
-    for (const OptionSpec& s : c.options)
+    for (const OptionInfo& s : c.options)
         text += QStringLiteral("      %1\n").arg(optionColumn(optionFlag(s), 22, 6) + s.help);
     return text;
 }
@@ -303,7 +303,7 @@ QString helpText()
         "Options may stand before or after the command name, in any order; -- ends them.\n"
         "COMMAND --help shows the help of one command.\n\n"
         "Global options:\n");
-    for (const OptionSpec& s : globalOptions())
+    for (const OptionInfo& s : globalOptions())
         text += QStringLiteral("  %1\n").arg(optionColumn(optionFlag(s), 24, 2) + s.help);
     text += QStringLiteral("\nCommands:\n");
     for (const Command* c : Registry::all())

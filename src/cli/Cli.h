@@ -15,7 +15,7 @@ namespace zr::cli {
 
 enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 
-struct OptionSpec {
+struct OptionInfo {
     QString name;        // without the leading "--" (or "-" for one letter)
     bool takesValue = false;
     QString valueName;   // shown in the help
@@ -60,7 +60,7 @@ struct Command {
     int order = 0;          // place in the help
     QString usage;          // the words after the command name
     QString summary;
-    QList<OptionSpec> options;
+    QList<OptionInfo> options;
     std::function<int(const Invocation&, Console&)> run;
     bool json = false;      // prints one JSON object per file with --json
 };
@@ -135,12 +135,12 @@ QString shortUsage();
 // backslash doubled.
 QString shownPath(const QString& path);
 // "--name VALUE" or "-r" as the help shows an option.
-QString optionFlag(const OptionSpec& option);
+QString optionFlag(const OptionInfo& option);
 // The help of one command: its usage, summary and options.
 QString commandHelpText(const Command& command);
 
 // The global options, valid with every command (name without dashes).
-const QList<OptionSpec>& globalOptions();
+const QList<OptionInfo>& globalOptions();
 
 // Reads the names of --files-from (one per line, or NUL-separated with -0)
 // and appends them to the positional words. False with a message when the

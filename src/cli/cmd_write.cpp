@@ -121,7 +121,7 @@ int runWrite(const Invocation& inv, Console& console)
     });
 }
 
-OptionSpec fieldSpec(const char* name, const char* valueName, const char* help)
+OptionInfo fieldOption(const char* name, const char* valueName, const char* help)
 {
     return { QString::fromLatin1(name), true, QString::fromLatin1(valueName), QString::fromLatin1(help) };
 }
@@ -133,13 +133,13 @@ const Registrar registrar({
     QStringLiteral("writes the given fields into the ID3v1.1 tag (--v2: the ID3v2.x tag) of every file; fields not "
                    "given stay as they are, an empty value clears the field; ID3v1.1 texts are cut to their field"),
     {
-        fieldSpec("title", "T", "title"),
-        fieldSpec("artist", "A", "artist"),
-        fieldSpec("album", "B", "album"),
-        fieldSpec("year", "Y", "year: --v2 also a date, 2004-05-06 (day and month go to TDAT)"),
-        fieldSpec("comment", "C", "comment (--v2: an empty one removes only comments without description)"),
-        fieldSpec("track", "N", "track: --v1 a number 0 to 255, --v2 any text such as 3/12"),
-        fieldSpec("genre", "G", "genre: --v1 a name of the genre list (\"\" gives Other), --v2 any text"),
+        fieldOption("title", "T", "title"),
+        fieldOption("artist", "A", "artist"),
+        fieldOption("album", "B", "album"),
+        fieldOption("year", "Y", "year: --v2 also a date, 2004-05-06 (day and month go to TDAT)"),
+        fieldOption("comment", "C", "comment (--v2: an empty one removes only comments without description)"),
+        fieldOption("track", "N", "track: --v1 a number 0 to 255, --v2 any text such as 3/12"),
+        fieldOption("genre", "G", "genre: --v1 a name of the genre list (\"\" gives Other), --v2 any text"),
     },
     &runWrite,
     true,

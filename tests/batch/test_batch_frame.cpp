@@ -28,9 +28,9 @@ namespace {
 
 QByteArray mp3(const QByteArray& title = {})
 {
-    QByteArray bytes = mpegStream(MpegFrameSpec {}, 4);
+    QByteArray bytes = mpegStream(MpegFrameLayout {}, 4);
     if (!title.isEmpty()) {
-        Id3v1Spec tag;
+        Id3v1Layout tag;
         tag.title = title;
         bytes += id3v1Block(tag);
     }

@@ -68,10 +68,10 @@ QList<QJsonObject> jsonLines(const QByteArray& out)
 
 QByteArray tagged(const char* title, const char* artist)
 {
-    Id3v1Spec v1;
+    Id3v1Layout v1;
     v1.title = title;
     v1.artist = artist;
-    return mp3With(tag23({ FrameSpec { "TIT2", textBody(QString::fromUtf8(title), Utf16) } }), id3v1Block(v1));
+    return mp3With(tag23({ FrameLayout { "TIT2", textBody(QString::fromUtf8(title), Utf16) } }), id3v1Block(v1));
 }
 
 } // namespace

@@ -93,12 +93,12 @@ QList<QJsonObject> jsonLines(const QByteArray& out)
 
 QByteArray audio()
 {
-    return mpegStream(MpegFrameSpec {}, 6);
+    return mpegStream(MpegFrameLayout {}, 6);
 }
 
 QByteArray song(const char* title)
 {
-    return tag23({ FrameSpec { "TIT2", textBody(S(title)) } }) + audio();
+    return tag23({ FrameLayout { "TIT2", textBody(S(title)) } }) + audio();
 }
 
 // A file whose name holds bytes that are not UTF-8. Qt cannot name it, so

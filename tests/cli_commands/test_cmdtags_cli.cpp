@@ -50,7 +50,7 @@ QString S(const char* s)
 
 QByteArray audio()
 {
-    return mpegStream(MpegFrameSpec {}, 6);
+    return mpegStream(MpegFrameLayout {}, 6);
 }
 
 } // namespace
@@ -59,7 +59,7 @@ TEST(CliWrite, WritesOnlyTheGivenFields)
 {
     Cli cli;
     TempDir dir;
-    Id3v1Spec spec;
+    Id3v1Layout spec;
     spec.title = "Keep";
     spec.artist = "Old";
     const QString a = dir.write("a.mp3", audio() + id3v1Block(spec));
@@ -197,7 +197,7 @@ TEST(CliRemove, EachKindOfRemoval)
     const QByteArray tag = tag23({ { "TIT2", textBody(S("T")) }, { "USLT", lyricsBody(S("words")) },
         { "APIC", pictureBody("front", "image/jpeg", 3) } });
     const QByteArray v1 = id3v1Titled("v1");
-    MusicMatchSpec mm;
+    MusicMatchLayout mm;
     // Written before the file had its leading tag: its offsets are off by the tag's size.
     mm.writtenAt = audio().size() + lyrics3v2("l3").size();
     const QString a = dir.write("a.mp3", tag + audio() + lyrics3v2("l3") + musicMatchTag(mm) + v1);
@@ -229,7 +229,7 @@ TEST(CliCleanV1, RemovesLeftovers)
 {
     Cli cli;
     TempDir dir;
-    Id3v1Spec spec;
+    Id3v1Layout spec;
     spec.title = QByteArray("Abc\0xyz", 7);
     const QString a = dir.write("a.mp3", audio() + id3v1Block(spec));
     const CliRun r = cli.run({ S("clean-v1"), a });
@@ -242,7 +242,7 @@ TEST(CliCopyAndSync, DirectionsFieldsAndSettings)
 {
     Cli cli;
     TempDir dir;
-    Id3v1Spec spec;
+    Id3v1Layout spec;
     spec.title = "v1 title";
     spec.genre = 17;
     const QString a = dir.write("a.mp3",

@@ -31,9 +31,9 @@ inline void PrintTo(const QString& s, std::ostream* os)
 namespace zr::test {
 
 // An ID3v2.3 tag of the given frames with padding.
-inline QByteArray tag23(const QList<FrameSpec>& frames, int padding = 256)
+inline QByteArray tag23(const QList<FrameLayout>& frames, int padding = 256)
 {
-    Id3v2Spec spec;
+    Id3v2Layout spec;
     spec.frames = frames;
     spec.padding = padding;
     return id3v2Tag(spec);
@@ -43,7 +43,7 @@ inline QByteArray tag23(const QList<FrameSpec>& frames, int padding = 256)
 inline QByteArray mp3With(const QByteArray& leading, const QByteArray& v1 = {}, const QByteArray& appended = {},
     const QByteArray& junk = {})
 {
-    Mp3Spec s;
+    Mp3Layout s;
     s.leading = leading;
     s.junk = junk;
     s.frames = 6;

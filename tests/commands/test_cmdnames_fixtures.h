@@ -32,24 +32,24 @@ struct Tags {
     int track = 0;
     int genre = 12;
     bool hasV1 = true;
-    QList<FrameSpec> v2; // ID3v2 frames, none: no ID3v2 tag
+    QList<FrameLayout> v2; // ID3v2 frames, none: no ID3v2 tag
     int v2Version = 3;
     int v2Padding = 256;
 };
 
 inline QByteArray mp3With(const Tags& t)
 {
-    Mp3Spec spec;
+    Mp3Layout spec;
     spec.frames = 4;
     if (!t.v2.isEmpty()) {
-        Id3v2Spec tag;
+        Id3v2Layout tag;
         tag.version = t.v2Version;
         tag.frames = t.v2;
         tag.padding = t.v2Padding;
         spec.leading = id3v2Tag(tag);
     }
     if (t.hasV1) {
-        Id3v1Spec v1;
+        Id3v1Layout v1;
         v1.title = t.title;
         v1.artist = t.artist;
         v1.album = t.album;
@@ -72,7 +72,7 @@ inline Tags tagged(const char* artist, const char* title, const char* album = ""
     const std::pair<const char*, const char*> frames[] = { { "TPE1", artist }, { "TIT2", title }, { "TALB", album } };
     for (const auto& [id, text] : frames) {
         if (*text)
-            t.v2 << FrameSpec { id, textBody(QString::fromUtf8(text)) };
+            t.v2 << FrameLayout { id, textBody(QString::fromUtf8(text)) };
     }
     return t;
 }

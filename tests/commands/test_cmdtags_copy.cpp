@@ -19,7 +19,7 @@ FieldSet only(TagField f)
 
 QByteArray v1Block(const char* title, const char* artist, int genre, int track)
 {
-    Id3v1Spec s;
+    Id3v1Layout s;
     s.title = title;
     s.artist = artist;
     s.genre = genre;
@@ -172,7 +172,7 @@ TEST(SynchronizeTagsCommand, FillsEmptyFieldsOnEachSide)
         mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) }, { "TPE1", textBody(QStringLiteral("v2 artist")) },
                     { "TCON", textBody(QStringLiteral("Other")) }, { "TRCK", textBody(QStringLiteral("7")) } }),
             [] {
-                Id3v1Spec s;
+                Id3v1Layout s;
                 s.title = "v1 title";
                 s.album = "v1 album";
                 s.genre = 17;

@@ -28,8 +28,8 @@ struct Original {
 // In a folder of a fixed name: the directory format reads it.
 QList<Original> variedFiles()
 {
-    const QByteArray audio = mpegStream(MpegFrameSpec {}, 6);
-    Id3v1Spec leftovers;
+    const QByteArray audio = mpegStream(MpegFrameLayout {}, 6);
+    Id3v1Layout leftovers;
     leftovers.title = QByteArray("Abc\0xyz", 7);
     leftovers.genre = 17;
     leftovers.track = 2;

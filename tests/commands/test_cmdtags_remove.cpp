@@ -11,7 +11,7 @@ namespace {
 
 QByteArray audio()
 {
-    return mpegStream(MpegFrameSpec {}, 6);
+    return mpegStream(MpegFrameLayout {}, 6);
 }
 
 } // namespace
@@ -36,7 +36,7 @@ TEST(RemoveTagsV2, RemovesEverythingBeforeTheFirstFrame)
 {
     Loaded l;
     const QByteArray v1 = id3v1Titled("Kept");
-    const QList<FrameSpec> frames { { "TIT2", textBody(QStringLiteral("x")) } };
+    const QList<FrameLayout> frames { { "TIT2", textBody(QStringLiteral("x")) } };
     const QByteArray tag4096 = tag23(frames, 4096 - int(tag23(frames, 0).size()));
     ASSERT_EQ(tag4096.size(), 4096);
     const QString exact = l.write("exact.mp3", tag4096 + audio() + v1);
@@ -126,7 +126,7 @@ TEST(RemoveNonId3Tags, CutsMusicMatchTagsStackedWithTheOthers)
     const QByteArray v1 = id3v1Titled("Stays");
     const QByteArray lyrics = lyrics3v2("words");
     const QByteArray ape = apeTag("Key", "Value");
-    MusicMatchSpec mm;
+    MusicMatchLayout mm;
     mm.image = QByteArray(700, 'I');
     mm.writtenAt = audio().size(); // before the leading tag was added
     struct File {
@@ -141,7 +141,7 @@ TEST(RemoveNonId3Tags, CutsMusicMatchTagsStackedWithTheOthers)
     };
     QStringList paths;
     for (const File& f : files) {
-        MusicMatchSpec spec = mm;
+        MusicMatchLayout spec = mm;
         spec.writtenAt += f.before.size();
         paths << l.write(f.name, f.kept + f.before + musicMatchTag(spec) + f.after);
     }
@@ -242,7 +242,7 @@ TEST(RemoveNonId3Tags, CutsOnlyAppendedTagsThatCheckOut)
 TEST(CleanId3v1Tags, RemovesLeftoversAfterAZeroByte)
 {
     Loaded l;
-    Id3v1Spec spec;
+    Id3v1Layout spec;
     spec.title = QByteArray("Abc\0xyz", 7);
     spec.artist = QByteArray("Artist   ");
     const QString path = l.write("a.mp3", audio() + id3v1Block(spec));

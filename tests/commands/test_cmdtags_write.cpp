@@ -36,9 +36,9 @@ CParsedDirFormat dirFormat(const QString& text)
     return p.result();
 }
 
-Id3v1Spec v1Spec(const char* title, const char* artist, const char* album = "Album", int track = 4, int genre = 17)
+Id3v1Layout v1Spec(const char* title, const char* artist, const char* album = "Album", int track = 4, int genre = 17)
 {
-    Id3v1Spec s;
+    Id3v1Layout s;
     s.title = title;
     s.artist = artist;
     s.album = album;

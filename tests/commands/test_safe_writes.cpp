@@ -27,7 +27,7 @@ namespace {
 
 QByteArray audio()
 {
-    return mpegStream(MpegFrameSpec {}, 6);
+    return mpegStream(MpegFrameLayout {}, 6);
 }
 
 QByteArray native(const QString& path)

@@ -18,11 +18,11 @@ struct Mp3 {
     TempDir dir;
     QString path;
 
-    explicit Mp3(const QList<FrameSpec>& frames, const QByteArray& v1 = {})
+    explicit Mp3(const QList<FrameLayout>& frames, const QByteArray& v1 = {})
     {
-        Mp3Spec s;
+        Mp3Layout s;
         if (!frames.isEmpty()) {
-            Id3v2Spec tag;
+            Id3v2Layout tag;
             tag.frames = frames;
             tag.padding = 512;
             s.leading = id3v2Tag(tag);
@@ -88,7 +88,7 @@ TEST(WriteEditorFields, V1OnlyTickedFieldsOnAFileWithoutTag)
 
 TEST(WriteEditorFields, V1GenreMinusOneAndTrackOutOfRange)
 {
-    Id3v1Spec tag;
+    Id3v1Layout tag;
     tag.genre = 17;
     tag.track = 4;
     Mp3 mp3({}, id3v1Block(tag));
@@ -160,7 +160,7 @@ TEST(CopyTags, V2ToV1)
         { "rock", "x", "Blues", "0" },
     };
     for (const auto& c : cases) {
-        Id3v1Spec tag;
+        Id3v1Layout tag;
         tag.genre = 0;
         Mp3 mp3({}, id3v1Block(tag));
         structID3v2x src;
@@ -178,7 +178,7 @@ TEST(CopyTags, V2ToV1)
 
 TEST(SynchronizeTags, FillsEmptyFieldsOnly)
 {
-    Id3v1Spec tag;
+    Id3v1Layout tag;
     tag.title = "v1 title";
     tag.album = "v1 album";
     tag.genre = 17;

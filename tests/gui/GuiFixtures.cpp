@@ -90,29 +90,29 @@ QStringList writeDemoFolder(const QString& folder, int frames, bool withBroken)
     QDir().mkpath(folder);
     QStringList paths;
     for (const DemoSong& s : demoSongs()) {
-        Mp3Spec spec;
+        Mp3Layout spec;
         spec.frames = frames;
         spec.bitrateKbps = s.bitrate;
         if (s.v2) {
-            Id3v2Spec tag;
+            Id3v2Layout tag;
             tag.version = 3;
-            tag.frames << FrameSpec { "TIT2", textBody(QString::fromUtf8(s.title)) }
-                       << FrameSpec { "TPE1", textBody(QString::fromUtf8(s.artist)) }
-                       << FrameSpec { "TALB", textBody(QString::fromUtf8(s.album)) }
-                       << FrameSpec { "TYER", textBody(QString::fromUtf8(s.year)) }
-                       << FrameSpec { "TRCK", textBody(QString::number(s.track)) }
-                       << FrameSpec { "COMM", commentBody(QStringLiteral("demo")) };
+            tag.frames << FrameLayout { "TIT2", textBody(QString::fromUtf8(s.title)) }
+                       << FrameLayout { "TPE1", textBody(QString::fromUtf8(s.artist)) }
+                       << FrameLayout { "TALB", textBody(QString::fromUtf8(s.album)) }
+                       << FrameLayout { "TYER", textBody(QString::fromUtf8(s.year)) }
+                       << FrameLayout { "TRCK", textBody(QString::number(s.track)) }
+                       << FrameLayout { "COMM", commentBody(QStringLiteral("demo")) };
             if (s.lyrics)
-                tag.frames << FrameSpec { "USLT",
+                tag.frames << FrameLayout { "USLT",
                     lyricsBody(QStringLiteral("Over the ridge the northern lights\nare drawing roads across the night,\n"
                                               "and every road leads home.\n\nLa la la, la la la,\nevery road leads home.")) };
             if (s.picture)
-                tag.frames << FrameSpec { "APIC", pictureBody(demoCover(int(paths.size())), "image/png", 3, QStringLiteral("Front cover")) };
+                tag.frames << FrameLayout { "APIC", pictureBody(demoCover(int(paths.size())), "image/png", 3, QStringLiteral("Front cover")) };
             tag.padding = 64;
             spec.leading = id3v2Tag(tag);
         }
         if (s.v1) {
-            Id3v1Spec v1;
+            Id3v1Layout v1;
             v1.title = QByteArray(s.title);
             v1.artist = QByteArray(s.artist);
             v1.album = QByteArray(s.album);

@@ -107,12 +107,12 @@ QByteArray encodedImage(const char* format, QSize size = QSize(40, 20))
 
 QByteArray audio()
 {
-    return mpegStream(MpegFrameSpec(), 4);
+    return mpegStream(MpegFrameLayout(), 4);
 }
 
-QByteArray tagOf(const QList<FrameSpec>& frames)
+QByteArray tagOf(const QList<FrameLayout>& frames)
 {
-    Id3v2Spec spec;
+    Id3v2Layout spec;
     spec.frames = frames;
     spec.padding = 128;
     return id3v2Tag(spec);
@@ -658,11 +658,11 @@ void LyricsPictureTest::largeCoversPassedOverByTheLoadAreShown()
     // the texts and whether there is a picture; the tab reads the picture.
     const QByteArray cover = encodedImage("BMP", QSize(800, 800));
     QVERIFY(cover.size() > 1024 * 1024);
-    const QList<FrameSpec> texts { { "TIT2", textBody(QStringLiteral("Title")) }, { "TPE1", textBody(QStringLiteral("Artist")) } };
-    const FrameSpec front { "APIC", pictureBody(cover, "image/bmp", 3, QStringLiteral("front")) };
-    const FrameSpec data { "GEOB", QByteArray("\0application/octet-stream\0f.bin\0d\0", 34) + QByteArray(512 * 1024, 'x') };
-    Harness h({ { QStringLiteral("a.mp3"), tagOf(QList<FrameSpec> { front } + texts) + audio() },
-        { QStringLiteral("b.mp3"), tagOf(QList<FrameSpec> { data } + texts + QList<FrameSpec> { front }) + audio() } });
+    const QList<FrameLayout> texts { { "TIT2", textBody(QStringLiteral("Title")) }, { "TPE1", textBody(QStringLiteral("Artist")) } };
+    const FrameLayout front { "APIC", pictureBody(cover, "image/bmp", 3, QStringLiteral("front")) };
+    const FrameLayout data { "GEOB", QByteArray("\0application/octet-stream\0f.bin\0d\0", 34) + QByteArray(512 * 1024, 'x') };
+    Harness h({ { QStringLiteral("a.mp3"), tagOf(QList<FrameLayout> { front } + texts) + audio() },
+        { QStringLiteral("b.mp3"), tagOf(QList<FrameLayout> { data } + texts + QList<FrameLayout> { front }) + audio() } });
     h.w().selectTab(3);
     PicturePage* page = h.w().picturePage();
     for (const char* name : { "a.mp3", "b.mp3" }) {

@@ -69,24 +69,24 @@ QByteArray cover(int colour)
 
 QByteArray songFile(const Song& s, int index)
 {
-    Id3v2Spec tag;
-    tag.frames << FrameSpec { "TIT2", textBody(QString::fromLatin1(s.title)) }
-               << FrameSpec { "TPE1", textBody(QString::fromLatin1(s.artist)) }
-               << FrameSpec { "TALB", textBody(QStringLiteral("Lamplight")) }
-               << FrameSpec { "TYER", textBody(QStringLiteral("2001")) }
-               << FrameSpec { "TRCK", textBody(QString::number(index + 1)) }
-               << FrameSpec { "TCON", textBody(QStringLiteral("Folk")) }
-               << FrameSpec { "COMM", commentBody(QStringLiteral("note %1").arg(index)) }
+    Id3v2Layout tag;
+    tag.frames << FrameLayout { "TIT2", textBody(QString::fromLatin1(s.title)) }
+               << FrameLayout { "TPE1", textBody(QString::fromLatin1(s.artist)) }
+               << FrameLayout { "TALB", textBody(QStringLiteral("Lamplight")) }
+               << FrameLayout { "TYER", textBody(QStringLiteral("2001")) }
+               << FrameLayout { "TRCK", textBody(QString::number(index + 1)) }
+               << FrameLayout { "TCON", textBody(QStringLiteral("Folk")) }
+               << FrameLayout { "COMM", commentBody(QStringLiteral("note %1").arg(index)) }
                // Frames the editor never shows: they must come through.
-               << FrameSpec { "TCOM", textBody(QStringLiteral("Composer %1").arg(index), Utf16) }
-               << FrameSpec { "TXXX", txxxBody(QStringLiteral("MOOD"), QStringLiteral("calm %1").arg(index)) };
+               << FrameLayout { "TCOM", textBody(QStringLiteral("Composer %1").arg(index), Utf16) }
+               << FrameLayout { "TXXX", txxxBody(QStringLiteral("MOOD"), QStringLiteral("calm %1").arg(index)) };
     if (s.lyrics)
-        tag.frames << FrameSpec { "USLT", lyricsBody(QString::fromLatin1(s.lyrics)) };
+        tag.frames << FrameLayout { "USLT", lyricsBody(QString::fromLatin1(s.lyrics)) };
     if (s.cover)
-        tag.frames << FrameSpec { "APIC",
+        tag.frames << FrameLayout { "APIC",
             pictureBody(cover(s.cover), s.cover == 1 ? "image/png" : "image/jpeg", 3, QStringLiteral("front")) };
     tag.padding = 64;
-    Id3v1Spec v1;
+    Id3v1Layout v1;
     v1.title = s.title;
     v1.artist = s.artist;
     v1.album = "Lamplight";
@@ -94,7 +94,7 @@ QByteArray songFile(const Song& s, int index)
     v1.comment = "old";
     v1.track = index + 1;
     v1.genre = 80; // Folk
-    return id3v2Tag(tag) + mpegStream(MpegFrameSpec(), 6) + id3v1Block(v1);
+    return id3v2Tag(tag) + mpegStream(MpegFrameLayout(), 6) + id3v1Block(v1);
 }
 
 // The bytes after the ID3v2 tag and before the ID3v1 block.

@@ -584,9 +584,9 @@ void PreferencesTest::exportAsCsvQuotesFields()
     {
         QFile f(song);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        Id3v2Spec tag;
-        tag.frames << FrameSpec { "TIT2", textBody(QStringLiteral("Say \"Hi\", now\tplease")) };
-        Mp3Spec spec;
+        Id3v2Layout tag;
+        tag.frames << FrameLayout { "TIT2", textBody(QStringLiteral("Say \"Hi\", now\tplease")) };
+        Mp3Layout spec;
         spec.leading = id3v2Tag(tag);
         f.write(mp3File(spec));
     }

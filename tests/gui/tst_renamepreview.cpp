@@ -40,7 +40,7 @@ namespace {
 
 QByteArray song(const char* artist, const char* title)
 {
-    Id3v1Spec v1;
+    Id3v1Layout v1;
     v1.artist = artist;
     v1.title = title;
     return mpegStream({}, 4) + id3v1Block(v1);

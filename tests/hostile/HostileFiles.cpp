@@ -14,16 +14,16 @@ QByteArray syncsafe(std::uint32_t v)
     return out;
 }
 
-Id3v2Spec spec(int version, QList<FrameSpec> frames, int padding = 0)
+Id3v2Layout spec(int version, QList<FrameLayout> frames, int padding = 0)
 {
-    Id3v2Spec s;
+    Id3v2Layout s;
     s.version = version;
     s.frames = std::move(frames);
     s.padding = padding;
     return s;
 }
 
-FrameSpec title(const char* text)
+FrameLayout title(const char* text)
 {
     return { "TIT2", textBody(QString::fromUtf8(text)) };
 }
@@ -56,7 +56,7 @@ QByteArray lyricsWithSize(const QByteArray& size)
 
 QByteArray hostileAudio()
 {
-    return mpegStream(MpegFrameSpec(), 8);
+    return mpegStream(MpegFrameLayout(), 8);
 }
 
 QByteArray plainTag(const QString& titleText, int padding)
@@ -123,7 +123,7 @@ QList<HostileFile> hostileFiles()
 
     // --- unusual but valid -------------------------------------------------
     {
-        Id3v2Spec s = spec(3, { { "TIT2", textBody(QString::fromLatin1("\xFF\xFF\xFF" "Unsync")) }, { "APIC", pictureBody(QByteArray("\xFF\xD8\xFF\xE0\xFF\x00\xFF", 7)) } }, 20);
+        Id3v2Layout s = spec(3, { { "TIT2", textBody(QString::fromLatin1("\xFF\xFF\xFF" "Unsync")) }, { "APIC", pictureBody(QByteArray("\xFF\xD8\xFF\xE0\xFF\x00\xFF", 7)) } }, 20);
         s.unsynchronise = true;
         s.extendedHeader = true;
         files << HostileFile { "unsynchronised 2.3 tag with an extended header", id3v2Tag(s) + audio + v1,
@@ -131,7 +131,7 @@ QList<HostileFile> hostileFiles()
     }
     {
         const QByteArray plain = textBody(QString::fromLatin1("\xFF\xFE" "Frame unsync"), Latin1);
-        Id3v2Spec s = spec(4, { { "TIT2", syncsafe(std::uint32_t(plain.size())) + unsynchronise(plain), 0x0003 } }, 10);
+        Id3v2Layout s = spec(4, { { "TIT2", syncsafe(std::uint32_t(plain.size())) + unsynchronise(plain), 0x0003 } }, 10);
         s.extendedHeader = true;
         s.footer = true;
         files << HostileFile { "2.4 tag with extended header, footer and frame unsynchronisation", id3v2Tag(s) + audio,
@@ -147,7 +147,7 @@ QList<HostileFile> hostileFiles()
     files << HostileFile { "several ID3v2 tags in a row",
         tag + plainTag(QStringLiteral("Second")) + plainTag(QStringLiteral("Third"), 0) + audio + v1, "Title", false };
     {
-        Id3v2Spec s = spec(4, { title("At the end") });
+        Id3v2Layout s = spec(4, { title("At the end") });
         s.footer = true;
         files << HostileFile { "ID3v2 tag at the end of the file", audio + id3v2Tag(s) + v1, "", false };
     }
@@ -168,7 +168,7 @@ QList<HostileFile> hostileFiles()
         tag + audio + QByteArray("LYRICSBEGINLYR99999words") + "000024LYRICS200" + v1, "Title", false };
     files << HostileFile { "Lyrics3 v1 without a beginning", tag + audio + QByteArray("words") + "LYRICSEND" + v1, "Title", false };
     {
-        MusicMatchSpec mm;
+        MusicMatchLayout mm;
         mm.writtenAt = tag.size() + audio.size();
         mm.image = QByteArray(500, 'I');
         files << HostileFile { "MusicMatch tag with an image", tag + audio + musicMatchTag(mm) + v1, "Title", false };

@@ -27,11 +27,11 @@ QList<QByteArray> folderFiles()
 {
     const QByteArray audio = hostileAudio();
     const QByteArray v1 = id3v1Titled("V1");
-    Id3v2Spec v24;
+    Id3v2Layout v24;
     v24.version = 4;
     v24.frames = { { "TIT2", textBody(QStringLiteral("Four"), Utf8) }, { "TDRC", textBody(QStringLiteral("2001-02-03"), Utf8) } };
     v24.padding = 40;
-    Id3v2Spec damaged;
+    Id3v2Layout damaged;
     // Damaged, yet writable: bytes that are no frame after the last frame
     // (a frame that cannot be kept would refuse every ID3v2 change).
     damaged.frames = { { "TIT2", textBody(QStringLiteral("Kept")) }, { "ti\x01t", QByteArray(40, '\xFF') } };

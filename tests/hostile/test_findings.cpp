@@ -23,7 +23,7 @@ QByteArray finding(const char* name)
 // The file the round-trip target builds from an input.
 QByteArray roundTripFile(const QByteArray& input)
 {
-    return input.mid(3) + mpegStream(MpegFrameSpec(), 3) + ((input[2] & 1) ? id3v1Titled("V1") : QByteArray());
+    return input.mid(3) + mpegStream(MpegFrameLayout(), 3) + ((input[2] & 1) ? id3v1Titled("V1") : QByteArray());
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST(HostileRead, CompressionBombsAreLeftOut)
     // A frame that declares 100 bytes and holds far more.
     QByteArray liar = bomb;
     liar.replace(0, 4, QByteArray("\x00\x00\x00\x64", 4));
-    Id3v2Spec one;
+    Id3v2Layout one;
     one.frames = { { "TIT2", textBody(QStringLiteral("Kept")) }, { "TXXX", liar, 0x0080 } };
     const Id3v2Tag tag = Id3v2Tag::fromRegion(id3v2Tag(one));
     // Not inflated, and kept as stored (opaque), so that no write loses it.
@@ -113,7 +113,7 @@ TEST(HostileRead, CompressionBombsAreLeftOut)
     EXPECT_TRUE(tag.problems().join(QString()).contains(QStringLiteral("TXXX is too large")));
 
     // 2.4 without a data length indicator: no declared size to go by.
-    Id3v2Spec four;
+    Id3v2Layout four;
     four.version = 4;
     four.frames = { { "TXXX", bomb.mid(4), 0x0008 }, { "TIT2", textBody(QStringLiteral("Kept")) } };
     const Id3v2Tag fourTag = Id3v2Tag::fromRegion(id3v2Tag(four));
@@ -122,7 +122,7 @@ TEST(HostileRead, CompressionBombsAreLeftOut)
 
     // Three frames of 50 MiB each: the third exceeds the tag's 128 MiB.
     const QByteArray fifty = compressedBody23(QByteArray(1, '\0') + QByteArray(50 << 20, 'b'));
-    Id3v2Spec many;
+    Id3v2Layout many;
     many.frames = { { "TXXX", fifty, 0x0080 }, { "PRIV", fifty, 0x0080 }, { "GEOB", fifty, 0x0080 } };
     const Id3v2Tag budget = Id3v2Tag::fromRegion(id3v2Tag(many));
     ASSERT_EQ(budget.frames().size(), 3);
@@ -137,9 +137,9 @@ TEST(HostileRead, DeclaredSizesCostNothingUntilFilled)
 {
     QByteArray body = compressedBody23(textBody(QStringLiteral("small")));
     body[0] = char(0x03); // declares 48 MiB
-    Id3v2Spec s;
+    Id3v2Layout s;
     for (int i = 0; i < 200; ++i)
-        s.frames << FrameSpec { "TXXX", body, 0x0080 };
+        s.frames << FrameLayout { "TXXX", body, 0x0080 };
     const Id3v2Tag tag = Id3v2Tag::fromRegion(id3v2Tag(s));
     ASSERT_EQ(tag.frames().size(), 200);
     for (const Id3v2Frame& f : tag.frames())

@@ -35,7 +35,7 @@ QString S(const char* s)
 
 QByteArray audio()
 {
-    return mpegStream(MpegFrameSpec {}, 6);
+    return mpegStream(MpegFrameLayout {}, 6);
 }
 
 QByteArray fileBytes(const QString& path)
@@ -120,7 +120,7 @@ TEST_F(KeepWhatOthersWrote, ATagWithAnExtendedHeaderFlagAndNoExtendedHeaderKeeps
 {
     for (int version : { 3, 4 }) {
         SCOPED_TRACE(version);
-        Id3v2Spec spec;
+        Id3v2Layout spec;
         spec.version = version;
         spec.padding = 64;
         spec.frames = {
@@ -163,7 +163,7 @@ TEST_F(KeepWhatOthersWrote, AWriteThatWouldLoseFramesIsRefused)
     };
     QByteArray unreadableExtended;
     {
-        Id3v2Spec spec;
+        Id3v2Layout spec;
         spec.frames = { { "TIT2", textBody(QStringLiteral("Hidden")) }, { "TPE1", textBody(QStringLiteral("Artist")) } };
         unreadableExtended = id3v2Tag(spec);
         unreadableExtended[5] = char(0x40);
@@ -174,11 +174,11 @@ TEST_F(KeepWhatOthersWrote, AWriteThatWouldLoseFramesIsRefused)
         unreadableExtended[8] = char((n >> 7) & 0x7F);
         unreadableExtended[9] = char(n & 0x7F);
     }
-    Id3v2Spec pastEnd;
+    Id3v2Layout pastEnd;
     pastEnd.padding = 100;
     pastEnd.frames = { { "TIT2", textBody(QStringLiteral("Kept")) }, { "TPE1", textBody(QStringLiteral("Artist")) },
         { "TALB", textBody(QStringLiteral("Lost")), 0, 5000 } };
-    Id3v2Spec unknown22;
+    Id3v2Layout unknown22;
     unknown22.version = 2;
     unknown22.frames = { { "TT2", textBody(QStringLiteral("Old")) }, { "ZZZ", QByteArray("data") } };
     const Case cases[] = {
@@ -215,7 +215,7 @@ TEST_F(KeepWhatOthersWrote, EmptyFramesAreNoDamage)
     struct Case {
         const char* name;
         int version;
-        QList<FrameSpec> empties;
+        QList<FrameLayout> empties;
     };
     const Case cases[] = {
         { "2.3: an empty TENC and a one-byte POPM", 3, { { "TENC", QByteArray() }, { "POPM", QByteArray(1, '\0') } } },
@@ -223,7 +223,7 @@ TEST_F(KeepWhatOthersWrote, EmptyFramesAreNoDamage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Id3v2Spec spec;
+        Id3v2Layout spec;
         spec.version = c.version;
         spec.padding = 32;
         spec.frames = { { "TIT2", textBody(QStringLiteral("Title")) }, c.empties[0], { "TPE1", textBody(QStringLiteral("Artist")) },
@@ -269,14 +269,14 @@ TEST_F(KeepWhatOthersWrote, SynchronizeAddsNoCommentTheId3v2TagShows)
 {
     struct Case {
         const char* name;
-        QList<FrameSpec> comments;
+        QList<FrameLayout> comments;
         QByteArray v1; // "" for a file without ID3v1
         const char* v2After;
         QByteArray v1After;
     };
-    Id3v1Spec withComment;
+    Id3v1Layout withComment;
     withComment.comment = "From v1";
-    Id3v1Spec empty;
+    Id3v1Layout empty;
     const Case cases[] = {
         { "ID3v2 comment, no ID3v1 tag", { { "COMM", commentBody(QStringLiteral("Only here")) } }, {}, "['|Only here']",
             "Only here" },
@@ -290,8 +290,8 @@ TEST_F(KeepWhatOthersWrote, SynchronizeAddsNoCommentTheId3v2TagShows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Id3v2Spec spec;
-        spec.frames = QList<FrameSpec> { { "TIT2", textBody(QStringLiteral("Title")) } } + c.comments;
+        Id3v2Layout spec;
+        spec.frames = QList<FrameLayout> { { "TIT2", textBody(QStringLiteral("Title")) } } + c.comments;
         spec.padding = 64;
         const QString path = dir.write(QStringLiteral("sync.mp3"), id3v2Tag(spec) + audio() + c.v1);
         const CliResult r = cli({ "sync", path });
@@ -365,10 +365,10 @@ TEST_F(KeepWhatOthersWrote, CopyCopiesTheChosenFieldsOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Id3v2Spec spec;
+        Id3v2Layout spec;
         spec.frames = { { "TIT2", textBody(QStringLiteral("Only title")) } };
         spec.padding = 64;
-        Id3v1Spec v1;
+        Id3v1Layout v1;
         v1.title = "V1 title";
         v1.artist = "V1 artist";
         v1.track = 7;
@@ -385,7 +385,7 @@ TEST_F(KeepWhatOthersWrote, AYearInTdrcOfAVersion23TagIsShownAndReplaced)
 {
     struct Case {
         const char* name;
-        QList<FrameSpec> frames;
+        QList<FrameLayout> frames;
         const char* shown;
         const char* written; // --year; "" writes nothing
         const char* after;   // the 2.3 frames of the date after the write
@@ -401,8 +401,8 @@ TEST_F(KeepWhatOthersWrote, AYearInTdrcOfAVersion23TagIsShownAndReplaced)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Id3v2Spec spec;
-        spec.frames = QList<FrameSpec> { { "TIT2", textBody(QStringLiteral("Title")) } } + c.frames;
+        Id3v2Layout spec;
+        spec.frames = QList<FrameLayout> { { "TIT2", textBody(QStringLiteral("Title")) } } + c.frames;
         spec.padding = 64;
         const QString path = dir.write(QStringLiteral("year.mp3"), id3v2Tag(spec) + audio());
         {
@@ -434,9 +434,9 @@ TEST_F(KeepWhatOthersWrote, ConversionBetweenVersionsWritesWhatReadersRead)
         const char* check;
         QStringList expected;
     };
-    Id3v2Spec both;
+    Id3v2Layout both;
     both.frames = { { "TYER", textBody(QStringLiteral("2004")) }, { "TDRC", textBody(QStringLiteral("2004-05-06")) } };
-    Id3v2Spec otherYear;
+    Id3v2Layout otherYear;
     otherYear.frames = { { "TYER", textBody(QStringLiteral("2004")) }, { "TDAT", textBody(QStringLiteral("0605")) },
         { "TDRC", textBody(QStringLiteral("1999")) } };
     const Case cases[] = {
@@ -482,7 +482,7 @@ TEST_F(KeepWhatOthersWrote, RemovingALargePictureGivesItsBytesBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Id3v2Spec spec;
+        Id3v2Layout spec;
         spec.frames = { { "TIT2", textBody(QStringLiteral("Title")) },
             { "APIC", pictureBody(QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(c.pictureBytes, 'p')) },
             { "TPE1", textBody(QStringLiteral("Artist")) } };

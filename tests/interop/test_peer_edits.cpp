@@ -30,7 +30,7 @@ QString S(const char* s)
 
 QByteArray audio()
 {
-    return mpegStream(MpegFrameSpec {}, 6);
+    return mpegStream(MpegFrameLayout {}, 6);
 }
 
 struct CliResult {
@@ -322,7 +322,7 @@ TEST_F(PeerEdits, Id3v1Point0CommentIsNeverTurnedIntoATrack)
     // ID3v1.0-aware readers such as TagLib read as a 30-character comment
     // without a track. (mutagen's own ID3v1 reader cuts such a comment at 29
     // characters: it is not the judge here; the bytes are.)
-    Id3v1Spec v10;
+    Id3v1Layout v10;
     v10.v11 = false;
     v10.title = "Title";
     v10.comment = "A comment of thirty characters"; // 30 bytes: nothing left for a track
@@ -361,7 +361,7 @@ TEST_F(PeerEdits, Version22TagsOfOldiTunesFilesConvertWhole)
     // PIC frame whose image format is three letters.
     QByteArray picture("\xFF\xD8\xFF\xE0" "JFIF", 8);
     picture += QByteArray(3000, '\x5A') + QByteArray("\x00\xFF\x00\x01", 4);
-    Id3v2Spec spec;
+    Id3v2Layout spec;
     spec.version = 2;
     spec.frames = {
         { "TT2", textBody(QStringLiteral("Song")) },
@@ -521,7 +521,7 @@ TEST_F(PeerEdits, TagsAsRealProgramsWriteThem)
     // Old iTunes: a 2.4 tag with plain 32-bit frame sizes. The frames are
     // long enough for the two readings to differ: read as syncsafe, the
     // first size ends inside the title.
-    Id3v2Spec plain;
+    Id3v2Layout plain;
     plain.version = 3; // 2.3 writes plain sizes; the header then says 2.4
     plain.frames = {
         { "TIT2", textBody(QString(150, QChar(0x263A)), Utf16) },
@@ -565,7 +565,7 @@ TEST_F(PeerEdits, TagsAsRealProgramsWriteThem)
     // by a write of other fields, in 2.3 and in 2.4.
     for (int version : { 3, 4 }) {
         SCOPED_TRACE(version);
-        Id3v2Spec damaged;
+        Id3v2Layout damaged;
         damaged.version = version;
         const QByteArray garbage = version == 3 ? QByteArray("\x00\x00\x01\x00" "not zlib data", 17) : QByteArray("not zlib data");
         damaged.frames = { { "TIT2", textBody(QStringLiteral("Title")) },

@@ -49,7 +49,7 @@ struct Small : Library {
     {
         Tags tags = tagged("A", "T", "B");
         if (bulk > 0)
-            tags.v2 << FrameSpec { "TXXX", txxxBody(QStringLiteral("zr-test"), QString(bulk, QLatin1Char('b'))) };
+            tags.v2 << FrameLayout { "TXXX", txxxBody(QStringLiteral("zr-test"), QString(bulk, QLatin1Char('b'))) };
         if (padding >= 0)
             tags.v2Padding = padding;
         for (int i = 0; i < files; ++i)
@@ -299,7 +299,7 @@ TEST(Journal, ATagsPaddingIsLeftOutOfTheJournalAndComesBackWhole)
 {
     struct Case {
         const char* name;
-        QList<FrameSpec> frames;
+        QList<FrameLayout> frames;
         QByteArray between; // bytes between the tag and the first audio frame
     };
     const Case cases[] = {
@@ -310,13 +310,13 @@ TEST(Journal, ATagsPaddingIsLeftOutOfTheJournalAndComesBackWhole)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Small lib(0);
-        Id3v2Spec tag;
+        Id3v2Layout tag;
         tag.frames = c.frames;
         tag.padding = 40000;
-        Mp3Spec spec;
+        Mp3Layout spec;
         spec.frames = 4;
         spec.leading = id3v2Tag(tag) + c.between;
-        Id3v1Spec v1;
+        Id3v1Layout v1;
         v1.title = "T";
         spec.id3v1 = id3v1Block(v1);
         const QString file = lib.add(QStringLiteral("padded.mp3"), {});
@@ -354,10 +354,10 @@ TEST(Journal, CoversAreKeptByTheirDigest)
                 Tags t = tagged("Start", "Song", "Album");
                 t.v2Version = version;
                 if (coverFirst)
-                    t.v2.prepend(FrameSpec { "APIC", cover });
+                    t.v2.prepend(FrameLayout { "APIC", cover });
                 else
-                    t.v2 << FrameSpec { "APIC", cover };
-                t.v2 << FrameSpec { "GEOB", object };
+                    t.v2 << FrameLayout { "APIC", cover };
+                t.v2 << FrameLayout { "GEOB", object };
                 lib.add(QStringLiteral("%1.mp3").arg(i), t);
             }
             lib.loadAndSelect(ListKind::V2);
@@ -408,7 +408,7 @@ TEST(Journal, AWriteThatWouldLoseAFrameKeptByItsDigestIsRefused)
 {
     Small lib(0);
     Tags t = tagged("Start", "Song", "Album");
-    t.v2 << FrameSpec { "APIC", QByteArray("\0image/png\0\x03\0", 13) + QByteArray(4000, 'p') };
+    t.v2 << FrameLayout { "APIC", QByteArray("\0image/png\0\x03\0", 13) + QByteArray(4000, 'p') };
     const QString path = lib.add(QStringLiteral("a.mp3"), t);
     lib.loadAndSelect(ListKind::V2);
     const QByteArray before = readAll(path);
@@ -446,10 +446,10 @@ TEST(Journal, ATextWriteReadsTheTagButNotTheAudio)
     if (bytesReadSoFar() < 0)
         GTEST_SKIP() << "no /proc/self/io here";
     const QByteArray cover = QByteArray("\0image/jpeg\0\x03\0", 14) + QByteArray(1 << 20, char(0xd8));
-    Id3v2Spec tag;
-    tag.frames = { FrameSpec { "TIT2", textBody(QStringLiteral("Song")) }, FrameSpec { "APIC", cover } };
+    Id3v2Layout tag;
+    tag.frames = { FrameLayout { "TIT2", textBody(QStringLiteral("Song")) }, FrameLayout { "APIC", cover } };
     tag.padding = 1024; // room for the artist: written in place
-    Mp3Spec spec;
+    Mp3Layout spec;
     spec.leading = id3v2Tag(tag);
     spec.frames = 40000; // about 16 MiB of audio
     const QByteArray file = mp3File(spec);

@@ -90,14 +90,14 @@ void addVariedFiles(Library& lib, const QString& under = QString())
     Tags bare;
     bare.hasV1 = false;
     lib.add(under + QStringLiteral("c.mp3"), bare);
-    Mp3Spec junk;
+    Mp3Layout junk;
     junk.leading = id3v2EmptyTag(64);
     junk.junk = QByteArray(333, '\x55');
     junk.frames = 5;
     junk.appended = QByteArray("APETAGEX", 8) + QByteArray(24, '\0');
     junk.id3v1 = id3v1Titled("Junk");
     lib.dir.write(under + QStringLiteral("sub/d.mp3"), mp3File(junk));
-    Mp3Spec v1only;
+    Mp3Layout v1only;
     v1only.frames = 3;
     v1only.id3v1 = id3v1Titled("Only v1");
     lib.dir.write(under + QStringLiteral("sub/e.mp3"), mp3File(v1only));

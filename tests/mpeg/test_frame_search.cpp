@@ -40,7 +40,7 @@ FirstFrame searchByteByByte(const QByteArray& bytes, std::int64_t start)
     }
 }
 
-MpegFrameSpec randomSpec(std::mt19937& rng)
+MpegFrameLayout randomSpec(std::mt19937& rng)
 {
     static const int versions[] = { 3, 2, 0 };
     static const int rates[4][3] = { { 11025, 12000, 8000 }, {}, { 22050, 24000, 16000 }, { 44100, 48000, 32000 } };
@@ -52,7 +52,7 @@ MpegFrameSpec randomSpec(std::mt19937& rng)
             { 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384 },
             { 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 } },
     };
-    MpegFrameSpec s;
+    MpegFrameLayout s;
     s.versionBits = versions[rng() % 3];
     s.layer = 1 + int(rng() % 3);
     s.sampleRate = rates[s.versionBits][rng() % 3];
@@ -65,7 +65,7 @@ MpegFrameSpec randomSpec(std::mt19937& rng)
     return s;
 }
 
-void putHeader(QByteArray& bytes, std::int64_t at, const MpegFrameSpec& spec)
+void putHeader(QByteArray& bytes, std::int64_t at, const MpegFrameLayout& spec)
 {
     const std::uint32_t h = mpegHeader(spec);
     for (int i = 0; i < 4 && at + i < bytes.size(); ++i)
@@ -104,7 +104,7 @@ QByteArray randomFile(std::mt19937& rng)
         }
         if (at < 0 || at >= size)
             continue;
-        const MpegFrameSpec spec = randomSpec(rng);
+        const MpegFrameLayout spec = randomSpec(rng);
         putHeader(bytes, at, spec);
         const std::int64_t next = at + mpegFrameLength(spec);
         // Frame lengths of the search and of the fixtures differ for a few
@@ -160,8 +160,8 @@ TEST(FrameSearch, FrameAcrossEveryBlockEdge)
     // A stream placed at each offset around the points where the search
     // reads its next block (8 KiB first, then 64 KiB, each keeping 4 KiB of
     // look-ahead) and one long frame or the look-ahead before them.
-    const MpegFrameSpec spec = [] {
-        MpegFrameSpec s;
+    const MpegFrameLayout spec = [] {
+        MpegFrameLayout s;
         s.versionBits = 2;
         s.layer = 2;
         s.bitrateKbps = 160;

@@ -19,9 +19,9 @@ using namespace zr::test;
 namespace {
 
 // Designated initialisers keep the table rows readable.
-MpegFrameSpec frameSpec(int versionBits, int layer, int kbps, int rate, int mode = 0)
+MpegFrameLayout frameLayout(int versionBits, int layer, int kbps, int rate, int mode = 0)
 {
-    MpegFrameSpec s;
+    MpegFrameLayout s;
     s.versionBits = versionBits;
     s.layer = layer;
     s.bitrateKbps = kbps;
@@ -30,19 +30,19 @@ MpegFrameSpec frameSpec(int versionBits, int layer, int kbps, int rate, int mode
     return s;
 }
 
-MpegFrameSpec padded(MpegFrameSpec s)
+MpegFrameLayout padded(MpegFrameLayout s)
 {
     s.padding = true;
     return s;
 }
 
-const MpegFrameSpec kCd = frameSpec(3, 3, 128, 44100, 1); // the common case
+const MpegFrameLayout kCd = frameLayout(3, 3, 128, 44100, 1); // the common case
 
 } // namespace
 
 TEST(MpegAnalysis, ConstantBitrateStreams)
 {
-    auto flags = [](MpegFrameSpec s, bool crc, bool copyright, bool original, int emphasis) {
+    auto flags = [](MpegFrameLayout s, bool crc, bool copyright, bool original, int emphasis) {
         s.crc = crc;
         s.copyright = copyright;
         s.original = original;
@@ -51,72 +51,72 @@ TEST(MpegAnalysis, ConstantBitrateStreams)
     };
     struct Case {
         const char* name;
-        MpegFrameSpec spec;
+        MpegFrameLayout spec;
         int frames;
         QByteArray trailer;
         Texts texts;
     } cases[] = {
-        { "MPEG 1 Layer III stereo", frameSpec(3, 3, 128, 44100), 1000, {},
+        { "MPEG 1 Layer III stereo", frameLayout(3, 3, 128, 44100), 1000, {},
             { "417,000 bytes", "0 bytes", "00:26", "MPEG 1.0 Layer 3", "128 kbps", "1000", "44100 Hz", "Stereo", "No",
                 "No", "No", "None", "No" } },
         // The ID3v1 block counts into the audio bytes; the frame count is truncated.
-        { "MPEG 1 Layer III with ID3v1 block", frameSpec(3, 3, 128, 44100), 1000, id3v1Block({}),
+        { "MPEG 1 Layer III with ID3v1 block", frameLayout(3, 3, 128, 44100), 1000, id3v1Block({}),
             { "417,128 bytes", "0 bytes", "00:26", "MPEG 1.0 Layer 3", "128 kbps", "1000", "44100 Hz", "Stereo", "No",
                 "No", "No", "None", "No" } },
-        { "MPEG 1 Layer III joint stereo padded", padded(frameSpec(3, 3, 128, 44100, 1)), 1000, {},
+        { "MPEG 1 Layer III joint stereo padded", padded(frameLayout(3, 3, 128, 44100, 1)), 1000, {},
             { "418,000 bytes", "0 bytes", "00:26", "MPEG 1.0 Layer 3", "128 kbps", "1000", "44100 Hz", "Joint Stereo",
                 "No", "No", "No", "None", "No" } },
-        { "MPEG 1 Layer III dual channel CRC", flags(frameSpec(3, 3, 320, 48000, 2), true, false, false, 0), 500, {},
+        { "MPEG 1 Layer III dual channel CRC", flags(frameLayout(3, 3, 320, 48000, 2), true, false, false, 0), 500, {},
             { "480,000 bytes", "0 bytes", "00:12", "MPEG 1.0 Layer 3", "320 kbps", "500", "48000 Hz", "Dual Channel",
                 "Yes", "No", "No", "None", "No" } },
-        { "MPEG 1 Layer III mono copyright original 50/15", flags(frameSpec(3, 3, 32, 32000, 3), false, true, true, 1),
+        { "MPEG 1 Layer III mono copyright original 50/15", flags(frameLayout(3, 3, 32, 32000, 3), false, true, true, 1),
             2000, {},
             { "288,000 bytes", "0 bytes", "01:12", "MPEG 1.0 Layer 3", "32 kbps", "2000", "32000 Hz", "Mono", "No",
                 "Yes", "Yes", "50/15 ms", "No" } },
-        { "MPEG 1 Layer II CCIT J.17", flags(frameSpec(3, 2, 192, 44100), false, false, false, 3), 300, {},
+        { "MPEG 1 Layer II CCIT J.17", flags(frameLayout(3, 2, 192, 44100), false, false, false, 3), 300, {},
             { "187,800 bytes", "0 bytes", "00:07", "MPEG 1.0 Layer 2", "192 kbps", "300", "44100 Hz", "Stereo", "No",
                 "No", "No", "CCIT J.17", "No" } },
-        { "MPEG 1 Layer I joint stereo padded", padded(frameSpec(3, 1, 384, 48000, 1)), 300, {},
+        { "MPEG 1 Layer I joint stereo padded", padded(frameLayout(3, 1, 384, 48000, 1)), 300, {},
             { "116,400 bytes", "0 bytes", "00:02", "MPEG 1.0 Layer 1", "384 kbps", "300", "48000 Hz", "Joint Stereo",
                 "No", "No", "No", "None", "No" } },
         // 12 × 128000 / 44100 = 34.8 slots: 34 slots of 4 bytes (35 padded).
-        { "MPEG 1 Layer I at 44.1 kHz", frameSpec(3, 1, 128, 44100), 300, {},
+        { "MPEG 1 Layer I at 44.1 kHz", frameLayout(3, 1, 128, 44100), 300, {},
             { "40,800 bytes", "0 bytes", "00:02", "MPEG 1.0 Layer 1", "128 kbps", "300", "44100 Hz", "Stereo", "No",
                 "No", "No", "None", "No" } },
-        { "MPEG 1 Layer I at 44.1 kHz padded", padded(frameSpec(3, 1, 128, 44100)), 300, {},
+        { "MPEG 1 Layer I at 44.1 kHz padded", padded(frameLayout(3, 1, 128, 44100)), 300, {},
             { "42,000 bytes", "0 bytes", "00:02", "MPEG 1.0 Layer 1", "128 kbps", "300", "44100 Hz", "Stereo", "No",
                 "No", "No", "None", "No" } },
-        { "MPEG 1 Layer I mono", frameSpec(3, 1, 32, 32000, 3), 300, {},
+        { "MPEG 1 Layer I mono", frameLayout(3, 1, 32, 32000, 3), 300, {},
             { "14,400 bytes", "0 bytes", "00:03", "MPEG 1.0 Layer 1", "32 kbps", "300", "32000 Hz", "Mono", "No", "No",
                 "No", "None", "No" } },
         // 72 × 64000 / 22050 = 208.98: 208 bytes.
-        { "MPEG 2 Layer III stereo", frameSpec(2, 3, 64, 22050), 1000, {},
+        { "MPEG 2 Layer III stereo", frameLayout(2, 3, 64, 22050), 1000, {},
             { "208,000 bytes", "0 bytes", "00:26", "MPEG 2.0 Layer 3", "64 kbps", "1000", "22050 Hz", "Stereo", "No",
                 "No", "No", "None", "No" } },
         // 168 + 1 padding byte: halving 144 × 56000 / 24000 + 1 = 337 would
         // give 168 and reject the file.
-        { "MPEG 2 Layer III joint stereo padded", padded(frameSpec(2, 3, 56, 24000, 1)), 1000, {},
+        { "MPEG 2 Layer III joint stereo padded", padded(frameLayout(2, 3, 56, 24000, 1)), 1000, {},
             { "169,000 bytes", "0 bytes", "00:24", "MPEG 2.0 Layer 3", "56 kbps", "1000", "24000 Hz", "Joint Stereo",
                 "No", "No", "No", "None", "No" } },
         // Layer II keeps 1152 samples per frame in MPEG 2: 1440 bytes, not 720.
-        { "MPEG 2 Layer II dual channel", frameSpec(2, 2, 160, 16000, 2), 200, {},
+        { "MPEG 2 Layer II dual channel", frameLayout(2, 2, 160, 16000, 2), 200, {},
             { "288,000 bytes", "0 bytes", "00:14", "MPEG 2.0 Layer 2", "160 kbps", "200", "16000 Hz", "Dual Channel",
                 "No", "No", "No", "None", "No" } },
-        { "MPEG 2 Layer I mono CRC", flags(frameSpec(2, 1, 256, 24000, 3), true, false, false, 0), 300, {},
+        { "MPEG 2 Layer I mono CRC", flags(frameLayout(2, 1, 256, 24000, 3), true, false, false, 0), 300, {},
             { "153,600 bytes", "0 bytes", "00:04", "MPEG 2.0 Layer 1", "256 kbps", "300", "24000 Hz", "Mono", "Yes",
                 "No", "No", "None", "No" } },
-        { "MPEG 2.5 Layer III mono", frameSpec(0, 3, 8, 8000, 3), 1000, {},
+        { "MPEG 2.5 Layer III mono", frameLayout(0, 3, 8, 8000, 3), 1000, {},
             { "72,000 bytes", "0 bytes", "01:12", "MPEG 2.5 Layer 3", "8 kbps", "1000", "8000 Hz", "Mono", "No", "No",
                 "No", "None", "No" } },
-        { "MPEG 2.5 Layer III stereo padded original", flags(padded(frameSpec(0, 3, 64, 11025)), false, false, true, 0),
+        { "MPEG 2.5 Layer III stereo padded original", flags(padded(frameLayout(0, 3, 64, 11025)), false, false, true, 0),
             500, {},
             { "209,000 bytes", "0 bytes", "00:26", "MPEG 2.5 Layer 3", "64 kbps", "500", "11025 Hz", "Stereo", "No",
                 "No", "Yes", "None", "No" } },
-        { "MPEG 2.5 Layer II dual channel CRC copyright", flags(frameSpec(0, 2, 32, 12000, 2), true, true, false, 0), 300,
+        { "MPEG 2.5 Layer II dual channel CRC copyright", flags(frameLayout(0, 2, 32, 12000, 2), true, true, false, 0), 300,
             {},
             { "115,200 bytes", "0 bytes", "00:28", "MPEG 2.5 Layer 2", "32 kbps", "300", "12000 Hz", "Dual Channel",
                 "Yes", "Yes", "No", "None", "No" } },
-        { "MPEG 2.5 Layer I joint stereo 50/15", flags(frameSpec(0, 1, 48, 12000, 1), false, false, false, 1), 300, {},
+        { "MPEG 2.5 Layer I joint stereo 50/15", flags(frameLayout(0, 1, 48, 12000, 1), false, false, false, 1), 300, {},
             { "57,600 bytes", "0 bytes", "00:09", "MPEG 2.5 Layer 1", "48 kbps", "300", "12000 Hz", "Joint Stereo", "No",
                 "No", "No", "50/15 ms", "No" } },
     };
@@ -135,35 +135,35 @@ TEST(MpegAnalysis, VbrHeadersGiveAverageBitrateAndLength)
     struct Case {
         const char* name;
         Kind kind;
-        MpegFrameSpec first;
+        MpegFrameLayout first;
         int lowKbps, highKbps;
         Texts texts;
     } cases[] = {
-        { "Xing MPEG 1 joint stereo", Xing, frameSpec(3, 3, 128, 44100, 1), 160, 320,
+        { "Xing MPEG 1 joint stereo", Xing, frameLayout(3, 3, 128, 44100, 1), 160, 320,
             { "782,895 bytes", "0 bytes", "00:26", "MPEG 1.0 Layer 3", "239 kbps VBR", "1000", "44100 Hz",
                 "Joint Stereo", "No", "No", "No", "None", "No" } },
-        { "Xing MPEG 1 mono", Xing, frameSpec(3, 3, 64, 48000, 3), 32, 128,
+        { "Xing MPEG 1 mono", Xing, frameLayout(3, 3, 64, 48000, 3), 32, 128,
             { "240,096 bytes", "0 bytes", "00:24", "MPEG 1.0 Layer 3", "80 kbps VBR", "1000", "48000 Hz", "Mono", "No",
                 "No", "No", "None", "No" } },
         // MPEG 2 and 2.5 Layer III frames hold 576 samples: the average uses
         // the factor 72, or bitrate and length would be off by two.
-        { "Xing MPEG 2 stereo", Xing, frameSpec(2, 3, 64, 22050), 96, 160,
+        { "Xing MPEG 2 stereo", Xing, frameLayout(2, 3, 64, 22050), 96, 160,
             { "417,395 bytes", "0 bytes", "00:26", "MPEG 2.0 Layer 3", "127 kbps VBR", "1000", "22050 Hz", "Stereo",
                 "No", "No", "No", "None", "No" } },
-        { "Xing MPEG 2.5 mono", Xing, frameSpec(0, 3, 32, 11025, 3), 8, 64,
+        { "Xing MPEG 2.5 mono", Xing, frameLayout(0, 3, 32, 11025, 3), 8, 64,
             { "234,656 bytes", "0 bytes", "00:53", "MPEG 2.5 Layer 3", "35 kbps VBR", "1000", "11025 Hz", "Mono", "No",
                 "No", "No", "None", "No" } },
-        { "VBRI MPEG 1 joint stereo", Vbri, frameSpec(3, 3, 128, 44100, 1), 160, 320,
+        { "VBRI MPEG 1 joint stereo", Vbri, frameLayout(3, 3, 128, 44100, 1), 160, 320,
             { "782,895 bytes", "0 bytes", "00:26", "MPEG 1.0 Layer 3", "239 kbps VBR", "1000", "44100 Hz",
                 "Joint Stereo", "No", "No", "No", "None", "No" } },
-        { "VBRI MPEG 2 stereo", Vbri, frameSpec(2, 3, 64, 24000), 96, 160,
+        { "VBRI MPEG 2 stereo", Vbri, frameLayout(2, 3, 64, 24000), 96, 160,
             { "383,904 bytes", "0 bytes", "00:24", "MPEG 2.0 Layer 3", "127 kbps VBR", "1000", "24000 Hz", "Stereo",
                 "No", "No", "No", "None", "No" } },
     };
     const int frames = 1000;
     TempDir dir;
     for (const Case& c : cases) {
-        MpegFrameSpec low = c.first, high = c.first;
+        MpegFrameLayout low = c.first, high = c.first;
         low.bitrateKbps = c.lowKbps;
         high.bitrateKbps = c.highKbps;
         const QByteArray first = c.kind == Xing ? xingFrame(c.first, frames) : vbriFrame(c.first, frames);
@@ -230,7 +230,7 @@ TEST(MpegAnalysis, SearchStartsBehindTheLeadingTag)
     // A frame inside the tag is never looked at: the tag's size says where
     // the search begins.
     QByteArray tag = id3v2EmptyTag(2048);
-    tag.replace(500, 2 * 626, mpegStream(frameSpec(3, 2, 192, 44100), 2));
+    tag.replace(500, 2 * 626, mpegStream(frameLayout(3, 2, 192, 44100), 2));
     const structszMpgHeader r = analysePath(dir.write(QStringLiteral("inside.mp3"), tag + audio));
     EXPECT_EQ(r.text(structszMpgHeader::HeaderPosition), QStringLiteral("2048 bytes"));
     EXPECT_EQ(r.text(structszMpgHeader::VersionLayer), QStringLiteral("MPEG 1.0 Layer 3"));
@@ -246,7 +246,7 @@ TEST(MpegAnalysis, JunkBeforeTheFirstFrameIsSkipped)
     // Junk with false syncs: a valid-looking header whose next "frame" is
     // junk, a run of 0xFF bytes and an invalid header.
     QByteArray junk(5000, '\x11');
-    const QByteArray decoy = mpegFrame(frameSpec(3, 3, 64, 48000)).left(4);
+    const QByteArray decoy = mpegFrame(frameLayout(3, 3, 64, 48000)).left(4);
     junk.replace(100, 4, decoy);
     junk.replace(2000, 200, QByteArray(200, '\xFF'));
     junk.replace(3000, 4, QByteArray::fromHex("FFE1FFFF"));
@@ -260,7 +260,7 @@ TEST(MpegAnalysis, JunkBeforeTheFirstFrameIsSkipped)
 TEST(MpegAnalysis, NextHeaderIsOnlyTestedForValidity)
 {
     // The second header differs in version, layer and rate: still a match.
-    const QByteArray file = mpegFrame(kCd) + mpegFrame(frameSpec(2, 2, 8, 16000, 3)) + QByteArray(1000, '\0');
+    const QByteArray file = mpegFrame(kCd) + mpegFrame(frameLayout(2, 2, 8, 16000, 3)) + QByteArray(1000, '\0');
     TempDir dir;
     const structszMpgHeader r = analysePath(dir.write(QStringLiteral("n.mp3"), file));
     EXPECT_EQ(r.text(structszMpgHeader::HeaderPosition), QStringLiteral("0 bytes"));
@@ -296,8 +296,8 @@ TEST(MpegAnalysis, SearchGivesUpAtTheFirstHeaderWhoseNextFrameIsPastTheEnd)
     // stream of 48-byte frames in a 1000-byte file: its next frame would lie
     // past the end, and the search ends there without audio.
     QByteArray file(1000, '\0');
-    file.replace(0, 4, mpegFrame(frameSpec(3, 3, 320, 32000)).left(4));
-    file.replace(100, 18 * 48, mpegStream(frameSpec(0, 3, 8, 12000), 18));
+    file.replace(0, 4, mpegFrame(frameLayout(3, 3, 320, 32000)).left(4));
+    file.replace(100, 18 * 48, mpegStream(frameLayout(0, 3, 8, 12000), 18));
     TempDir dir;
     EXPECT_EQ(joined(analysePath(dir.write(QStringLiteral("q.mp3"), file))), invalidTexts("1,000 bytes"));
     // Without that header the stream is found.
@@ -310,7 +310,7 @@ TEST(MpegAnalysis, PlayLengthInMinutesOrHours)
 {
     // MPEG 1 Layer III, 32 kbps at 32000 Hz: 144-byte frames, 4000 bytes a
     // second. Two frames, then silence up to the wanted size.
-    const MpegFrameSpec spec = frameSpec(3, 3, 32, 32000);
+    const MpegFrameLayout spec = frameLayout(3, 3, 32, 32000);
     struct Case {
         std::int64_t size;
         const char* length;
@@ -374,7 +374,7 @@ TEST(MpegAnalysis, OpenFileOverloadTakesTheCallersTagSize)
 {
     // Two frames of another format lie within what the caller says is the
     // leading tag; the search begins behind it.
-    const QByteArray prefix = mpegStream(frameSpec(3, 2, 192, 44100), 2) + QByteArray(48, '\0'); // 1300 bytes
+    const QByteArray prefix = mpegStream(frameLayout(3, 2, 192, 44100), 2) + QByteArray(48, '\0'); // 1300 bytes
     TempDir dir;
     const QString path = dir.write(QStringLiteral("o.mp3"), prefix + mpegStream(kCd, 10));
     const File file(path, File::Mode::Read);

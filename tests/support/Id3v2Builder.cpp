@@ -99,7 +99,7 @@ QByteArray compressedBody23(const QByteArray& body)
     return out + z;
 }
 
-QByteArray id3v2Tag(const Id3v2Spec& spec)
+QByteArray id3v2Tag(const Id3v2Layout& spec)
 {
     QByteArray body;
     if (spec.extendedHeader) {
@@ -111,7 +111,7 @@ QByteArray id3v2Tag(const Id3v2Spec& spec)
             body.append(QByteArray(6, '\0'));
         }
     }
-    for (const FrameSpec& f : spec.frames) {
+    for (const FrameLayout& f : spec.frames) {
         const std::uint32_t size = std::uint32_t(f.declaredSize >= 0 ? f.declaredSize : f.body.size());
         body += f.id;
         if (spec.version == 2) {
@@ -183,7 +183,7 @@ QByteArray apeTag(const QByteArray& key, const QByteArray& value)
     return header(true) + item + header(false);
 }
 
-QByteArray musicMatchTag(const MusicMatchSpec& spec)
+QByteArray musicMatchTag(const MusicMatchLayout& spec)
 {
     auto le32 = [](QByteArray& out, std::int64_t v) {
         out.append(char(v)).append(char(v >> 8)).append(char(v >> 16)).append(char(v >> 24));
@@ -210,9 +210,9 @@ QByteArray musicMatchTag(const MusicMatchSpec& spec)
     return tag + padded("Brava Software Inc.", 32) + spec.version + QByteArray(12, ' ');
 }
 
-QByteArray mp3File(const Mp3Spec& s)
+QByteArray mp3File(const Mp3Layout& s)
 {
-    MpegFrameSpec frame;
+    MpegFrameLayout frame;
     frame.versionBits = s.versionBits;
     frame.layer = s.layer;
     frame.bitrateKbps = s.bitrateKbps;

@@ -26,7 +26,7 @@ QByteArray pictureBody(const QByteArray& data, const QByteArray& mimeType = "ima
     const QString& description = {}, int encoding = Latin1);
 QByteArray txxxBody(const QString& description, const QString& value, int encoding = Latin1);
 
-struct FrameSpec {
+struct FrameLayout {
     QByteArray id;      // 4 characters (3 for version 2.2)
     QByteArray body;
     std::uint16_t flags = 0; // as written in the header (2.3 or 2.4 layout)
@@ -34,9 +34,9 @@ struct FrameSpec {
     std::int64_t declaredSize = -1;
 };
 
-struct Id3v2Spec {
+struct Id3v2Layout {
     int version = 3; // 2, 3 or 4
-    QList<FrameSpec> frames;
+    QList<FrameLayout> frames;
     int padding = 0;
     bool unsynchronise = false;   // tag-level unsynchronisation
     bool extendedHeader = false;
@@ -44,7 +44,7 @@ struct Id3v2Spec {
     std::int64_t declaredSize = -1; // overrides the header's size field
 };
 
-QByteArray id3v2Tag(const Id3v2Spec& spec);
+QByteArray id3v2Tag(const Id3v2Layout& spec);
 
 // Applies unsynchronisation (0xFF followed by 0x00 or by 0xE0..0xFF gets a 0x00).
 QByteArray unsynchronise(const QByteArray& data);
@@ -61,18 +61,18 @@ QByteArray apeTag(const QByteArray& key, const QByteArray& value);
 
 // A MusicMatch tag as MusicMatch Jukebox writes it. Its data offsets are
 // file offsets: `writtenAt` is where the tag's first byte was when written.
-struct MusicMatchSpec {
+struct MusicMatchLayout {
     std::int64_t writtenAt = 0;
     bool header = true;          // the optional 256-byte header
     QByteArray version = "3.00"; // 4 characters
     int metadataSize = 7868;     // 7868 up to 3.00; 7936, 8004 or 8132 later
     QByteArray image;            // with the extension "jpg " when not empty
 };
-QByteArray musicMatchTag(const MusicMatchSpec& spec);
+QByteArray musicMatchTag(const MusicMatchLayout& spec);
 
 // A whole MP3 file: leading tag, junk, `frames` MPEG frames, appended tags,
 // ID3v1 block.
-struct Mp3Spec {
+struct Mp3Layout {
     QByteArray leading;  // an ID3v2 tag or anything
     QByteArray junk;     // bytes between the tag and the first frame
     int frames = 20;
@@ -80,6 +80,6 @@ struct Mp3Spec {
     QByteArray appended; // Lyrics3, APE ...
     QByteArray id3v1;    // a 128-byte block or nothing
 };
-QByteArray mp3File(const Mp3Spec& spec);
+QByteArray mp3File(const Mp3Layout& spec);
 
 } // namespace zr::test

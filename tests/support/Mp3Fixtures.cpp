@@ -24,7 +24,7 @@ const int kRates[4][3] = {
     { 44100, 48000, 32000 }, // MPEG 1
 };
 
-int bitrateIndex(const MpegFrameSpec& s)
+int bitrateIndex(const MpegFrameLayout& s)
 {
     const int row = s.versionBits == 3 ? 1 : 0;
     for (int i = 1; i < 15; ++i)
@@ -33,7 +33,7 @@ int bitrateIndex(const MpegFrameSpec& s)
     throw std::invalid_argument("bitrate not valid for this version and layer");
 }
 
-int rateIndex(const MpegFrameSpec& s)
+int rateIndex(const MpegFrameLayout& s)
 {
     for (int i = 0; i < 3; ++i)
         if (kRates[s.versionBits][i] == s.sampleRate)
@@ -43,7 +43,7 @@ int rateIndex(const MpegFrameSpec& s)
 
 } // namespace
 
-std::uint32_t mpegHeader(const MpegFrameSpec& s)
+std::uint32_t mpegHeader(const MpegFrameLayout& s)
 {
     std::uint32_t h = 0xFFE00000u;
     h |= std::uint32_t(s.versionBits & 3) << 19;
@@ -59,7 +59,7 @@ std::uint32_t mpegHeader(const MpegFrameSpec& s)
     return h;
 }
 
-int mpegFrameLength(const MpegFrameSpec& s)
+int mpegFrameLength(const MpegFrameLayout& s)
 {
     const long long br = (long long)s.bitrateKbps * 1000;
     const int pad = s.padding ? 1 : 0;
@@ -70,7 +70,7 @@ int mpegFrameLength(const MpegFrameSpec& s)
     return int(144 * br / s.sampleRate + pad);
 }
 
-QByteArray mpegFrame(const MpegFrameSpec& spec)
+QByteArray mpegFrame(const MpegFrameLayout& spec)
 {
     QByteArray frame(mpegFrameLength(spec), '\0');
     const std::uint32_t h = mpegHeader(spec);
@@ -81,7 +81,7 @@ QByteArray mpegFrame(const MpegFrameSpec& spec)
     return frame;
 }
 
-QByteArray mpegStream(const MpegFrameSpec& spec, int count)
+QByteArray mpegStream(const MpegFrameLayout& spec, int count)
 {
     const QByteArray frame = mpegFrame(spec);
     QByteArray out;
@@ -91,7 +91,7 @@ QByteArray mpegStream(const MpegFrameSpec& spec, int count)
     return out;
 }
 
-int mpegSideInfoSize(const MpegFrameSpec& s)
+int mpegSideInfoSize(const MpegFrameLayout& s)
 {
     const bool mono = s.channelMode == 3;
     if (s.versionBits == 3)
@@ -115,7 +115,7 @@ void putSyncsafe(QByteArray& b, int offset, std::uint32_t value)
 
 } // namespace
 
-QByteArray xingFrame(const MpegFrameSpec& spec, std::uint32_t frameCount)
+QByteArray xingFrame(const MpegFrameLayout& spec, std::uint32_t frameCount)
 {
     QByteArray frame = mpegFrame(spec);
     const int at = 4 + mpegSideInfoSize(spec);
@@ -127,7 +127,7 @@ QByteArray xingFrame(const MpegFrameSpec& spec, std::uint32_t frameCount)
     return frame;
 }
 
-QByteArray vbriFrame(const MpegFrameSpec& spec, std::uint32_t frameCount)
+QByteArray vbriFrame(const MpegFrameLayout& spec, std::uint32_t frameCount)
 {
     QByteArray frame = mpegFrame(spec);
     const int at = 4 + 32;
@@ -158,7 +158,7 @@ QByteArray id3v2EmptyTag(int totalSize, bool v24Footer)
     return tag;
 }
 
-QByteArray id3v1Block(const Id3v1Spec& s)
+QByteArray id3v1Block(const Id3v1Layout& s)
 {
     QByteArray b(128, '\0');
     b.replace(0, 3, "TAG");
@@ -183,7 +183,7 @@ QByteArray id3v1Block(const Id3v1Spec& s)
 
 QByteArray id3v1Titled(const QByteArray& title)
 {
-    Id3v1Spec s;
+    Id3v1Layout s;
     s.title = title;
     return id3v1Block(s);
 }

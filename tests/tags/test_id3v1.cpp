@@ -17,7 +17,7 @@ namespace {
 
 QByteArray audio()
 {
-    Mp3Spec s;
+    Mp3Layout s;
     s.frames = 4;
     return mp3File(s);
 }
@@ -32,7 +32,7 @@ QByteArray blockOf(const QString& path)
 TEST(Id3v1, ReadsFieldsAtTheirOffsetsAndTrimsThem)
 {
     TempDir dir;
-    Id3v1Spec tag;
+    Id3v1Layout tag;
     tag.title = "Title  ";
     tag.artist = QByteArray("Artist\0xyz", 10); // letters after a zero byte stay visible
     tag.album = QByteArray(30, 'a');
@@ -55,7 +55,7 @@ TEST(Id3v1, ReadsFieldsAtTheirOffsetsAndTrimsThem)
 TEST(Id3v1, Version10BlockHasA30CharacterCommentAndNoTrack)
 {
     TempDir dir;
-    Id3v1Spec tag;
+    Id3v1Layout tag;
     tag.v11 = false;
     tag.comment = QByteArray(29, 'c') + "A"; // 30 characters, no zero byte at -3
     const QString path = dir.write("a.mp3", audio() + id3v1Block(tag));
@@ -97,7 +97,7 @@ TEST(Id3v1, ShortFileRaisesBadSeekAndOtherExtensionsAreLeftAlone)
     }
     EXPECT_THROW(zaroda3viv::AddEmptyID3v1(shortFile), FileException);
 
-    Id3v1Spec tag;
+    Id3v1Layout tag;
     tag.title = "T";
     const QString mp2 = dir.write("a.mp2", audio() + id3v1Block(tag));
     EXPECT_EQ(zaroda3viv::ReadID3v1(mp2).noTag, 1);
@@ -150,7 +150,7 @@ TEST(Id3v1, FieldWritersPadWithZerosAndCutToTheirLimits)
 TEST(Id3v1, CommentAndTrackWritesMakeTheBlockVersion11)
 {
     TempDir dir;
-    Id3v1Spec tag;
+    Id3v1Layout tag;
     tag.v11 = false;
     tag.comment = QByteArray(30, 'x');
     const QString path = dir.write("a.mp3", audio() + id3v1Block(tag));
@@ -162,7 +162,7 @@ TEST(Id3v1, CommentAndTrackWritesMakeTheBlockVersion11)
 TEST(Id3v1, CleanRemovesLeftoversAndKeepsTheVersion10Comment)
 {
     TempDir dir;
-    Id3v1Spec tag;
+    Id3v1Layout tag;
     tag.v11 = false;
     tag.title = QByteArray("Abc\0xyz", 7);
     tag.artist = "Band   ";

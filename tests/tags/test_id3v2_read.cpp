@@ -15,7 +15,7 @@ namespace {
 
 QByteArray withAudio(const QByteArray& tag, const QByteArray& tail = {})
 {
-    Mp3Spec s;
+    Mp3Layout s;
     s.leading = tag;
     s.frames = 4;
     s.appended = tail;
@@ -31,9 +31,9 @@ structID3v2x readRow(const QByteArray& bytes)
     return row;
 }
 
-Id3v2Spec tagWith(int version, QList<FrameSpec> frames, int padding = 0)
+Id3v2Layout tagWith(int version, QList<FrameLayout> frames, int padding = 0)
 {
-    Id3v2Spec spec;
+    Id3v2Layout spec;
     spec.version = version;
     spec.frames = frames;
     spec.padding = padding;
@@ -80,7 +80,7 @@ TEST(Id3v2Read, SevenTextsAndFlagsInEveryEncoding)
 TEST(Id3v2Read, ArtistFallsBackThroughBandConductorComposer)
 {
     const struct {
-        QList<FrameSpec> frames;
+        QList<FrameLayout> frames;
         const char* artist;
     } cases[] = {
         { { { "TCOM", textBody(QStringLiteral("Composer")) }, { "TPE2", textBody(QStringLiteral("Band")) } }, "Band" },
@@ -124,11 +124,11 @@ TEST(Id3v2Read, UnsynchronisedAndExtendedHeaderTags)
     // 0xFF bytes in the text force unsynchronisation bytes into the tag.
     const QString title = QString::fromLatin1("\xff\xff title \xff");
     for (int version : { 3, 4 }) {
-        Id3v2Spec spec = tagWith(version, { { "TIT2", textBody(title) }, { "TPE1", textBody(QStringLiteral("A")) } }, 20);
+        Id3v2Layout spec = tagWith(version, { { "TIT2", textBody(title) }, { "TPE1", textBody(QStringLiteral("A")) } }, 20);
         spec.unsynchronise = true;
         spec.extendedHeader = true;
         if (version == 4) {
-            for (FrameSpec& f : spec.frames) {
+            for (FrameLayout& f : spec.frames) {
                 f.body = unsynchronise(f.body);
                 f.flags = 0x0002;
             }
@@ -145,7 +145,7 @@ TEST(Id3v2Read, Version22TagsAndFooters)
     const structID3v2x row = readRow(withAudio(v22));
     EXPECT_EQ(row.title, "Old");
     EXPECT_EQ(row.artist, "Timer");
-    Id3v2Spec footer = tagWith(4, { { "TIT2", textBody(QStringLiteral("Foot")) } });
+    Id3v2Layout footer = tagWith(4, { { "TIT2", textBody(QStringLiteral("Foot")) } });
     footer.footer = true;
     EXPECT_EQ(readRow(withAudio(id3v2Tag(footer))).title, "Foot");
 }

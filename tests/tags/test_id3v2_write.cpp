@@ -20,7 +20,7 @@ namespace {
 
 QByteArray audioFrames()
 {
-    return mpegStream(MpegFrameSpec(), 6);
+    return mpegStream(MpegFrameLayout(), 6);
 }
 
 QByteArray fileBytes(const QByteArray& tag, const QByteArray& tail = {})
@@ -55,9 +55,9 @@ QStringList idsOf(const Id3v2TagImage& image)
     return ids;
 }
 
-Id3v2Spec spec23(QList<FrameSpec> frames, int padding = 256)
+Id3v2Layout spec23(QList<FrameLayout> frames, int padding = 256)
 {
-    Id3v2Spec s;
+    Id3v2Layout s;
     s.version = 3;
     s.frames = frames;
     s.padding = padding;
@@ -172,7 +172,7 @@ TEST(Id3v2Write, Version24TagKeepsEveryFrameWhenWritten)
 {
     TempDir dir;
     const QByteArray picture("\x89PNG\r\n\x1a\nfake picture bytes", 26);
-    Id3v2Spec spec;
+    Id3v2Layout spec;
     spec.version = 4;
     spec.frames = {
         { "TIT2", textBody(QString::fromUtf8("Titel ä"), Utf8) },
@@ -367,7 +367,7 @@ TEST(Id3v2Write, OtherProgramsReadWhatWeWrite)
         GTEST_SKIP() << "mutagen is not installed";
 
     TempDir dir;
-    Id3v2Spec spec;
+    Id3v2Layout spec;
     spec.version = 4;
     spec.frames = { { "TXXX", txxxBody(QStringLiteral("key"), QStringLiteral("välue"), Utf8) },
         { "APIC", pictureBody("PICTURE", "image/jpeg", 3, QStringLiteral("d")) } };

@@ -17,7 +17,7 @@ namespace {
 
 QByteArray audio()
 {
-    return mpegStream(MpegFrameSpec(), 6);
+    return mpegStream(MpegFrameLayout(), 6);
 }
 
 // A 2 KiB leading tag, as a tagger adds one in front of a file.
@@ -53,7 +53,7 @@ struct Case {
     std::int64_t shift;   // how far the tag moved after it was written
     QByteArray before;    // appended tags before the MusicMatch tag
     QByteArray after;     // and between it and the ID3v1 block
-    MusicMatchSpec mm;
+    MusicMatchLayout mm;
     bool id3v1;
     // What id3lib does not count: APE tags, a Lyrics3 tag not followed by
     // the ID3v1 block, a header that starts with zero bytes (it looks for
@@ -61,9 +61,9 @@ struct Case {
     std::int64_t id3libMisses;
 };
 
-MusicMatchSpec mmSpec(bool header, const QByteArray& version = "3.00", int metadataSize = 7868, const QByteArray& image = {})
+MusicMatchLayout mmSpec(bool header, const QByteArray& version = "3.00", int metadataSize = 7868, const QByteArray& image = {})
 {
-    MusicMatchSpec s;
+    MusicMatchLayout s;
     s.header = header;
     s.version = version;
     s.metadataSize = metadataSize;
@@ -103,7 +103,7 @@ TEST(MusicMatch, FoundAndMeasuredAsId3libDoes)
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         const QByteArray lead = c.leading ? leadingTag() : QByteArray();
-        MusicMatchSpec spec = c.mm;
+        MusicMatchLayout spec = c.mm;
         spec.writtenAt = lead.size() + audio().size() + c.before.size() - c.shift;
         const QByteArray mm = musicMatchTag(spec);
         const QByteArray v1 = c.id3v1 ? id3v1Titled("Kept") : QByteArray();
@@ -125,7 +125,7 @@ TEST(MusicMatch, FoundAndMeasuredAsId3libDoes)
 TEST(MusicMatch, Id3libAgreesOnAHeaderThatStartsWithTheSignature)
 {
     TempDir dir;
-    MusicMatchSpec spec = mmSpec(true);
+    MusicMatchLayout spec = mmSpec(true);
     spec.writtenAt = audio().size();
     const QByteArray mm = signatureFirstHeader(musicMatchTag(spec));
     const QString path = dir.write(QStringLiteral("a.mp3"), audio() + mm + id3v1Titled("Kept"));
@@ -138,7 +138,7 @@ TEST(MusicMatch, Id3libAgreesOnAHeaderThatStartsWithTheSignature)
 // few small pieces.
 TEST(MusicMatch, TheScanReadsAroundALargeTag)
 {
-    MusicMatchSpec spec = mmSpec(true, "3.00", 7868, QByteArray(4 << 20, 'I'));
+    MusicMatchLayout spec = mmSpec(true, "3.00", 7868, QByteArray(4 << 20, 'I'));
     const QByteArray lyrics = lyrics3v2("words");
     spec.writtenAt = audio().size() + lyrics.size();
     const QByteArray file = audio() + lyrics + musicMatchTag(spec) + id3v1Titled("Kept");
@@ -159,7 +159,7 @@ TEST(MusicMatch, TheScanReadsAroundALargeTag)
 
 TEST(MusicMatch, DamagedTagsAreNotTakenForOne)
 {
-    MusicMatchSpec spec = mmSpec(false);
+    MusicMatchLayout spec = mmSpec(false);
     spec.writtenAt = 2048 + audio().size();
     const QByteArray mm = musicMatchTag(spec);
     const QByteArray footer = mm.right(48);

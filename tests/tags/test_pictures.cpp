@@ -141,9 +141,9 @@ TEST(PictureBytes, UnreadableFilesGiveTheSystemsReason)
 
 namespace {
 
-QByteArray tag(const QList<FrameSpec>& frames)
+QByteArray tag(const QList<FrameLayout>& frames)
 {
-    Id3v2Spec spec;
+    Id3v2Layout spec;
     spec.frames = frames;
     spec.padding = 64;
     return id3v2Tag(spec);
@@ -154,7 +154,7 @@ QByteArray tag(const QList<FrameSpec>& frames)
 TEST(StoredPictures, FirstOfTheTypeAndDamagedFramesCountAsNone)
 {
     TempDir dir;
-    const QByteArray audio = mpegStream(MpegFrameSpec(), 4);
+    const QByteArray audio = mpegStream(MpegFrameLayout(), 4);
     const QString file = dir.write("a.mp3",
         tag({ { "APIC", pictureBody("front-1", "image/png", 3, QStringLiteral("one")) },
                 { "APIC", pictureBody("front-2", "image/png", 3, QStringLiteral("two")) },

@@ -39,8 +39,8 @@ bool sameRow(const structID3v2x& a, const structID3v2x& b)
 QList<QByteArray> rowTags()
 {
     QList<QByteArray> out;
-    auto tag = [&](QList<FrameSpec> frames, int padding = 0) {
-        Id3v2Spec spec;
+    auto tag = [&](QList<FrameLayout> frames, int padding = 0) {
+        Id3v2Layout spec;
         spec.frames = frames;
         spec.padding = padding;
         out << id3v2Tag(spec);
@@ -83,7 +83,7 @@ QList<QByteArray> rowTags()
     tag({ { "TIT2", QByteArray() }, { "TPE1", textBody(QStringLiteral("after")) } });
     tag({ { "TIT2", textBody(QStringLiteral("long")), 0, 500 } });
     {
-        Id3v2Spec spec;
+        Id3v2Layout spec;
         spec.frames = { { "TIT2", textBody(QStringLiteral("ok")) } };
         QByteArray t = id3v2Tag(spec) + "junkjunkjunk";
         t[9] = char(t[9] + 12);
@@ -163,7 +163,7 @@ TEST(PlainRow, AFileOpenedToReadGivesTheRowAndStatusOfTheFullReading)
     TempDir dir;
     int n = 0;
     for (const QByteArray& tag : rowTags() + fuzz::sampleTags()) {
-        Mp3Spec spec;
+        Mp3Layout spec;
         spec.leading = tag;
         spec.frames = 4;
         spec.appended = n % 3 == 0 ? lyrics3v2("lyrics") : QByteArray();

@@ -98,7 +98,7 @@ QByteArray imageBytes(qsizetype n)
     return d;
 }
 
-QList<FrameSpec> texts(int enc = Latin1)
+QList<FrameLayout> texts(int enc = Latin1)
 {
     return { { "TIT2", textBody(QStringLiteral("Title \u00e9"), enc) }, { "TPE1", textBody(QStringLiteral("Artist"), enc) },
         { "TALB", textBody(QStringLiteral("Album"), enc) }, { "TYER", textBody(QStringLiteral("2004"), enc) },
@@ -119,93 +119,93 @@ struct Case {
 QList<Case> cases(qsizetype big)
 {
     QList<Case> out;
-    auto tag = [](int version, QList<FrameSpec> frames, int padding = 1024) {
-        Id3v2Spec spec;
+    auto tag = [](int version, QList<FrameLayout> frames, int padding = 1024) {
+        Id3v2Layout spec;
         spec.version = version;
         spec.frames = frames;
         spec.padding = padding;
         return id3v2Tag(spec);
     };
-    const FrameSpec cover { "APIC", pictureBody(imageBytes(big)) };
-    const FrameSpec back { "APIC", pictureBody(imageBytes(big / 3), "image/png", 4, QStringLiteral("back")) };
-    const FrameSpec geob { "GEOB", QByteArray("\0application/x-data\0file.bin\0what\0", 34) + imageBytes(big / 2) };
-    const FrameSpec priv { "PRIV", QByteArray("owner\0", 6) + imageBytes(big) };
-    const FrameSpec sylt { "SYLT", QByteArray("\0eng\x02\x01", 6) + imageBytes(big / 4) };
+    const FrameLayout cover { "APIC", pictureBody(imageBytes(big)) };
+    const FrameLayout back { "APIC", pictureBody(imageBytes(big / 3), "image/png", 4, QStringLiteral("back")) };
+    const FrameLayout geob { "GEOB", QByteArray("\0application/x-data\0file.bin\0what\0", 34) + imageBytes(big / 2) };
+    const FrameLayout priv { "PRIV", QByteArray("owner\0", 6) + imageBytes(big) };
+    const FrameLayout sylt { "SYLT", QByteArray("\0eng\x02\x01", 6) + imageBytes(big / 4) };
 
     for (int version : { 3, 4 }) {
-        out << Case { "cover before the texts", tag(version, QList<FrameSpec> { cover } + texts()), true };
-        out << Case { "cover after the texts", tag(version, texts() + QList<FrameSpec> { cover }), true };
-        out << Case { "cover between the texts", tag(version, texts().mid(0, 3) + QList<FrameSpec> { cover } + texts().mid(3)), true };
-        out << Case { "several pictures", tag(version, QList<FrameSpec> { back, cover } + texts() + QList<FrameSpec> { back }), true };
+        out << Case { "cover before the texts", tag(version, QList<FrameLayout> { cover } + texts()), true };
+        out << Case { "cover after the texts", tag(version, texts() + QList<FrameLayout> { cover }), true };
+        out << Case { "cover between the texts", tag(version, texts().mid(0, 3) + QList<FrameLayout> { cover } + texts().mid(3)), true };
+        out << Case { "several pictures", tag(version, QList<FrameLayout> { back, cover } + texts() + QList<FrameLayout> { back }), true };
         out << Case { "an empty picture, then a cover",
-            tag(version, QList<FrameSpec> { { "APIC", pictureBody(QByteArray()) }, cover } + texts()), true };
-        out << Case { "only an empty picture", tag(version, QList<FrameSpec> { { "APIC", pictureBody(QByteArray()) } } + texts()), true };
-        out << Case { "GEOB, PRIV and SYLT", tag(version, QList<FrameSpec> { geob, priv } + texts() + QList<FrameSpec> { sylt }), true };
-        out << Case { "frames after a large frame, no padding", tag(version, QList<FrameSpec> { priv } + texts(), 0), true };
-        out << Case { "UTF-16 texts after a cover", tag(version, QList<FrameSpec> { cover } + texts(Utf16)), true };
+            tag(version, QList<FrameLayout> { { "APIC", pictureBody(QByteArray()) }, cover } + texts()), true };
+        out << Case { "only an empty picture", tag(version, QList<FrameLayout> { { "APIC", pictureBody(QByteArray()) } } + texts()), true };
+        out << Case { "GEOB, PRIV and SYLT", tag(version, QList<FrameLayout> { geob, priv } + texts() + QList<FrameLayout> { sylt }), true };
+        out << Case { "frames after a large frame, no padding", tag(version, QList<FrameLayout> { priv } + texts(), 0), true };
+        out << Case { "UTF-16 texts after a cover", tag(version, QList<FrameLayout> { cover } + texts(Utf16)), true };
         out << Case { "a picture with a long description",
-            tag(version, QList<FrameSpec> { { "APIC", pictureBody(imageBytes(big), "image/jpeg", 3, QString(3000, QLatin1Char('d'))) } } + texts()),
+            tag(version, QList<FrameLayout> { { "APIC", pictureBody(imageBytes(big), "image/jpeg", 3, QString(3000, QLatin1Char('d'))) } } + texts()),
             true };
         out << Case { "a picture of a description only",
-            tag(version, QList<FrameSpec> { { "APIC", pictureBody(QByteArray(), "image/jpeg", 3, QString(3000, QLatin1Char('d'))) } } + texts()),
+            tag(version, QList<FrameLayout> { { "APIC", pictureBody(QByteArray(), "image/jpeg", 3, QString(3000, QLatin1Char('d'))) } } + texts()),
             true };
-        out << Case { "no pictures", tag(version, texts() + QList<FrameSpec> { { "TXXX", txxxBody(QStringLiteral("k"), QString(9000, QLatin1Char('v'))) } }), true };
+        out << Case { "no pictures", tag(version, texts() + QList<FrameLayout> { { "TXXX", txxxBody(QStringLiteral("k"), QString(9000, QLatin1Char('v'))) } }), true };
         out << Case { "frame past the end after a cover",
-            tag(version, QList<FrameSpec> { cover } + texts() + QList<FrameSpec> { { "TPE2", textBody(QStringLiteral("x")), 0, 5000 } }, 0), false };
-        out << Case { "bytes that are no frame after a cover", tag(version, QList<FrameSpec> { cover, { "tit2", textBody(QStringLiteral("x")) } } + texts()), false };
+            tag(version, QList<FrameLayout> { cover } + texts() + QList<FrameLayout> { { "TPE2", textBody(QStringLiteral("x")), 0, 5000 } }, 0), false };
+        out << Case { "bytes that are no frame after a cover", tag(version, QList<FrameLayout> { cover, { "tit2", textBody(QStringLiteral("x")) } } + texts()), false };
     }
     // Format flags: the frames are read (a damaged one makes the status).
     out << Case { "a compressed title after a cover",
         tag(3, { cover, { "TIT2", compressedBody23(textBody(QStringLiteral("zipped"))), 0x0080 } }), true };
     out << Case { "a damaged compressed frame after a cover",
-        tag(3, QList<FrameSpec> { cover, { "GEOB", QByteArray("\0\0\x10\0garbage!", 12), 0x0080 } } + texts()), true };
+        tag(3, QList<FrameLayout> { cover, { "GEOB", QByteArray("\0\0\x10\0garbage!", 12), 0x0080 } } + texts()), true };
     out << Case { "a 2.4 frame with a data length indicator after a cover",
-        tag(4, QList<FrameSpec> { cover, { "TIT2", QByteArray("\0\0\0\x07", 4) + textBody(QStringLiteral("dlindic")), 0x0001 } }), true };
+        tag(4, QList<FrameLayout> { cover, { "TIT2", QByteArray("\0\0\0\x07", 4) + textBody(QStringLiteral("dlindic")), 0x0001 } }), true };
     out << Case { "a 2.4 frame too short for its data length indicator",
-        tag(4, QList<FrameSpec> { cover, { "PRIV", QByteArray("ab", 2), 0x0001 } } + texts()), true };
+        tag(4, QList<FrameLayout> { cover, { "PRIV", QByteArray("ab", 2), 0x0001 } } + texts()), true };
     // 2.4 sizes as old iTunes versions wrote them: plain 32-bit numbers.
     {
-        QByteArray t = tag(3, QList<FrameSpec> { cover } + texts());
+        QByteArray t = tag(3, QList<FrameLayout> { cover } + texts());
         t[3] = 4;
         out << Case { "2.4 with plain sizes", t, true };
     }
     {
-        Id3v2Spec spec;
+        Id3v2Layout spec;
         spec.version = 4;
         spec.footer = true;
-        spec.frames = QList<FrameSpec> { cover } + texts();
+        spec.frames = QList<FrameLayout> { cover } + texts();
         out << Case { "2.4 with a footer", id3v2Tag(spec), true };
     }
     // Read whole.
     // 2.2: frames that 2.3 renames are passed over, others are read (id3lib
     // converts or reports them).
     {
-        const FrameSpec pic { "PIC", QByteArray("\0JPG\x03\0", 6) + imageBytes(big) };
-        const FrameSpec png { "PIC", QByteArray("\0PNG\x04" "back\0", 10) + imageBytes(big / 3) };
-        const QList<FrameSpec> texts22 { { "TT2", textBody(QStringLiteral("Title"), Utf16) }, { "TP1", textBody(QStringLiteral("Artist")) },
+        const FrameLayout pic { "PIC", QByteArray("\0JPG\x03\0", 6) + imageBytes(big) };
+        const FrameLayout png { "PIC", QByteArray("\0PNG\x04" "back\0", 10) + imageBytes(big / 3) };
+        const QList<FrameLayout> texts22 { { "TT2", textBody(QStringLiteral("Title"), Utf16) }, { "TP1", textBody(QStringLiteral("Artist")) },
             { "TAL", textBody(QStringLiteral("Album")) }, { "TYE", textBody(QStringLiteral("2004")) }, { "TRK", textBody(QStringLiteral("3")) },
             { "TCO", textBody(QStringLiteral("(17)")) }, { "COM", commentBody(QStringLiteral("c")) }, { "ULT", lyricsBody(QStringLiteral("la")) } };
-        out << Case { "2.2, picture before the texts", tag(2, QList<FrameSpec> { pic } + texts22), true };
+        out << Case { "2.2, picture before the texts", tag(2, QList<FrameLayout> { pic } + texts22), true };
         out << Case { "2.2, pictures and GEO around the texts",
-            tag(2, QList<FrameSpec> { png, { "GEO", QByteArray("\0x/y\0f\0d\0", 10) + imageBytes(big / 2) } } + texts22 + QList<FrameSpec> { pic }), true };
-        out << Case { "2.2, a picture of no known format", tag(2, QList<FrameSpec> { { "PIC", QByteArray("\0J?G\x03\0", 6) + imageBytes(big) } } + texts22), true };
+            tag(2, QList<FrameLayout> { png, { "GEO", QByteArray("\0x/y\0f\0d\0", 10) + imageBytes(big / 2) } } + texts22 + QList<FrameLayout> { pic }), true };
+        out << Case { "2.2, a picture of no known format", tag(2, QList<FrameLayout> { { "PIC", QByteArray("\0J?G\x03\0", 6) + imageBytes(big) } } + texts22), true };
         out << Case { "2.2, a cover, then a picture of no known format",
-            tag(2, QList<FrameSpec> { pic, { "PIC", QByteArray("\0J?G\x03\0", 6) + imageBytes(big) } } + texts22), true };
-        out << Case { "2.2, a frame id3lib does not know", tag(2, QList<FrameSpec> { pic, { "XYZ", QByteArray("abcdef") } } + texts22), true };
+            tag(2, QList<FrameLayout> { pic, { "PIC", QByteArray("\0J?G\x03\0", 6) + imageBytes(big) } } + texts22), true };
+        out << Case { "2.2, a frame id3lib does not know", tag(2, QList<FrameLayout> { pic, { "XYZ", QByteArray("abcdef") } } + texts22), true };
         out << Case { "2.2, a picture with a long description",
-            tag(2, QList<FrameSpec> { { "PIC", QByteArray("\0JPG\x03", 5) + QByteArray(3000, 'd') + QByteArray(1, '\0') + imageBytes(big) } } + texts22), true };
+            tag(2, QList<FrameLayout> { { "PIC", QByteArray("\0JPG\x03", 5) + QByteArray(3000, 'd') + QByteArray(1, '\0') + imageBytes(big) } } + texts22), true };
     }
     {
-        Id3v2Spec spec;
+        Id3v2Layout spec;
         spec.version = 2;
         spec.frames = { { "PIC", QByteArray("\0JPG\x03\0", 6) + imageBytes(big) }, { "TT2", textBody(QStringLiteral("t")) } };
         spec.unsynchronise = true;
         out << Case { "2.2 unsynchronised", id3v2Tag(spec), false };
     }
     for (int version : { 3, 4 }) {
-        Id3v2Spec spec;
+        Id3v2Layout spec;
         spec.version = version;
-        spec.frames = QList<FrameSpec> { cover } + texts();
+        spec.frames = QList<FrameLayout> { cover } + texts();
         spec.unsynchronise = true;
         out << Case { "unsynchronised", id3v2Tag(spec), false };
         spec.unsynchronise = false;
@@ -220,7 +220,7 @@ QList<Case> cases(qsizetype big)
 
 QByteArray fileOf(const QByteArray& tag)
 {
-    Mp3Spec spec;
+    Mp3Layout spec;
     spec.leading = tag;
     spec.frames = 3;
     spec.id3v1 = id3v1Titled("v1");
@@ -301,8 +301,8 @@ TEST(ShownFrames, ReadLittleMoreThanTheFirstBytesPastLargeFrames)
         }
     }
     // Frames after a 3 MB frame: one more read.
-    Id3v2Spec spec;
-    spec.frames = QList<FrameSpec> { { "PRIV", QByteArray("owner\0", 6) + imageBytes(3 * 1024 * 1024) } } + texts();
+    Id3v2Layout spec;
+    spec.frames = QList<FrameLayout> { { "PRIV", QByteArray("owner\0", 6) + imageBytes(3 * 1024 * 1024) } } + texts();
     const QByteArray file = fileOf(id3v2Tag(spec));
     CountingBytes counter(file);
     ASSERT_TRUE(shownRow(file, kHead, &counter));
@@ -354,9 +354,9 @@ TEST(ShownFrames, LoadingAFileWithA2MBCoverReadsWellUnder64KiB)
     TempDir dir;
     for (int version : { 3, 4 }) {
         for (bool coverFirst : { true, false }) {
-            Id3v2Spec spec;
+            Id3v2Layout spec;
             spec.version = version;
-            const QList<FrameSpec> cover { { "APIC", pictureBody(imageBytes(2 * 1024 * 1024)) } };
+            const QList<FrameLayout> cover { { "APIC", pictureBody(imageBytes(2 * 1024 * 1024)) } };
             spec.frames = coverFirst ? cover + texts() : texts() + cover;
             spec.padding = 2048;
             const QString path = dir.write(QStringLiteral("cover%1%2.mp3").arg(version).arg(coverFirst), fileOf(id3v2Tag(spec)));

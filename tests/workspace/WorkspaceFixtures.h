@@ -18,9 +18,9 @@ namespace zr::test {
 
 // A small valid MP3 file: a few MPEG 1 Layer III frames and, when given, an
 // ID3v1.1 block at the end.
-inline QByteArray mp3Bytes(const Id3v1Spec* tag = nullptr, int frames = 4)
+inline QByteArray mp3Bytes(const Id3v1Layout* tag = nullptr, int frames = 4)
 {
-    QByteArray bytes = mpegStream(MpegFrameSpec {}, frames);
+    QByteArray bytes = mpegStream(MpegFrameLayout {}, frames);
     if (tag)
         bytes += id3v1Block(*tag);
     return bytes;
@@ -28,7 +28,7 @@ inline QByteArray mp3Bytes(const Id3v1Spec* tag = nullptr, int frames = 4)
 
 // Records of one file as a load would make them, for tests that need no
 // file on disk.
-struct RecordSpec {
+struct RecordInfo {
     QString path;
     QString title, artist, album, year, comment, track = QStringLiteral("0"), genre = QStringLiteral("Other");
     int v1NoTag = 0;
@@ -41,7 +41,7 @@ struct RecordSpec {
     std::int32_t sampleRate = 44100;
 };
 
-inline LoadedFile makeRecords(const RecordSpec& s)
+inline LoadedFile makeRecords(const RecordInfo& s)
 {
     LoadedFile f;
     f.path.fullPath = s.path;
@@ -68,10 +68,10 @@ inline LoadedFile makeRecords(const RecordSpec& s)
     return f;
 }
 
-inline void adopt(Workspace& ws, const std::vector<RecordSpec>& specs)
+inline void adopt(Workspace& ws, const std::vector<RecordInfo>& specs)
 {
     std::vector<LoadedFile> files;
-    for (const RecordSpec& s : specs)
+    for (const RecordInfo& s : specs)
         files.push_back(makeRecords(s));
     ws.adoptFiles(std::move(files));
 }

@@ -15,9 +15,9 @@ class Export : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::vector<RecordSpec> specs;
+        std::vector<RecordInfo> specs;
         for (const char* p : { "/m/a.mp3", "/m/b.mp3", "/m/c.mp3" }) {
-            RecordSpec s;
+            RecordInfo s;
             s.path = QString::fromUtf8(p);
             s.title = QStringLiteral("Title ") + s.path.mid(3, 1);
             specs.push_back(s);
@@ -52,7 +52,7 @@ TEST(ExportLines, TabsAndLineBreaksInTextsBecomeOneSpaceEach)
 {
     RecordingFrontEnd fe;
     Workspace ws { fe };
-    RecordSpec s;
+    RecordInfo s;
     s.path = QStringLiteral("/m/a\tb.mp3");
     s.title = QStringLiteral("one\ttwo\r\nthree\nfour\rfive");
     adopt(ws, { s });
@@ -209,7 +209,7 @@ TEST(ExportFormulas, CellsThatWouldRunAsFormulasGetAnApostrophe)
         SCOPED_TRACE(c.title);
         RecordingFrontEnd fe;
         Workspace ws { fe };
-        RecordSpec s;
+        RecordInfo s;
         s.path = QStringLiteral("/m/a.mp3");
         s.title = QString::fromUtf8(c.title);
         adopt(ws, { s });
@@ -227,7 +227,7 @@ TEST(ExportFormulas, FileNamesAndTagTextsOfBothListsAreCovered)
 {
     RecordingFrontEnd fe;
     Workspace ws { fe };
-    RecordSpec s;
+    RecordInfo s;
     s.path = QStringLiteral("/m/=1+2.mp3");
     s.title = QStringLiteral("@title");
     adopt(ws, { s });

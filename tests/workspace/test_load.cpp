@@ -206,7 +206,7 @@ TEST(Load, CancelKeepsTheFilesReadSoFarSorted)
 TEST(Load, ParallelLoadEqualsSequentialLoad)
 {
     TempDir dir;
-    Id3v1Spec tag;
+    Id3v1Layout tag;
     tag.title = "Title";
     for (int i = 0; i < 150; ++i) {
         const QString name = QStringLiteral("%1/%2/f%3.mp3").arg(i % 3).arg(i % 7).arg(i);
@@ -451,7 +451,7 @@ TEST(LoadWithTags, UnreadableFileIsListedWithAnErrorStatus)
 TEST(LoadWithTags, Id3v1TextsAreShown)
 {
     TempDir dir;
-    Id3v1Spec tag;
+    Id3v1Layout tag;
     tag.title = "Song";
     tag.artist = "Band";
     tag.album = "Record";

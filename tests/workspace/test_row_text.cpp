@@ -70,14 +70,14 @@ TEST(RowText, ALoadSharesTheTextsThatRepeat)
 {
     TempDir dir;
     for (int i = 0; i < 4; ++i) {
-        Id3v2Spec tag;
+        Id3v2Layout tag;
         tag.frames = { { "TIT2", textBody(QStringLiteral("Title %1").arg(i)) }, { "TPE1", textBody(QStringLiteral("Band")) },
             { "TALB", textBody(QStringLiteral("Album")) } };
-        Id3v1Spec v1;
+        Id3v1Layout v1;
         v1.title = "Title " + QByteArray::number(i);
         v1.artist = "Band";
         v1.album = "Album";
-        Mp3Spec file;
+        Mp3Layout file;
         file.leading = id3v2Tag(tag);
         file.id3v1 = id3v1Block(v1);
         dir.write(QStringLiteral("f%1.mp3").arg(i), mp3File(file));

@@ -10,11 +10,11 @@ using namespace zr::test;
 
 namespace {
 
-std::vector<RecordSpec> files(std::initializer_list<const char*> paths)
+std::vector<RecordInfo> files(std::initializer_list<const char*> paths)
 {
-    std::vector<RecordSpec> out;
+    std::vector<RecordInfo> out;
     for (const char* p : paths) {
-        RecordSpec s;
+        RecordInfo s;
         s.path = QString::fromUtf8(p);
         s.title = QStringLiteral("Title of ") + s.path.mid(s.path.lastIndexOf(QLatin1Char('/')) + 1);
         out.push_back(s);

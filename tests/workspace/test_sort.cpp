@@ -30,68 +30,68 @@ TEST(Sort, EveryRuleOrdersAsItsColumnSays)
 {
     struct Case {
         const char* what;
-        std::vector<RecordSpec> files;
+        std::vector<RecordInfo> files;
         ListKind list;
         int column;
         QStringList ascending; // file names, in order
     };
     auto file = [](const char* path) {
-        RecordSpec s;
+        RecordInfo s;
         s.path = QString::fromUtf8(path);
         return s;
     };
     auto with = [&](const char* path, auto set) {
-        RecordSpec s = file(path);
+        RecordInfo s = file(path);
         set(s);
         return s;
     };
     const Case cases[] = {
         { "text ignores case",
-            { with("/m/1.mp3", [](RecordSpec& s) { s.title = "beta"; }), with("/m/2.mp3", [](RecordSpec& s) { s.title = "Alpha"; }),
-                with("/m/3.mp3", [](RecordSpec& s) { s.title = "Gamma"; }) },
+            { with("/m/1.mp3", [](RecordInfo& s) { s.title = "beta"; }), with("/m/2.mp3", [](RecordInfo& s) { s.title = "Alpha"; }),
+                with("/m/3.mp3", [](RecordInfo& s) { s.title = "Gamma"; }) },
             ListKind::V1, col::Title, names({ "2.mp3", "1.mp3", "3.mp3" }) },
         { "year as a number",
-            { with("/m/a.mp3", [](RecordSpec& s) { s.year = "2001"; }), with("/m/b.mp3", [](RecordSpec& s) { s.year = "9"; }),
-                with("/m/c.mp3", [](RecordSpec& s) { s.year = "10"; }), with("/m/d.mp3", [](RecordSpec& s) { s.year = "abc"; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.year = "2001"; }), with("/m/b.mp3", [](RecordInfo& s) { s.year = "9"; }),
+                with("/m/c.mp3", [](RecordInfo& s) { s.year = "10"; }), with("/m/d.mp3", [](RecordInfo& s) { s.year = "abc"; }) },
             ListKind::V1, col::Year, names({ "d.mp3", "b.mp3", "c.mp3", "a.mp3" }) },
         { "track as a number, number/total too",
-            { with("/m/a.mp3", [](RecordSpec& s) { s.track = "10/12"; }), with("/m/b.mp3", [](RecordSpec& s) { s.track = " 2"; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.track = "10/12"; }), with("/m/b.mp3", [](RecordInfo& s) { s.track = " 2"; }) },
             ListKind::V2, col::Track, names({ "b.mp3", "a.mp3" }) },
         { "artist, then album, then title",
-            { with("/m/a.mp3", [](RecordSpec& s) { s.artist = "X"; s.album = "B"; s.title = "1"; }),
-                with("/m/b.mp3", [](RecordSpec& s) { s.artist = "X"; s.album = "A"; s.title = "2"; }),
-                with("/m/c.mp3", [](RecordSpec& s) { s.artist = "X"; s.album = "A"; s.title = "1"; }),
-                with("/m/d.mp3", [](RecordSpec& s) { s.artist = "w"; s.album = "Z"; s.title = "9"; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.artist = "X"; s.album = "B"; s.title = "1"; }),
+                with("/m/b.mp3", [](RecordInfo& s) { s.artist = "X"; s.album = "A"; s.title = "2"; }),
+                with("/m/c.mp3", [](RecordInfo& s) { s.artist = "X"; s.album = "A"; s.title = "1"; }),
+                with("/m/d.mp3", [](RecordInfo& s) { s.artist = "w"; s.album = "Z"; s.title = "9"; }) },
             ListKind::V1, col::Artist, names({ "d.mp3", "c.mp3", "b.mp3", "a.mp3" }) },
         { "album, then track as a number",
-            { with("/m/a.mp3", [](RecordSpec& s) { s.album = "Disc"; s.track = "10"; }),
-                with("/m/b.mp3", [](RecordSpec& s) { s.album = "Disc"; s.track = "2"; }),
-                with("/m/c.mp3", [](RecordSpec& s) { s.album = "Another"; s.track = "99"; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.album = "Disc"; s.track = "10"; }),
+                with("/m/b.mp3", [](RecordInfo& s) { s.album = "Disc"; s.track = "2"; }),
+                with("/m/c.mp3", [](RecordInfo& s) { s.album = "Another"; s.track = "99"; }) },
             ListKind::V1, col::Album, names({ "c.mp3", "b.mp3", "a.mp3" }) },
         { "folder, then file name",
             { file("/m/z/a.mp3"), file("/m/b.mp3"), file("/m/Y/c.mp3"), file("/m/a.mp3") },
             ListKind::V1, col::FilePath, names({ "a.mp3", "b.mp3", "c.mp3", "a.mp3" }) },
         { "file size as a number despite the separators",
-            { with("/m/a.mp3", [](RecordSpec& s) { s.fileSize = 1234567; }), with("/m/b.mp3", [](RecordSpec& s) { s.fileSize = 987654; }),
-                with("/m/c.mp3", [](RecordSpec& s) { s.fileSize = 12; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.fileSize = 1234567; }), with("/m/b.mp3", [](RecordInfo& s) { s.fileSize = 987654; }),
+                with("/m/c.mp3", [](RecordInfo& s) { s.fileSize = 12; }) },
             ListKind::V1, col::FileSize, names({ "c.mp3", "b.mp3", "a.mp3" }) },
         { "header position as a number",
-            { with("/m/a.mp3", [](RecordSpec& s) { s.headerPosition = 2048; }), with("/m/b.mp3", [](RecordSpec& s) { s.headerPosition = 417; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.headerPosition = 2048; }), with("/m/b.mp3", [](RecordInfo& s) { s.headerPosition = 417; }) },
             ListKind::V1, 11, names({ "b.mp3", "a.mp3" }) },
         { "tagged files first",
-            { with("/m/a.mp3", [](RecordSpec& s) { s.v1NoTag = 1; }), with("/m/b.mp3", [](RecordSpec& s) { s.v1NoTag = 0; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.v1NoTag = 1; }), with("/m/b.mp3", [](RecordInfo& s) { s.v1NoTag = 0; }) },
             ListKind::V1, col::TagInfo, names({ "b.mp3", "a.mp3" }) },
         { "files with lyrics first",
-            { with("/m/a.mp3", [](RecordSpec& s) { s.noLyrics = 1; }), with("/m/b.mp3", [](RecordSpec& s) { s.noLyrics = 0; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.noLyrics = 1; }), with("/m/b.mp3", [](RecordInfo& s) { s.noLyrics = 0; }) },
             ListKind::V2, 22, names({ "b.mp3", "a.mp3" }) },
         { "files with a picture first",
-            { with("/m/a.mp3", [](RecordSpec& s) { s.noPicture = 1; }), with("/m/b.mp3", [](RecordSpec& s) { s.noPicture = 0; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.noPicture = 1; }), with("/m/b.mp3", [](RecordInfo& s) { s.noPicture = 0; }) },
             ListKind::V2, 23, names({ "b.mp3", "a.mp3" }) },
         { "length compares as text: an hour sorts before minutes",
-            { with("/m/a.mp3", [](RecordSpec& s) { s.lengthSeconds = 180; }), with("/m/b.mp3", [](RecordSpec& s) { s.lengthSeconds = 3600; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.lengthSeconds = 180; }), with("/m/b.mp3", [](RecordInfo& s) { s.lengthSeconds = 3600; }) },
             ListKind::V1, 12, names({ "b.mp3", "a.mp3" }) },
         { "frequency compares as text: 8000 Hz after 48000 Hz",
-            { with("/m/a.mp3", [](RecordSpec& s) { s.sampleRate = 8000; }), with("/m/b.mp3", [](RecordSpec& s) { s.sampleRate = 48000; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.sampleRate = 8000; }), with("/m/b.mp3", [](RecordInfo& s) { s.sampleRate = 48000; }) },
             ListKind::V1, 15, names({ "b.mp3", "a.mp3" }) },
     };
     for (const Case& c : cases) {
@@ -108,7 +108,7 @@ TEST(Sort, ColumnOutsideTheTableKeepsTheOrder)
 {
     SilentFrontEnd fe;
     Workspace ws(fe);
-    RecordSpec a, b, c;
+    RecordInfo a, b, c;
     a.path = QStringLiteral("/m/c.mp3");
     b.path = QStringLiteral("/m/a.mp3");
     c.path = QStringLiteral("/m/b.mp3");
@@ -122,9 +122,9 @@ TEST(Sort, EqualRowsKeepTheirOrder)
 {
     SilentFrontEnd fe;
     Workspace ws(fe);
-    std::vector<RecordSpec> files;
+    std::vector<RecordInfo> files;
     for (const char* p : { "/m/d.mp3", "/m/a.mp3", "/m/c.mp3", "/m/b.mp3" }) {
-        RecordSpec s;
+        RecordInfo s;
         s.path = QString::fromUtf8(p);
         s.genre = QStringLiteral("Rock");
         files.push_back(s);
@@ -138,9 +138,9 @@ TEST(Sort, HeaderClickFlipsAndKeepsOnlyTheCurrentFileSelected)
 {
     SilentFrontEnd fe;
     Workspace ws(fe);
-    std::vector<RecordSpec> files;
+    std::vector<RecordInfo> files;
     for (int i = 0; i < 4; ++i) {
-        RecordSpec s;
+        RecordInfo s;
         s.path = QStringLiteral("/m/%1.mp3").arg(i);
         s.year = QString::number(2000 + (i * 7) % 4);
         files.push_back(s);
@@ -174,9 +174,9 @@ TEST(Sort, SelectionAndCurrentItemFollowTheirFiles)
 {
     SilentFrontEnd fe;
     Workspace ws(fe);
-    std::vector<RecordSpec> files;
+    std::vector<RecordInfo> files;
     for (const char* p : { "/m/a.mp3", "/m/b.mp3", "/m/c.mp3" }) {
-        RecordSpec s;
+        RecordInfo s;
         s.path = QString::fromUtf8(p);
         files.push_back(s);
     }

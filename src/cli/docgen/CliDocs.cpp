@@ -25,12 +25,12 @@ QString roff(QString text)
     return text;
 }
 
-QString flagOf(const OptionSpec& o)
+QString flagOf(const OptionInfo& o)
 {
     return (o.name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + o.name;
 }
 
-QString optionItem(const OptionSpec& o)
+QString optionItem(const OptionInfo& o)
 {
     QString head = QStringLiteral(".TP\n.B ") + roff(flagOf(o));
     if (o.takesValue)
@@ -60,14 +60,14 @@ QString manPage()
         "Options may stand before or after the command name, in any order;\n.B \\-\\-\nends the options.\n"
         "While the files are read and changed, a progress line is shown on standard error when it is a terminal.\n");
     t += QStringLiteral(".SH GLOBAL OPTIONS\n");
-    for (const OptionSpec& o : globalOptions())
+    for (const OptionInfo& o : globalOptions())
         t += optionItem(o);
     t += QStringLiteral(".SH COMMANDS\n");
     for (const Command* c : Registry::all()) {
         t += QStringLiteral(".SS \"%1 %2\"\n%3\n").arg(roff(c->name), roff(c->usage), roff(c->summary));
         if (c->json)
             t += QStringLiteral(".PP\nWith \\-\\-json: one JSON object per file.\n");
-        for (const OptionSpec& o : c->options)
+        for (const OptionInfo& o : c->options)
             t += optionItem(o);
     }
     t += QStringLiteral(
@@ -129,10 +129,10 @@ QString manPage()
 }
 
 // A word list for a shell: the flags of `options`.
-QString flags(const QList<OptionSpec>& options)
+QString flags(const QList<OptionInfo>& options)
 {
     QStringList words;
-    for (const OptionSpec& o : options)
+    for (const OptionInfo& o : options)
         words << flagOf(o);
     return words.join(QLatin1Char(' '));
 }
@@ -153,7 +153,7 @@ QString bashCompletion()
     // "FLAG) words" for each option with a fixed set of values.
     QString choiceCases;
     QStringList withChoices;
-    auto note = [&](const OptionSpec& o) {
+    auto note = [&](const OptionInfo& o) {
         if (!o.takesValue || valueOptions.contains(flagOf(o)))
             return;
         valueOptions << flagOf(o);
@@ -170,12 +170,12 @@ QString bashCompletion()
                                .arg(flagOf(o), list ? QStringLiteral("1") : QStringLiteral("0"), words.join(QLatin1Char(' ')));
         }
     };
-    for (const OptionSpec& o : globalOptions())
+    for (const OptionInfo& o : globalOptions())
         note(o);
     QString perCommand;
     for (const Command* c : Registry::all()) {
         commands << c->name;
-        for (const OptionSpec& o : c->options)
+        for (const OptionInfo& o : c->options)
             note(o);
         perCommand += QStringLiteral("        %1) opts=\"$opts %2\" ;;\n").arg(c->name, flags(c->options));
     }
@@ -266,10 +266,10 @@ QString zshText(QString text)
     return text;
 }
 
-QString zshSpecs(const QList<OptionSpec>& options)
+QString zshSpecs(const QList<OptionInfo>& options)
 {
     QString t;
-    for (const OptionSpec& o : options) {
+    for (const OptionInfo& o : options) {
         QString spec = QStringLiteral("'%1[%2]").arg(flagOf(o), zshText(o.help));
         if (o.takesValue) {
             QString action;
