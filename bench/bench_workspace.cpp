@@ -1,8 +1,10 @@
 // Row operations of a list over 100,000 files held in memory: sorting by the
-// different rules, reading every cell as a view would, finding a row by path.
+// different rules, reading every cell as a view would, finding a row by path,
+// filtering.
 #include "frontend/FrontEnd.h"
 #include <QFile>
 #include "workspace/Export.h"
+#include "workspace/RowFilter.h"
 #include "workspace/Workspace.h"
 
 #include <benchmark/benchmark.h>
@@ -85,6 +87,20 @@ void BM_FindRowByPath(benchmark::State& state)
         benchmark::DoNotOptimize(list.FindRowByPath(path));
 }
 BENCHMARK(BM_FindRowByPath)->Unit(benchmark::kMillisecond);
+
+// The rows a filter keeps, as the filter box asks while the user types: a
+// plain word (every column's text), one column's text, an empty cell.
+void BM_Filter(benchmark::State& state)
+{
+    const FileList& list = bigWorkspace().list(ListKind::V1);
+    static const char* const texts[] = { "song number 4711", "artist:\"artist 12\"", "comment:" };
+    const char* text = texts[state.range(0)];
+    const std::optional<RowFilter> filter = RowFilter::parse(ListKind::V1, QString::fromLatin1(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(filter->matchingRows(list));
+    state.SetLabel(text);
+}
+BENCHMARK(BM_Filter)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Export Data of every row with the default columns, written to a file
 // (0: tab-separated, 1: CSV).

@@ -65,6 +65,7 @@ TEST(Filter, KeepsTheRowsThatMatchEveryWord)
         // A phrase in quotes; a quoted word with a colon is text.
         { "\"abbey road\"", { "Abbey.mp3" } },
         { "\"3:45\"", { "3:45 live.mp3" } },
+        { "artist:\"the beatles\"", { "Abbey.mp3", "beatles - help.mp3" } },
         // A colon after something that is no name is text too.
         { "3:45", { "3:45 live.mp3" } },
         { "nothing-like-it", {} },

@@ -8,10 +8,12 @@ namespace zr {
 
 namespace {
 
-// One word of a filter; a quoted one is looked for as it is.
+// One word of a filter. A word that begins with a quote is looked for as
+// it is; `name:"two words"` is a column term with a phrase.
 struct Word {
     QString text;
-    bool quoted = false;
+    bool quoted = false; // began with a quote
+    bool any = false;    // held a quote: "" is a word
 };
 
 // The words of a filter: split at spaces, except inside double quotes
@@ -23,17 +25,19 @@ QList<Word> wordsOf(const QString& text)
     bool inQuotes = false;
     for (const QChar c : text) {
         if (c == QLatin1Char('"')) {
+            if (!word.any && word.text.isEmpty())
+                word.quoted = true;
             inQuotes = !inQuotes;
-            word.quoted = true;
+            word.any = true;
         } else if (c.isSpace() && !inQuotes) {
-            if (word.quoted || !word.text.isEmpty())
+            if (word.any || !word.text.isEmpty())
                 words << word;
             word = Word();
         } else {
             word.text += c;
         }
     }
-    if (word.quoted || !word.text.isEmpty())
+    if (word.any || !word.text.isEmpty())
         words << word;
     return words;
 }
@@ -98,8 +102,12 @@ bool RowFilter::matches(const FileList& list, int row) const
             const QString cell = list.cellText(row, term.column);
             found = term.empty ? cell.trimmed().isEmpty() : cell.contains(term.text, Qt::CaseInsensitive);
         } else {
-            for (int c = 0; c < list.columnCount() && !found; ++c)
+            // The texts a user reads and types: the names and the tag fields
+            // (the technical columns are searched by name only).
+            for (int c = col::FileName; c <= col::FilePath && !found; ++c)
                 found = list.cellText(row, c).contains(term.text, Qt::CaseInsensitive);
+            if (!found)
+                found = list.cellText(row, statusColumn(list.kind())).contains(term.text, Qt::CaseInsensitive);
         }
         if (!found)
             return false;

@@ -13,10 +13,12 @@ class FileList;
 // What a user types to find rows, in the filter box over a list or after
 // `list --filter`: words separated by spaces (a phrase in double quotes),
 // every one of which a row must match.
-// - a plain word matches when the text of any column contains it;
+// - a plain word matches when the file name, a tag field, the path or the
+//   status contains it;
 // - `name:value` matches when the column called `name` (its header text,
 //   any case, spaces left out: `filename:`, `artist:`, `status:`) contains
-//   `value`; `name:` alone matches an empty cell.
+//   `value` (`artist:"the beatles"`); `name:` alone matches an empty cell;
+// - a word that begins with a double quote is looked for as it is.
 // Comparisons ignore case. An empty filter matches every row.
 class RowFilter {
 public:
