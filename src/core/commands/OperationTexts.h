@@ -24,6 +24,7 @@ enum class TagOperation {
     CopiedTags,
     SynchronizedTags,
     RemovedPicture,
+    NumberedTracks,
     Count
 };
 
@@ -44,6 +45,7 @@ inline constexpr std::array<const char*, std::size_t(TagOperation::Count)> kTagO
     // Removing one picture type had no status text of its own; it runs in
     // the batch frame now, so that failures show in the rows.
     "Removed Picture",
+    "Numbered Tracks",
 };
 
 // Whether the operation changes nothing of the ID3v2 tag but text frames,
@@ -63,6 +65,7 @@ inline constexpr std::array<bool, std::size_t(TagOperation::Count)> kKeepsOtherF
     true,  // Copied Tags
     true,  // Synchronized Tags
     false, // Removed Picture
+    true,  // Numbered Tracks
 };
 
 inline QString operationText(TagOperation op)

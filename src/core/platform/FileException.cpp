@@ -104,6 +104,8 @@ QString causeSentence(FileCause cause)
         return QStringLiteral("The ID3v2 tag holds frames that could not be read or written back; the file was left unchanged.");
     case FileCause::NotRunWithoutUndo:
         return QStringLiteral("The undo journal could not hold the batch, and it was not run without undo; the file was left unchanged.");
+    case FileCause::TrackTooLarge:
+        return QStringLiteral("The track number is over 255, more than an ID3v1.1 tag can hold; the file was left unchanged.");
     case FileCause::DamagedAppendedTag:
         return QStringLiteral("A tag at the end of the file (APE, Lyrics3 or MusicMatch) is damaged, so its size cannot be trusted; the file was left unchanged.");
     }

@@ -39,6 +39,7 @@ enum class FileCause : int {
     NotRegularFileListed = 25, // a folder holds a device, pipe or socket named *.mp3: not read
     FramesWouldBeLost = 26, // the new ID3v2 tag would lack frames no change removed
     NotRunWithoutUndo = 27, // the undo journal could not hold the batch, which did not run without it
+    TrackTooLarge = 28, // a track number over 255 for an ID3v1.1 block
 };
 
 // Maps an errno value to the cause category that describes it best.

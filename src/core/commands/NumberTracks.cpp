@@ -1,0 +1,78 @@
+#include "commands/NumberTracks.h"
+
+#include "commands/TagCommandSupport.h"
+#include "commands/TagEdits.h"
+#include "platform/FileException.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace zr {
+
+namespace {
+
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+} // namespace
+
+QStringList trackNumbers(const QStringList& paths, const NumberTracksRequest& request)
+{
+    const int start = std::max(1, request.start);
+    // Files numbered together: all of them, or those of one folder.
+    auto groupOf = [&](const QString& path) { return request.perFolder ? folderOf(path) : QString(); };
+    QHash<QString, int> totals;
+    for (const QString& p : paths)
+        ++totals[groupOf(p)];
+    QHash<QString, int> next;
+    QStringList out;
+    for (const QString& p : paths) {
+        const QString group = groupOf(p);
+        const int number = start + next[group]++;
+        QString text = QString::number(number);
+        if (request.withTotal)
+            text += QLatin1Char('/') + QString::number(start - 1 + totals.value(group));
+        out << text;
+    }
+    return out;
+}
+
+BatchResult NumberTracks(Workspace& workspace, const NumberTracksRequest& request)
+{
+    // The numbers follow the rows as the list shows them now.
+    const FileList& list = workspace.list(request.list);
+    QStringList paths;
+    QHash<int, int> indexOfRow;
+    for (int row = list.selection().next(-1); row >= 0; row = list.selection().next(row)) {
+        indexOfRow.insert(row, int(paths.size()));
+        paths << list.GetItemPath(row);
+    }
+    const QStringList numbers = trackNumbers(paths, request);
+    return runTagBatch(workspace, request.list, TagOperation::NumberedTracks, request.preserveTimes,
+        [&](BatchFile& f) {
+            const QString& text = numbers.at(indexOfRow.value(f.row));
+            changeTagFile(f, [&](TagFile& file) {
+                if (request.list == ListKind::V1) {
+                    V1EditorValues v;
+                    v.fields = FieldSet::none();
+                    v.fields.set(TagField::Track, true);
+                    v.track = text.section(QLatin1Char('/'), 0, 0).toInt();
+                    if (v.track > 255)
+                        throw FileException(FileCause::TrackTooLarge, 0, f.path);
+                    writeEditorFields(file, v);
+                } else {
+                    V2EditorValues v;
+                    v.fields = FieldSet::none();
+                    v.fields.set(TagField::Track, true);
+                    v.track = text;
+                    writeEditorFields(file, v);
+                }
+            });
+        },
+        FileWork::FileLocal);
+}
+
+} // namespace zr
