@@ -3,7 +3,9 @@
 # their seed corpora and runs each target for SECONDS (default 30), one after
 # the other. Prints target, seconds and executions per run; exits non-zero
 # when a target finds a crash, a leak, undefined behaviour or a failed check
-# (the input is left in build-fuzz/findings/TARGET/).
+# (the input is left in build-fuzz/findings/TARGET/). ZR_FUZZ_BUILD names
+# another tree that has the targets, e.g. build-asan after
+# ZR_ASAN_FUZZ=1 tools/sanitize.sh.
 #   tools/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +17,7 @@ jobs=${ZR_FUZZ_JOBS:-2}
 
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZR_FUZZ=ON -DZR_BUILD_TESTS=OFF -DZR_BUILD_BENCH=OFF -DZR_BUILD_GUI=OFF >/dev/null
+    -DZR_FUZZ=ON -DZR_BUILD_TESTS=OFF -DZR_BUILD_BENCH=OFF -DZR_BUILD_GUI=OFF ${ZR_CMAKE_ARGS:-} >/dev/null
 fi
 mapfile -t all < "$build/fuzz-targets.txt" 2>/dev/null || all=()
 if [ ${#all[@]} -eq 0 ]; then

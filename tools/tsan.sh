@@ -3,7 +3,8 @@
 # threads (the batch, the undo, the load's read-ahead) with ThreadSanitizer
 # in build-tsan and runs them. Any report fails the test that caused it.
 # Reports that come from libraries built without ThreadSanitizer are
-# suppressed one by one in tools/tsan.supp, each with the reason.
+# suppressed one by one in tools/tsan.supp, each with the reason. Extra
+# CMake arguments come from ZR_CMAKE_ARGS (CI: -DZR_WERROR=ON).
 #   tools/tsan.sh [extra ctest arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +22,7 @@ export QT_QPA_PLATFORM=offscreen
 # -O1 keeps the stacks of a report readable at a small cost in speed.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-  -DZR_TSAN=ON -DZR_BUILD_GUI=OFF -DZR_BUILD_BENCH=OFF >/dev/null
+  -DZR_TSAN=ON -DZR_BUILD_GUI=OFF -DZR_BUILD_BENCH=OFF ${ZR_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j"$jobs"
 rm -rf "$reports"
 mkdir -p "$reports"

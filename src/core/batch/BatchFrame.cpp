@@ -1,6 +1,6 @@
 #include "batch/BatchFrame.h"
 
-#include "batch/Progress.h"
+#include "frontend/Progress.h"
 #include "journal/BatchRecording.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"

@@ -1,8 +1,8 @@
 #include "commands/DeleteFiles.h"
 
 #include "batch/ChangeRecord.h"
-#include "batch/Progress.h"
 #include "commands/NamingTexts.h"
+#include "frontend/Progress.h"
 #include "platform/File.h"
 #include "platform/FileException.h"
 #include "platform/FileSystem.h"

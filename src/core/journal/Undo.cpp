@@ -1,6 +1,6 @@
 #include "journal/Undo.h"
 
-#include "batch/Progress.h"
+#include "frontend/Progress.h"
 #include "formats/FileMove.h"
 #include "journal/BatchRecording.h"
 #include "platform/FaultInjection.h"

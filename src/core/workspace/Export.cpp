@@ -1,6 +1,6 @@
 #include "workspace/Export.h"
 
-#include "batch/Progress.h"
+#include "frontend/Progress.h"
 #include "platform/FileSystem.h"
 #include "tags/ErrorStatus.h"
 

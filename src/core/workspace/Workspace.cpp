@@ -1,6 +1,6 @@
 #include "workspace/Workspace.h"
 
-#include "batch/Progress.h"
+#include "frontend/Progress.h"
 #include "workspace/FolderScan.h"
 #include "workspace/ReadAhead.h"
 #include "workspace/RowSorter.h"

@@ -25,7 +25,7 @@
 #include "WindowFrontEnd.h"
 #include "commands/CaseCommands.h"
 #include "commands/CopyTags.h"
-#include "batch/Progress.h"
+#include "frontend/Progress.h"
 #include "commands/DeleteFiles.h"
 #include "commands/NamingPlans.h"
 #include "journal/UndoJournal.h"

@@ -1,4 +1,4 @@
-#include "batch/Progress.h"
+#include "frontend/Progress.h"
 
 namespace zr {
 
