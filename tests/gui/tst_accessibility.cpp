@@ -161,7 +161,7 @@ void AccessibilityTest::mainWindowControlsHaveNames()
     SilentPrompter prompter;
     StartOptions o;
     o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
-    o.prompter = &prompter;
+    o.services.prompter = &prompter;
     MainWindow w(o);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -151,8 +151,8 @@ struct Harness {
         }
         StartOptions o;
         o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
-        o.prompter = &prompter;
-        o.folderChooser = &chooser;
+        o.services.prompter = &prompter;
+        o.services.folderChooser = &chooser;
         window = startWindow(o, folder, QSize(1000, 900));
     }
     MainWindow& w() { return *window; }

@@ -104,15 +104,15 @@ struct Harness {
         writeDemoFolder(folder, 4);
         StartOptions o;
         o.settingsFile = settingsFile();
-        o.prompter = &prompter;
-        o.folderChooser = &chooser;
-        o.saveChooser = &saver;
-        o.opener = [this](const QUrl& url) {
+        o.services.prompter = &prompter;
+        o.services.folderChooser = &chooser;
+        o.services.saveChooser = &saver;
+        o.services.opener = [this](const QUrl& url) {
             opened << url;
             return true;
         };
-        o.pickColour = [this](QWidget*, const QColor&) { return pickedColour; };
-        o.runDialog = [this](QDialog& d) {
+        o.services.pickColour = [this](QWidget*, const QColor&) { return pickedColour; };
+        o.services.runDialog = [this](QDialog& d) {
             auto* prefs = qobject_cast<PreferencesDialog*>(&d);
             if (!prefs)
                 return int(QDialog::Rejected);
