@@ -1,7 +1,7 @@
 #include "MainWindow.h"
 
 #include "CommandContext.h"
-#include "CommandTips.h"
+#include "CommandMenus.h"
 #include "CustomFormatGroup.h"
 #include "EditorWrites.h"
 #include "FileActionRunner.h"
@@ -9,14 +9,14 @@
 #include "FileListView.h"
 #include "FocusSwitch.h"
 #include "FolderChooser.h"
+#include "FolderLoads.h"
 #include "FormatOptionsSheet.h"
 #include "ListPanel.h"
 #include "LoadedState.h"
 #include "LyricsPage.h"
 #include "MpegInfoPanel.h"
-#include "PageTable.h"
 #include "PicturePage.h"
-#include "PreferencesDialog.h"
+#include "PreferenceEdits.h"
 #include "RenameFlows.h"
 #include "SmallControls.h"
 #include "TagCommands.h"
@@ -25,11 +25,9 @@
 #include "WindowFrontEnd.h"
 #include "WindowSize.h"
 #include "journal/UndoJournal.h"
-#include "platform/TextCodec.h"
 #include "settings/DroppedFormatReport.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StoredFormatValidators.h"
-#include "tags/Id3v2Tag.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,16 +36,12 @@
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -57,38 +51,11 @@ namespace zr::gui {
 
 namespace {
 
-// The ID3v1 code page and the ID3v2 version every write uses.
-void applyTextPreferences(const settings::PreferenceSettings& prefs)
-{
-    LegacyCodec::setCodePage(prefs.codePage);
-    Id3v2Tag::setWrittenVersion(prefs.id3v2Version);
-}
-
 constexpr int kMinWidth = 767;
 constexpr int kMinHeight = 576;
 // The list area's width when the columns get their default widths: the
 // window's first width less its frame and margins.
 constexpr int kInitialListWidth = kMinWidth - 28;
-
-// The buttons along the bottom: the first four stay at the left, the last
-// four follow the lower-right corner. Those that work on files wait for
-// files.
-struct ButtonDef {
-    const char* text;
-    Cmd cmd;
-    bool right;
-    bool needsFiles;
-};
-constexpr ButtonDef kButtons[] = {
-    { "Refresh List", Cmd::Refresh, false, false },
-    { "Directory", Cmd::OpenDirectory, false, false },
-    { "Write Tags", Cmd::WriteTags, false, true },
-    { "Rename Files", Cmd::RenameFiles, false, true },
-    { "Remove Tags", Cmd::RemoveTags, true, true },
-    { "Clean Filenames", Cmd::CleanFilenames, true, true },
-    { "Create Directory", Cmd::CreateDirectory, true, true },
-    { "Exit", Cmd::Exit, true, false },
-};
 
 // The tabs' captions, in the order of TagPart.
 constexpr const char* kTabNames[] = { "ID3v1.1", "ID3v2.x", "Lyrics", "Picture" };
@@ -198,7 +165,10 @@ void MainWindow::buildWidgets()
     main->setSpacing(4);
     main->addWidget(listArea, 1);
     main->addLayout(lower);
-    main->addLayout(buildButtons(central));
+    CommandButtons buttons = buildCommandButtons(central, [this](Cmd cmd) { runCommand(cmd); });
+    m_buttons = buttons.buttons;
+    m_loadedState = std::make_unique<LoadedState>(LoadedState::Parts { this, m_panels, m_tabs, buttons.fileButtons });
+    main->addLayout(buttons.row);
 }
 
 void MainWindow::buildLists(QWidget* listArea)
@@ -288,29 +258,8 @@ void MainWindow::buildRooms()
     m_fileActions = std::make_unique<FileActionRunner>(context);
     m_renames = std::make_unique<RenameFlows>(context, *m_formats);
     m_tagCommands = std::make_unique<TagCommands>(context, *m_editorWrites, *m_lyrics, *m_picture);
+    m_loads = std::make_unique<FolderLoads>(context, [this] { showLoadedState(); });
     m_rooms.reset(new CommandRooms { *this, *m_fileActions, *m_renames, *m_tagCommands });
-}
-
-QLayout* MainWindow::buildButtons(QWidget* parent)
-{
-    auto* buttons = new QHBoxLayout;
-    QList<QPushButton*> fileButtons;
-    bool left = true;
-    for (const ButtonDef& def : kButtons) {
-        auto* b = new QPushButton(QString::fromLatin1(def.text), parent);
-        b->setAutoDefault(false);
-        b->setMinimumWidth(b->sizeHint().width());
-        const Cmd cmd = def.cmd;
-        connect(b, &QPushButton::clicked, this, [this, cmd] { runCommand(cmd); });
-        m_buttons.append({ cmd, b });
-        if (def.right && std::exchange(left, false))
-            buttons->addStretch(1);
-        buttons->addWidget(b);
-        if (def.needsFiles)
-            fileButtons << b;
-    }
-    m_loadedState = std::make_unique<LoadedState>(LoadedState::Parts { this, m_panels, m_tabs, fileButtons });
-    return buttons;
 }
 
 QPushButton* MainWindow::button(Cmd cmd) const
@@ -323,42 +272,8 @@ QPushButton* MainWindow::button(Cmd cmd) const
 
 void MainWindow::buildMenus()
 {
-    std::array<QMenu*, 6> menus {};
-    QMenu* lookup = nullptr;
-    for (const CommandDef& def : commandTable()) {
-        QMenu*& menu = menus[std::size_t(def.menu)];
-        if (!menu)
-            menu = menuBar()->addMenu(QString::fromLatin1(menuTitle(def.menu)));
-        // The window has no status bar: the tips show as tool tips.
-        menu->setToolTipsVisible(true);
-        QMenu* target = menu;
-        if (def.inLookupMenu) {
-            if (!lookup) {
-                if (def.separatorBefore)
-                    menu->addSeparator();
-                lookup = menu->addMenu(QString::fromLatin1(kLookupMenuTitle));
-                lookup->setToolTipsVisible(true);
-            }
-            target = lookup;
-        } else if (def.separatorBefore && !menu->isEmpty()) {
-            menu->addSeparator();
-        }
-        auto* action = new QAction(QString::fromLatin1(def.menuText), this);
-        action->setShortcuts(def.keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setStatusTip(commandTip(def.cmd));
-        action->setToolTip(action->statusTip());
-        const Cmd cmd = def.cmd;
-        connect(action, &QAction::triggered, this, [this, cmd] { runCommand(cmd); });
-        target->addAction(action);
-        // Shortcuts work also while the menu bar is not in use.
-        addAction(action);
-        m_actions[std::size_t(def.cmd)] = action;
-    }
-    for (const auto& [cmd, b] : m_buttons) {
-        b->setToolTip(commandTip(cmd));
-        b->setStatusTip(b->toolTip());
-    }
+    const CommandMenus menus = buildCommandMenus(*this, [this](Cmd cmd) { runCommand(cmd); });
+    m_actions = menus.actions;
 
     // Undo and Redo head the Edit menu.
     m_undo = new UndoCommand(m_undoJournal.get(), *m_frontEnd, this);
@@ -367,7 +282,7 @@ void MainWindow::buildMenus()
         if (!m_workspace->currentFolder().isEmpty())
             refreshList();
     };
-    QMenu* edit = menus[std::size_t(Menu::Edit)];
+    QMenu* edit = menus.menus[std::size_t(Menu::Edit)];
     QAction* first = edit->actions().value(0);
     edit->insertAction(first, m_undo->action());
     edit->insertAction(first, m_undo->redoAction());
@@ -400,7 +315,7 @@ void MainWindow::applySettings()
 
 void MainWindow::start()
 {
-    restorePlacement();
+    showAsLeft(*this, m_settings.placement, designMinimum());
     if (!m_droppedFormats.isEmpty())
         m_frontEnd->showMessage(std::exchange(m_droppedFormats, {}), MessageIcon::Warning);
     QStringList named = m_options.paths;
@@ -416,40 +331,9 @@ void MainWindow::start()
     }
 }
 
-void MainWindow::restorePlacement()
-{
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    // Never larger than the screen, at any scale factor.
-    const StartSize start = startSize(available.size(), designMinimum());
-    setMinimumSize(start.minimum);
-    const auto placement = settings::placementToApply(m_settings.placement, available.size(), QSize(32, 32));
-    if (placement) {
-        const QRect r(QPoint(placement->x1, placement->y1), QPoint(placement->x2 - 1, placement->y2 - 1));
-        // The screen the window was left on, when it is still there.
-        const QScreen* left = QGuiApplication::screenAt(r.center());
-        const QRect area = left ? left->availableGeometry() : available;
-        setGeometry(fitInside(QRect(r.topLeft(), r.size().expandedTo(minimumSize())), area));
-    } else {
-        resize(start.size);
-        move(available.center() - QPoint(start.size.width() / 2, start.size.height() / 2));
-    }
-    if (placement && placement->showCmd == 3)
-        showMaximized();
-    else
-        show();
-}
-
 void MainWindow::collectSettings()
 {
-    const QRect normal = isVisible() ? normalGeometry() : geometry();
-    settings::WindowPlacement& p = m_settings.placement;
-    p.flags = 0;
-    p.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
-    p.x1 = normal.left();
-    p.y1 = normal.top();
-    p.x2 = normal.left() + normal.width();
-    p.y2 = normal.top() + normal.height();
+    m_settings.placement = placementOf(*this);
     m_settings.id3v1Columns = listPanel(ListKind::V1)->columnSettings();
     m_settings.id3v2Columns = listPanel(ListKind::V2)->columnSettings();
     m_settings.openDlg.initialPath = m_workspace->currentFolder();
@@ -491,94 +375,19 @@ void MainWindow::cancel()
     close();
 }
 
-namespace {
-
-QStringList localPaths(const QMimeData* data)
-{
-    QStringList paths;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    return paths;
-}
-
-} // namespace
-
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!namedPaths(localPaths(event->mimeData())).folders.isEmpty())
+    if (!FolderLoads::droppedPaths(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const QStringList paths = localPaths(event->mimeData());
-    if (namedPaths(paths).folders.isEmpty())
+    const QStringList paths = FolderLoads::droppedPaths(event->mimeData());
+    if (paths.isEmpty())
         return;
     event->acceptProposedAction();
     openPaths(paths);
-}
-
-void MainWindow::openPaths(const QStringList& paths)
-{
-    const NamedPaths named = namedPaths(paths);
-    if (named.folders.isEmpty())
-        return;
-    runLoad([&] { return m_workspace->openFolders(named.folders); });
-    // The files the user named are the selection, the first one current.
-    ListPanel* panel = currentPanel();
-    FileList& list = panel->list();
-    int first = -1;
-    for (const QString& file : named.files) {
-        const int row = list.FindRowByPath(file);
-        if (row >= 0 && first < 0)
-            first = row;
-    }
-    if (first < 0)
-        return;
-    panel->focusRow(first);
-    for (const QString& file : named.files)
-        if (const int row = list.FindRowByPath(file); row >= 0)
-            list.selection().setSelected(row, true);
-    panel->pushSelectionToView();
-}
-
-void MainWindow::runLoad(const std::function<LoadResult()>& load)
-{
-    if (!m_workspace->readyFlag().isSet())
-        return;
-    m_frontEnd->clearCancel();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (ListPanel* panel : m_panels)
-        panel->DisplayItem(-1);
-    const LoadResult result = load();
-    m_loaded = true;
-    QApplication::restoreOverrideCursor();
-    if (result.outcome == LoadResult::Outcome::Cancelled) {
-        // A stopped load leaves no half-way percentage behind.
-        m_frontEnd->setProgress(0, 0);
-        m_frontEnd->setPercentLabel(QString());
-    }
-    m_frontEnd->clearCancel();
-    m_frontEnd->flush();
-    m_settings.openDlg.initialPath = m_workspace->currentFolder();
-    for (ListPanel* panel : m_panels) {
-        panel->view()->horizontalHeader()->setSortIndicator(col::FileName, Qt::AscendingOrder);
-        panel->view()->horizontalHeader()->setSortIndicatorShown(true);
-        panel->DisplayItem(-1);
-    }
-    showLoadedState();
-    if (!result.unreadableFolders.isEmpty()) {
-        QStringList shown = result.unreadableFolders.mid(0, 10);
-        if (result.unreadableFolders.size() > shown.size())
-            shown << QStringLiteral("...");
-        m_frontEnd->showMessage(
-            QStringLiteral("These folders could not be read:\n") + shown.join(QLatin1Char('\n')), MessageIcon::Warning);
-    }
-    if (m_closeAfterLoad) {
-        m_closeAfterLoad = false;
-        close();
-    }
 }
 
 void MainWindow::runBatch(const std::function<void()>& command)
@@ -618,39 +427,13 @@ void MainWindow::afterRowsChanged()
 
 void MainWindow::showLoadedState()
 {
-    m_loadedState->show(m_loaded ? m_workspace->currentFolder() : QString(),
+    m_loadedState->show(m_loads->loaded() ? m_workspace->currentFolder() : QString(),
         m_workspace->list(ListKind::V1).rowCount() > 0);
 }
 
 bool MainWindow::showPreferences(int startCode)
 {
-    // The pages start from the lists' columns as they are now.
-    m_settings.id3v1Columns = listPanel(ListKind::V1)->columnSettings();
-    m_settings.id3v2Columns = listPanel(ListKind::V2)->columnSettings();
-    PreferencesContext context;
-    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
-        const int width = listPanel(kind)->view()->viewport()->width();
-        context.listWidths[std::size_t(kind)] = width > 0 ? width : kInitialListWidth;
-    }
-    context.pickColour = m_services.pickColour;
-    PreferencesDialog dialog(m_settings, context, startCode, this);
-    dialog.setOpener(m_services.opener);
-    const int result = m_services.runDialog(dialog);
-    if (result != QDialog::Accepted)
-        return false;
-    m_settings = dialog.settings();
-    applyListPreferences();
-    return true;
-}
-
-void MainWindow::applyListPreferences()
-{
-    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
-        const auto list = kind == ListKind::V1 ? settings::FileList::Id3v1 : settings::FileList::Id3v2;
-        listPanel(kind)->applyColumns(m_settings.columnsOf(list));
-        listPanel(kind)->setColours(m_settings.prefs.coloursOf(list));
-    }
-    applyTextPreferences(m_settings.prefs);
+    return editPreferences(commandContext(), startCode, kInitialListWidth);
 }
 
 void MainWindow::syncUndoJournal()
@@ -670,32 +453,22 @@ void MainWindow::syncUndoJournal()
 
 void MainWindow::openFolder(const QString& folder)
 {
-    runLoad([&] { return m_workspace->OpenFolder(folder); });
+    m_loads->openFolder(folder);
+}
+
+void MainWindow::openPaths(const QStringList& paths)
+{
+    m_loads->openPaths(paths);
 }
 
 void MainWindow::refreshList()
 {
-    runLoad([&] { return m_workspace->LoadFolder(); });
+    m_loads->refresh();
 }
 
 void MainWindow::chooseAndLoadFolder()
 {
-    if (!m_workspace->readyFlag().isSet())
-        return;
-    FolderPick pick { FolderPick::Style::Mp3Folder, m_workspace->currentFolder(), m_settings.openDlg.filterIndex,
-        m_settings.openDlg.recurseSubdirs };
-    bool chosen = false;
-    {
-        // No command may start while the dialog is open.
-        const BusyScope busy(m_workspace->readyFlag());
-        chosen = m_services.folderChooser->pickFolder(this, pick);
-    }
-    if (!chosen)
-        return;
-    m_settings.openDlg.filterIndex = pick.filterIndex;
-    m_settings.openDlg.recurseSubdirs = pick.recurse;
-    m_workspace->setRecurse(pick.recurse);
-    openFolder(pick.folder);
+    m_loads->chooseAndLoad();
 }
 
 void MainWindow::showRow(ListKind kind, int row)
@@ -776,29 +549,7 @@ void MainWindow::switchWindowFocus()
 
 QMenu* MainWindow::buildContextMenu()
 {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QMenu* lookup = nullptr;
-    for (const ContextItem& item : contextMenuTable()) {
-        QMenu* target = menu;
-        if (item.inLookupMenu) {
-            if (!lookup) {
-                menu->addSeparator();
-                lookup = menu->addMenu(QString::fromLatin1(kContextLookupTitle));
-                lookup->setEnabled(false);
-            }
-            target = lookup;
-        } else if (item.separatorBefore) {
-            menu->addSeparator();
-        }
-        QAction* a = target->addAction(QString::fromLatin1(item.text));
-        const Cmd cmd = item.cmd;
-        a->setEnabled(action(cmd)->isEnabled());
-        if (item.inLookupMenu && a->isEnabled())
-            lookup->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this, cmd] { runCommand(cmd); });
-    }
-    return menu;
+    return zr::gui::buildContextMenu(this, [this](Cmd cmd) { return action(cmd); }, [this](Cmd cmd) { runCommand(cmd); });
 }
 
 void MainWindow::showContextMenu(const QPoint& globalPos)
@@ -816,12 +567,8 @@ void MainWindow::runCommand(Cmd cmd)
 
 void MainWindow::exit()
 {
-    if (m_workspace->isLoading()) {
-        m_closeAfterLoad = true;
-        m_frontEnd->requestCancel();
-    } else {
+    if (!m_loads->closeAfterLoad())
         close();
-    }
 }
 
 void MainWindow::editFormatOptions()

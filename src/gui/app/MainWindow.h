@@ -31,6 +31,7 @@ class CustomFormatGroup;
 class EditorWrites;
 class FileActionRunner;
 class FocusSwitch;
+class FolderLoads;
 class LoadedState;
 class ListPanel;
 class LyricsPage;
@@ -129,17 +130,14 @@ private:
     void buildLists(QWidget* listArea);
     void buildPages();
     void buildRooms();
-    QLayout* buildButtons(QWidget* parent);
     void buildMenus();
     CommandContext commandContext();
     void applySettings();
     void collectSettings();
-    void restorePlacement();
     // The smallest size that shows every text whole (where the screen
     // holds it).
     QSize designMinimum() const;
     void runCommand(Cmd cmd);
-    void runLoad(const std::function<LoadResult()>& load);
     // Runs a file-changing command of the core with the wait cursor, then
     // shows the refreshed rows and the current row again.
     void runBatch(const std::function<void()>& command);
@@ -151,8 +149,6 @@ private:
     void showLoadedState();
     // Follows the setting "UndoLimitMB" before each batch.
     void syncUndoJournal();
-    // The lists show the settings' colours and columns.
-    void applyListPreferences();
     void showRow(ListKind kind, int row);
     void showContextMenu(const QPoint& globalPos);
     QWidget* pageFirstField() const;
@@ -192,11 +188,10 @@ private:
     std::unique_ptr<FileActionRunner> m_fileActions;
     std::unique_ptr<RenameFlows> m_renames;
     std::unique_ptr<TagCommands> m_tagCommands;
+    std::unique_ptr<FolderLoads> m_loads;
     std::unique_ptr<CommandRooms> m_rooms;
 
     TagPart m_part = TagPart::Id3v1;
-    bool m_closeAfterLoad = false;
-    bool m_loaded = false; // a folder was loaded (or tried)
     // Stored formats left out at start-up, reported once by start().
     QString m_droppedFormats;
 };
