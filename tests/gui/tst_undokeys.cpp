@@ -10,6 +10,7 @@
 #include "TagEditorPage.h"
 #include "UndoCommand.h"
 #include "WindowFrontEnd.h"
+#include "support/CliRunner.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -17,8 +18,6 @@
 #include <QFile>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTest>
 #include <memory>
 
@@ -158,14 +157,11 @@ void UndoKeysTest::undoAndRedoStepThroughThisWindowsBatches()
     // The command line writes another folder, through the same journal.
     const QString other = h.dir.path() + QStringLiteral("/other");
     writeDemoFolder(other, 4, false);
-    QProcess cli;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_STATE_HOME"), h.state.path());
-    cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(ZR_CLI_PATH), { QStringLiteral("--settings"), h.dir.file(QStringLiteral("cli.ini")), QStringLiteral("write"),
-                                               QStringLiteral("--artist"), QStringLiteral("Command Line"), other });
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
+    zr::test::CliCall call;
+    call.env.insert(QStringLiteral("XDG_STATE_HOME"), h.state.path());
+    const zr::test::CliRun cli = zr::test::runCliWith(h.dir.file(QStringLiteral("cli.ini")),
+        { QStringLiteral("write"), QStringLiteral("--artist"), QStringLiteral("Command Line"), other }, call);
+    QCOMPARE(cli.exitCode, 0);
     QMap<QString, QByteArray> otherFiles;
     for (const QString& name : QDir(other).entryList(QDir::Files))
         otherFiles.insert(name, readAll(other + QLatin1Char('/') + name));
