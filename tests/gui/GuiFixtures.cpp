@@ -85,6 +85,20 @@ std::unique_ptr<gui::MainWindow> startWindow(gui::StartOptions options, const QS
     return window;
 }
 
+gui::StartOptions WindowHarness::options()
+{
+    gui::StartOptions o;
+    o.settingsFile = settingsFile();
+    o.services.prompter = &prompter;
+    o.services.folderChooser = &chooser;
+    return o;
+}
+
+void WindowHarness::start(const gui::StartOptions& options, QSize size)
+{
+    window = startWindow(options, folder, size);
+}
+
 QStringList writeDemoFolder(const QString& folder, int frames, bool withBroken)
 {
     QDir().mkpath(folder);

@@ -6,6 +6,7 @@
 #include "FormatOptionsSheet.h"
 #include "PreferencesDialog.h"
 #include "RenamePreviewDialog.h"
+#include "GuiFixtures.h"
 #include "MainWindow.h"
 #include "WindowFrontEnd.h"
 #include "support/TempDir.h"
@@ -162,10 +163,8 @@ void AccessibilityTest::mainWindowControlsHaveNames()
     StartOptions o;
     o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
     o.services.prompter = &prompter;
-    MainWindow w(o);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QStringList unnamed = unnamedControls(&w);
+    const std::unique_ptr<MainWindow> w = startWindow(o);
+    const QStringList unnamed = unnamedControls(w.get());
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
 }
 

@@ -31,30 +31,16 @@ namespace {
 const QString kNorthern = QStringLiteral("Aurora Lane - Northern Lights.mp3");
 const QString kGlass = QStringLiteral("Aurora Lane - Glass Harbour.mp3");
 
-struct Harness {
-    TempDir dir;
+struct Harness : WindowHarness {
     TempDir state;
-    RecordingPrompter prompter;
-    NoFolderChooser chooser;
-    std::unique_ptr<MainWindow> window;
-    QString folder;
 
     Harness()
     {
         // The window's undo journal lives in this test's folder.
         qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-        folder = dir.path() + QStringLiteral("/music");
         writeDemoFolder(folder, 4, false);
-        StartOptions o;
-        o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
-        o.services.prompter = &prompter;
-        o.services.folderChooser = &chooser;
-        window = startWindow(o, folder, QSize(1000, 900));
+        start(options(), QSize(1000, 900));
     }
-    MainWindow& w() { return *window; }
-    QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }
-    FileList& list(ListKind k) { return w().workspace().list(k); }
-    ListPanel* panel(ListKind k) { return w().listPanel(k); }
     void click(ListKind k, const QString& name)
     {
         FileListView* view = panel(k)->view();
