@@ -32,7 +32,7 @@ using BatchRunner = std::function<BatchResult(BatchContext& context)>;
 // not be read, 2 when no PATH was given.
 int runBatchOverPaths(const Invocation& inv, Console& console, const BatchRunner& run);
 
-// Runs a write of the lyrics or picture page (request.tab 2 or 3) over
+// Runs a write of the lyrics or picture page (request.part Lyrics or Picture) over
 // every loaded file: those pages walk the ID3v2.x list. Preserve-times comes
 // from the settings.
 int runV2PageWrite(const Invocation& inv, Console& console, const WriteTagsRequest& request);

@@ -21,7 +21,7 @@ int printedUsageError(Console& console, const QStringList& messages)
 int namingRequest(const Invocation& inv, Console& console, NamingFormats formats, RenameRequest& request)
 {
     const settings::Settings& settings = commandSettings(inv, console);
-    request.tab = inv.tagVersion == 2 ? 1 : 0;
+    request.part = inv.tagVersion == 2 ? TagPart::Id3v2 : TagPart::Id3v1;
     request.options = settings.formats.rename;
     request.preserveTimes = settings.prefs.preserveTime;
 

@@ -9,8 +9,8 @@ namespace zr::cli {
 // Which format options a naming command takes.
 enum class NamingFormats { FileAndDir, DirOnly };
 
-// Fills a rename request from the command line and the settings: the tab
-// (--v2: the ID3v2.x tab, else ID3v1.1), the rename options and
+// Fills a rename request from the command line and the settings: the part
+// (--v2: ID3v2.x, else ID3v1.1), the rename options and
 // preserve-times from the settings, and the formats: --format ticks the
 // filename box with its format, --dirformat the directory box with its
 // format; with neither given, the settings' boxes and current formats.

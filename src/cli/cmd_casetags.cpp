@@ -9,9 +9,9 @@ namespace {
 
 int runCaseTags(const Invocation& inv, Console& console)
 {
-    const int tab = inv.tagVersion == 2 ? 1 : 0;
+    const ListKind list = inv.tagVersion == 2 ? ListKind::V2 : ListKind::V1;
     return runBatchOverPaths(inv, console, [&](BatchContext& c) {
-        return CorrectCaseOfTags(c.workspace, tab, c.settings.prefs.caseWords, c.settings.prefs.preserveTime);
+        return CorrectCaseOfTags(c.workspace, list, c.settings.prefs.caseWords, c.settings.prefs.preserveTime);
     });
 }
 

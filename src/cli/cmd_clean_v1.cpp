@@ -10,7 +10,7 @@ namespace {
 int runCleanV1(const Invocation& inv, Console& console)
 {
     return runBatchOverPaths(inv, console, [](BatchContext& c) {
-        return CleanId3v1Tags(c.workspace, c.list == ListKind::V1 ? 0 : 1, c.settings.prefs.preserveTime);
+        return CleanId3v1Tags(c.workspace, c.list, c.settings.prefs.preserveTime);
     });
 }
 

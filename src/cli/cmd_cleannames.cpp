@@ -10,12 +10,12 @@ namespace {
 int runCleanNames(const Invocation& inv, Console& console)
 {
     const bool dryRun = inv.has(QStringLiteral("dry-run"));
-    const int tab = inv.tagVersion == 2 ? 1 : 0;
+    const ListKind list = inv.tagVersion == 2 ? ListKind::V2 : ListKind::V1;
     return runBatchOverPaths(inv, console, [&](BatchContext& c) -> BatchResult {
         const CaseWords& words = c.settings.prefs.caseWords;
         if (dryRun)
-            return printPlan(console, PlanCleanFilenames(c.workspace, tab, words));
-        return CleanFilenames(c.workspace, tab, words);
+            return printPlan(console, PlanCleanFilenames(c.workspace, list, words));
+        return CleanFilenames(c.workspace, list, words);
     });
 }
 

@@ -64,7 +64,7 @@ int runCopy(const Invocation& inv, Console& console)
     }
     const int direction = toV2 ? kCopyV1ToV2 : kCopyV2ToV1;
     return runBatchOverPaths(inv, console, [&](BatchContext& c) {
-        return CopyTags(c.workspace, c.list == ListKind::V1 ? 0 : 1, direction, fields, c.settings.prefs.preserveTime);
+        return CopyTags(c.workspace, c.list, direction, fields, c.settings.prefs.preserveTime);
     });
 }
 

@@ -67,7 +67,7 @@ int runFromName(const Invocation& inv, Console& console)
 
     return runBatchOverPaths(absolute, console, [&](BatchContext& c) {
         WriteTagsRequest r = request;
-        r.tab = c.list == ListKind::V1 ? 0 : 1;
+        r.part = fieldsOf(c.list);
         r.preserveTimes = c.settings.prefs.preserveTime;
         return WriteTags(c.workspace, r);
     });

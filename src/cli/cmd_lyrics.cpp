@@ -1,4 +1,4 @@
-// lyrics: Write Tags on the Lyrics tab.
+// lyrics: Write Tags of the lyrics.
 #include "BatchCli.h"
 
 #include "commands/WriteTags.h"
@@ -55,7 +55,7 @@ int runLyrics(const Invocation& inv, Console& console)
         return ExitUsage;
     }
     WriteTagsRequest request;
-    request.tab = 2;
+    request.part = TagPart::Lyrics;
     if (hasText) {
         request.lyrics = inv.value(QStringLiteral("text"));
     } else {

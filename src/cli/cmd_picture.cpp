@@ -85,7 +85,7 @@ int runPicture(const Invocation& inv, Console& console)
         return ExitUsage;
     }
     WriteTagsRequest request;
-    request.tab = 3;
+    request.part = TagPart::Picture;
     request.picture.path = inv.value(QStringLiteral("file"));
     const bool isDir = isDirectory(request.picture.path);
     if (isDir || !exists(request.picture.path)) {

@@ -1,4 +1,4 @@
-// remove: Remove Tags on the tab the options choose.
+// remove: Remove Tags of the part the options choose.
 #include "BatchCli.h"
 
 #include "commands/RemoveTags.h"
@@ -16,13 +16,13 @@ int runRemove(const Invocation& inv, Console& console)
         return ExitUsage;
     }
     return runBatchOverPaths(inv, console, [&](BatchContext& c) {
-        int tab = c.list == ListKind::V1 ? 0 : 1;
+        TagPart part = fieldsOf(c.list);
         if (lyrics || pictures) {
-            // The Lyrics and Picture tabs walk the ID3v2.x list.
-            tab = lyrics ? 2 : 3;
+            // The lyrics and pictures walk the ID3v2.x list.
+            part = lyrics ? TagPart::Lyrics : TagPart::Picture;
             c.workspace.list(ListKind::V2).SelectAllItems();
         }
-        return RemoveTags(c.workspace, tab, c.settings.prefs.preserveTime);
+        return RemoveTags(c.workspace, part, c.settings.prefs.preserveTime);
     });
 }
 

@@ -10,7 +10,7 @@ namespace {
 int runRemoveNonId3(const Invocation& inv, Console& console)
 {
     return runBatchOverPaths(inv, console, [](BatchContext& c) {
-        return RemoveNonId3Tags(c.workspace, c.list == ListKind::V1 ? 0 : 1, c.settings.prefs.preserveTime);
+        return RemoveNonId3Tags(c.workspace, c.list, c.settings.prefs.preserveTime);
     });
 }
 

@@ -10,7 +10,7 @@ namespace {
 int runSync(const Invocation& inv, Console& console)
 {
     return runBatchOverPaths(inv, console, [](BatchContext& c) {
-        return SynchronizeTags(c.workspace, c.list == ListKind::V1 ? 0 : 1, c.settings.prefs.preserveTime);
+        return SynchronizeTags(c.workspace, c.list, c.settings.prefs.preserveTime);
     });
 }
 

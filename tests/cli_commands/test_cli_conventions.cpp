@@ -2,11 +2,11 @@
 // -0, exit codes, --version, --help per command, "--", and no progress
 // line when standard error is not a terminal.
 #include "../commands/CmdTagsFixtures.h"
+#include "support/CliRunner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace zr;
@@ -14,31 +14,15 @@ using namespace zr::test;
 
 namespace {
 
-struct CliResult {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
 struct Cli {
     TempDir home;
     QString settings = home.file(QStringLiteral("qdl.ini"));
 
-    CliResult run(QStringList args, const QByteArray& input = {}) const
+    CliRun run(const QStringList& args, const QByteArray& input = {}) const
     {
-        args.prepend(settings);
-        args.prepend(QStringLiteral("--settings"));
-        QProcess p;
-        p.start(QStringLiteral(ZR_CLI_PATH), args);
-        p.write(input);
-        p.closeWriteChannel();
-        CliResult r;
-        if (!p.waitForFinished(60000))
-            return r;
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        CliCall call;
+        call.input = input;
+        return runCliWith(settings, args, call);
     }
 };
 
@@ -83,9 +67,9 @@ TEST(CliConventions, ReadJsonCarriesBothTagsAndTheMpegFacts)
     const QString a = dir.write(QStringLiteral("a.mp3"), tagged("Tëst \"quoted\"\ttab", "Band"));
     const QString broken = dir.write(QStringLiteral("broken.mp3"), QByteArray(50, 'x'));
     const QString missing = dir.file(QStringLiteral("missing.mp3"));
-    const CliResult r = cli.run({ S("--json"), S("read"), a, broken, missing });
+    const CliRun r = cli.run({ S("--json"), S("read"), a, broken, missing });
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    const QList<QJsonObject> rows = jsonLines(r.out);
+    const QList<QJsonObject> rows = jsonLines(r.bytes);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0][S("path")].toString(), a);
     EXPECT_TRUE(rows[0][S("ok")].toBool());
@@ -113,9 +97,9 @@ TEST(CliConventions, ListAndWriteJsonReportEveryFile)
     TempDir dir;
     const QString a = dir.write(QStringLiteral("a.mp3"), tagged("One", "X"));
     const QString b = dir.write(QStringLiteral("b.mp3"), tagged("Two", "Y"));
-    CliResult r = cli.run({ S("list"), S("--json"), S("--columns"), S("FileName,Title"), dir.path() });
+    CliRun r = cli.run({ S("list"), S("--json"), S("--columns"), S("FileName,Title"), dir.path() });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    QList<QJsonObject> rows = jsonLines(r.out);
+    QList<QJsonObject> rows = jsonLines(r.bytes);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][S("path")].toString(), a);
     EXPECT_EQ(rows[0][S("FileName")].toString(), S("a.mp3"));
@@ -125,18 +109,18 @@ TEST(CliConventions, ListAndWriteJsonReportEveryFile)
     // One object per written file, and no status line on standard output.
     r = cli.run({ S("write"), S("--json"), S("--artist"), S("Z"), a, b });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    rows = jsonLines(r.out);
-    ASSERT_EQ(rows.size(), 2) << r.out.toStdString();
+    rows = jsonLines(r.bytes);
+    ASSERT_EQ(rows.size(), 2) << r.bytes.toStdString();
     EXPECT_EQ(rows[0][S("path")].toString(), a);
     EXPECT_EQ(rows[1][S("path")].toString(), b);
     EXPECT_TRUE(rows[0][S("ok")].toBool());
     EXPECT_EQ(v1Of(b).artist, S("Z"));
-    EXPECT_FALSE(r.out.contains("Status:"));
+    EXPECT_FALSE(r.bytes.contains("Status:"));
 
     // --dry-run reports the planned path.
     r = cli.run({ S("rename"), S("--json"), S("--dry-run"), S("--format"), S("<Title>"), a });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    rows = jsonLines(r.out);
+    rows = jsonLines(r.bytes);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][S("path")].toString(), a);
     EXPECT_EQ(rows[0][S("new_path")].toString(), dir.file(QStringLiteral("One.mp3")));
@@ -156,9 +140,9 @@ TEST(CliConventions, FilesFromTakesNulSeparatedNamesWithNewlines)
     const QByteArray list = QFile::encodeName(odd) + '\0' + QFile::encodeName(plain) + '\0';
 
     // From standard input.
-    CliResult r = cli.run({ S("--json"), S("read"), S("--files-from"), S("-"), S("-0") }, list);
+    CliRun r = cli.run({ S("--json"), S("read"), S("--files-from"), S("-"), S("-0") }, list);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    QList<QJsonObject> rows = jsonLines(r.out);
+    QList<QJsonObject> rows = jsonLines(r.bytes);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][S("path")].toString(), odd);
     EXPECT_EQ(rows[0][S("v2")].toObject()[S("title")].toString(), S("Odd"));
@@ -210,17 +194,17 @@ TEST(CliConventions, ExitCodesVersionHelpAndEndOfOptions)
         { { S("read"), S("--"), dashed }, 0 },
     };
     for (const Case& c : cases) {
-        const CliResult r = cli.run(c.args);
+        const CliRun r = cli.run(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString() << "\n" << r.err.toStdString();
     }
-    CliResult r = cli.run({ S("--version") });
-    EXPECT_EQ(r.out, QByteArray("zurerudiz-cli " ZR_VERSION "\n"));
+    CliRun r = cli.run({ S("--version") });
+    EXPECT_EQ(r.bytes, QByteArray("zurerudiz-cli " ZR_VERSION "\n"));
     r = cli.run({ S("write"), S("--help") });
-    EXPECT_TRUE(r.out.startsWith("Usage: zurerudiz-cli [GLOBAL OPTIONS] write ")) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("--artist A"));
-    EXPECT_FALSE(r.out.contains("  read FILE"));
+    EXPECT_TRUE(r.bytes.startsWith("Usage: zurerudiz-cli [GLOBAL OPTIONS] write ")) << r.bytes.toStdString();
+    EXPECT_TRUE(r.bytes.contains("--artist A"));
+    EXPECT_FALSE(r.bytes.contains("  read FILE"));
     r = cli.run({ S("read"), S("--"), dashed });
-    EXPECT_TRUE(r.out.startsWith(dashed.toUtf8() + '\t')) << r.out.toStdString();
+    EXPECT_TRUE(r.bytes.startsWith(dashed.toUtf8() + '\t')) << r.bytes.toStdString();
 }
 
 TEST(CliConventions, NoProgressLineWhenStandardErrorIsNotATerminal)
@@ -230,9 +214,9 @@ TEST(CliConventions, NoProgressLineWhenStandardErrorIsNotATerminal)
     for (int i = 0; i < 5; ++i)
         dir.write(QStringLiteral("f%1.mp3").arg(i), tagged("T", "A"));
     for (const QStringList& extra : { QStringList {}, QStringList { S("--quiet") } }) {
-        const CliResult r = cli.run(QStringList { S("write"), S("--title"), S("X"), dir.path() } + extra);
+        const CliRun r = cli.run(QStringList { S("write"), S("--title"), S("X"), dir.path() } + extra);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.err, QString()) << r.err.toStdString();
-        EXPECT_EQ(r.out, QByteArray("Status: Mass Tagged 5 of 5 Files\n"));
+        EXPECT_EQ(r.bytes, QByteArray("Status: Mass Tagged 5 of 5 Files\n"));
     }
 }

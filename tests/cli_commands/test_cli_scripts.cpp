@@ -4,6 +4,7 @@
 // commands that read pictures, lyrics and settings out.
 #include "../commands/CmdTagsFixtures.h"
 #include "platform/File.h"
+#include "support/CliRunner.h"
 #include "support/ImageBytes.h"
 #include "support/Mutagen.h"
 
@@ -25,55 +26,29 @@ QString S(const char* s)
     return QString::fromUtf8(s);
 }
 
-struct CliRun {
-    int exitCode = -1;
-    bool crashed = false;
-    QByteArray out;
-    QString err;
-};
-
 struct Cli {
     TempDir home;
     QString settings = home.file(QStringLiteral("qdl.ini"));
 
     // `stdoutFile`: where standard output goes instead of a pipe.
-    CliRun run(QStringList args, const QByteArray& input = {}, const QString& stdoutFile = {},
+    CliRun run(const QStringList& args, const QByteArray& input = {}, const QString& stdoutFile = {},
         const QString& workDir = {}) const
     {
-        args = QStringList { S("--settings"), settings } + args;
-        return exec(S(ZR_CLI_PATH), args, input, stdoutFile, workDir);
+        CliCall call;
+        call.input = input;
+        call.stdoutFile = stdoutFile;
+        call.workingDirectory = workDir;
+        return runCliWith(settings, args, call);
     }
-
     // Runs a shell line in `workDir` with $CLI set (for arguments that are
     // not UTF-8, which QProcess cannot pass).
     CliRun shell(const QString& line, const QString& workDir, const QByteArray& input = {}) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(S("CLI"), S(ZR_CLI_PATH) + S(" --settings ") + settings);
-        return exec(S("/bin/sh"), { S("-c"), line }, input, {}, workDir, env);
-    }
-
-    static CliRun exec(const QString& program, const QStringList& args, const QByteArray& input,
-        const QString& stdoutFile, const QString& workDir,
-        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        if (!stdoutFile.isEmpty())
-            p.setStandardOutputFile(stdoutFile);
-        if (!workDir.isEmpty())
-            p.setWorkingDirectory(workDir);
-        p.start(program, args);
-        p.write(input);
-        p.closeWriteChannel();
-        CliRun r;
-        if (!p.waitForFinished(60000))
-            return r;
-        r.crashed = p.exitStatus() != QProcess::NormalExit;
-        r.exitCode = r.crashed ? -1 : p.exitCode();
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        CliCall call;
+        call.input = input;
+        call.workingDirectory = workDir;
+        call.env.insert(S("CLI"), cliPath() + S(" --settings ") + settings);
+        return runProgram(S("/bin/sh"), { S("-c"), line }, call);
     }
 };
 
@@ -140,11 +115,11 @@ TEST(CliScripts, ANameThatIsNotUtf8WorksWithEveryCommand)
 
     CliRun r = cli.shell(S("$CLI read ") + f, dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(shown + S("\t"))) << r.out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(r.bytes).startsWith(shown + S("\t"))) << r.bytes.toStdString();
 
     r = cli.shell(S("$CLI --json read ") + f, dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    QList<QJsonObject> rows = jsonLines(r.out);
+    QList<QJsonObject> rows = jsonLines(r.bytes);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][S("path")].toString(), shown);
     EXPECT_EQ(QByteArray::fromBase64(rows[0][S("path_raw")].toString().toLatin1()), name);
@@ -170,19 +145,19 @@ TEST(CliScripts, ANameThatIsNotUtf8WorksWithEveryCommand)
         EXPECT_TRUE(c.done()) << c.command;
     }
     r = cli.shell(S("$CLI lyrics --print ") + f, dir.path());
-    EXPECT_EQ(r.out, QByteArray("la la\n")) << r.err.toStdString();
+    EXPECT_EQ(r.bytes, QByteArray("la la\n")) << r.err.toStdString();
     r = cli.shell(S("$CLI picture --save out.png ") + f, dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(readAll(dir.file(S("out.png"))), structuralPng());
     r = cli.shell(S("$CLI --json list ."), dir.path());
-    rows = jsonLines(r.out);
+    rows = jsonLines(r.bytes);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(QByteArray::fromBase64(rows[0][S("path_raw")].toString().toLatin1()), "./" + name);
 
     // A list of names from find -print0 keeps the bytes too.
     r = cli.run({ S("--json"), S("read"), S("--files-from"), S("-"), S("-0") }, nativePath(path) + '\0');
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    rows = jsonLines(r.out);
+    rows = jsonLines(r.bytes);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0][S("ok")].toBool());
     EXPECT_EQ(QByteArray::fromBase64(rows[0][S("path_raw")].toString().toLatin1()), nativePath(path));
@@ -192,7 +167,7 @@ TEST(CliScripts, ANameThatIsNotUtf8WorksWithEveryCommand)
     // A UTF-8 name has no path_raw.
     const QString plain = dir.write(S("plain.mp3"), song("P"));
     r = cli.run({ S("--json"), S("read"), plain });
-    EXPECT_FALSE(jsonLines(r.out).value(0).contains(S("path_raw")));
+    EXPECT_FALSE(jsonLines(r.bytes).value(0).contains(S("path_raw")));
 }
 
 TEST(CliScripts, OutputThatCannotBeWrittenIsAnError)
@@ -237,7 +212,7 @@ TEST(CliScripts, AnOptionsValueIsTheNextArgumentWhateverItLooksLike)
     for (const Case& c : cases) {
         const CliRun r = cli.run(c.args);
         EXPECT_EQ(r.exitCode, 0) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
-        EXPECT_EQ(r.out, QByteArray("Status: Mass Tagged 1 of 1 Files\n")) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.bytes, QByteArray("Status: Mass Tagged 1 of 1 Files\n")) << c.args.join(' ').toStdString();
         EXPECT_EQ(v2Of(a).comment, c.comment);
     }
     // A value is still needed, and an unknown option is named as one.
@@ -257,16 +232,16 @@ TEST(CliScripts, UsageHelpAndErrorLines)
     Cli cli;
     TempDir dir;
     // A bare call: a short usage on standard error.
-    CliRun r = cli.exec(S(ZR_CLI_PATH), {}, {}, {}, {});
+    CliRun r = runCli({});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.bytes.isEmpty());
     EXPECT_TRUE(r.err.startsWith(S("Usage: zurerudiz-cli"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(S("write"))) << r.err.toStdString();
 
     // No option's text runs into its flag: two blanks at least, or the
     // text on the next line.
     r = cli.run({ S("--help") });
-    for (const QByteArray& line : r.out.split('\n')) {
+    for (const QByteArray& line : r.bytes.split('\n')) {
         const QByteArray t = line.trimmed();
         if (!t.startsWith('-'))
             continue;
@@ -299,7 +274,7 @@ TEST(CliScripts, ReadJsonCarriesTheFactsAsNumbersAndTheFrames)
             + audio());
     const QString silent = dir.write(S("silent.mp3"), QByteArray(100, '\0'));
     CliRun r = cli.run({ S("--json"), S("read"), S("--frames"), a, silent });
-    const QList<QJsonObject> rows = jsonLines(r.out);
+    const QList<QJsonObject> rows = jsonLines(r.bytes);
     ASSERT_EQ(rows.size(), 2) << r.err.toStdString();
     const QJsonObject facts = rows[0][S("facts")].toObject();
     EXPECT_EQ(facts[S("size_bytes")].toInteger(), QFileInfo(a).size());
@@ -338,7 +313,7 @@ TEST(CliScripts, ReadJsonCarriesTheFactsAsNumbersAndTheFrames)
 
     // As text: the file's line, then a tab-led line per frame.
     r = cli.run({ S("read"), S("--frames"), a });
-    const QList<QByteArray> lines = r.out.split('\n');
+    const QList<QByteArray> lines = r.bytes.split('\n');
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines[1], QByteArray("\tTIT2\tTitle\t\t\tT\xc3\xaftle"));
     EXPECT_EQ(lines[2], QByteArray("\tCOMM\tComment\tnote\tdeu\tNice"));
@@ -354,7 +329,7 @@ TEST(CliScripts, JsonIsWrittenFileByFileSoAnInterruptedBatchLeavesItsLines)
     for (int i = 0; i < count; ++i)
         dir.write(QStringLiteral("f%1.mp3").arg(i, 4, 10, QLatin1Char('0')), song("Old"));
     QProcess p;
-    p.start(S(ZR_CLI_PATH), { S("--settings"), cli.settings, S("--json"), S("write"), S("--title"), S("New"), dir.path() });
+    p.start(cliPath(), { S("--settings"), cli.settings, S("--json"), S("write"), S("--title"), S("New"), dir.path() });
     QByteArray out;
     while (!out.contains('\n') && p.waitForReadyRead(60000))
         out += p.readAllStandardOutput();
@@ -400,7 +375,7 @@ TEST(CliScripts, PicturesAndLyricsComeOutAsOtherProgramsStoredThem)
     EXPECT_EQ(readAll(dir.file(S("out.png"))), png);
     r = cli.run({ S("lyrics"), S("--print"), a });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QByteArray("Zeile eins\nZeile zwei\n"));
+    EXPECT_EQ(r.bytes, QByteArray("Zeile eins\nZeile zwei\n"));
     // Reading out changes nothing.
     EXPECT_EQ(readAll(a), before);
 
@@ -437,12 +412,12 @@ TEST(CliScripts, SettingsAreReadAndChangedOneByOneWithTheDialogsChecks)
     f.close();
     CliRun r = cli.run({ S("settings"), S("--get"), S("preferences/UNDOLIMITMB") });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QByteArray("512\n"));
+    EXPECT_EQ(r.bytes, QByteArray("512\n"));
 
     r = cli.run({ S("settings"), S("--set"), S("Preferences/UndoLimitMB=64"), S("--set"), S("Preferences/codepage=ISO-8859-1"),
         S("--get"), S("Preferences/UndoLimitMB") });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QByteArray("64\n"));
+    EXPECT_EQ(r.bytes, QByteArray("64\n"));
     EXPECT_EQ(readAll(cli.settings), QByteArray("; kept\n[Preferences]\ncodepage=ISO-8859-1\nUndoLimitMB=64\n"));
 
     // Values the dialog would not take change nothing, not even the good
@@ -462,5 +437,5 @@ TEST(CliScripts, SettingsAreReadAndChangedOneByOneWithTheDialogsChecks)
     EXPECT_EQ(readAll(cli.settings), before);
     // An export list brings its count along.
     r = cli.run({ S("settings"), S("--set"), S("Preferences/ID3v2Export=3,1,0,"), S("--get"), S("Preferences/ID3v2nExport") });
-    EXPECT_EQ(r.out, QByteArray("3\n")) << r.err.toStdString();
+    EXPECT_EQ(r.bytes, QByteArray("3\n")) << r.err.toStdString();
 }

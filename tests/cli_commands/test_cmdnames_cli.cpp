@@ -4,7 +4,9 @@
 #include "tags/Id3v1.h"
 #include "tags/Id3v2Reader.h"
 
-#include <QProcess>
+#include "support/CliRunner.h"
+
+#include <QDirIterator>
 #include <cerrno>
 
 using namespace zr;
@@ -12,12 +14,6 @@ using namespace zr::test;
 using namespace zr::test::cmdnames;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 // A library folder, a settings file of its own and a home folder (for the
 // trash), all in one temporary folder.
@@ -33,29 +29,16 @@ struct CliLibrary {
 
     // Runs the program with `args` and the library folder; standard input
     // gets `input` and is then closed.
-    CliRun run(QStringList args, const QByteArray& input = {}) const
+    CliRun run(const QStringList& args, const QByteArray& input = {}) const
     {
         if (!exists(root.file(QStringLiteral("qdl.ini"))))
             settings("");
-        args.prepend(root.file(QStringLiteral("qdl.ini")));
-        args.prepend(QStringLiteral("--settings"));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), root.file(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root.file(QStringLiteral("home/data")));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ZR_CLI_PATH), args);
-        p.write(input);
-        p.closeWriteChannel();
-        CliRun r;
-        if (!p.waitForFinished(60000))
-            return r;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        CliCall call;
+        call.input = input;
+        call.env.insert(QStringLiteral("HOME"), root.file(QStringLiteral("home")));
+        call.env.insert(QStringLiteral("XDG_DATA_HOME"), root.file(QStringLiteral("home/data")));
+        return runCliWith(root.file(QStringLiteral("qdl.ini")), args, call);
     }
-
     QStringList files() const
     {
         QStringList out;

@@ -2,7 +2,7 @@
 #include "../commands/CmdTagsFixtures.h"
 #include "support/ImageBytes.h"
 
-#include <QProcess>
+#include "support/CliRunner.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,11 +11,7 @@ using namespace zr::test;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using zr::test::CliRun;
 
 // Runs the program with its own (empty unless written) settings file.
 struct Cli {
@@ -24,22 +20,11 @@ struct Cli {
 
     void writeSettings(const QByteArray& ini) { writeAll(settings, ini); }
 
-    CliRun run(QStringList args, const QString& workingDirectory = {}) const
+    CliRun run(const QStringList& args, const QString& workingDirectory = {}) const
     {
-        args.prepend(settings);
-        args.prepend(QStringLiteral("--settings"));
-        QProcess p;
-        if (!workingDirectory.isEmpty())
-            p.setWorkingDirectory(workingDirectory);
-        p.start(QStringLiteral(ZR_CLI_PATH), args);
-        p.closeWriteChannel();
-        CliRun r;
-        if (!p.waitForFinished(60000))
-            return r;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        CliCall call;
+        call.workingDirectory = workingDirectory;
+        return runCliWith(settings, args, call);
     }
 };
 

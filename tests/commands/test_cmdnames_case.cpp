@@ -62,7 +62,7 @@ TEST(CmdnamesCleanFilenames, CleansNamesAndKeepsCollisionsApart)
     }
     lib.add("Fine.mp3", tagged("x", "y"));
     lib.loadAndSelect(ListKind::V2);
-    const BatchResult r = CleanFilenames(lib.ws, 1, defaultCaseWords());
+    const BatchResult r = CleanFilenames(lib.ws, ListKind::V2, defaultCaseWords());
     EXPECT_EQ(r.succeeded, 2);
     EXPECT_EQ(r.failed, 1);
     const int kept = exists(lib.path(twins[0])) ? 0 : 1;
@@ -83,7 +83,7 @@ TEST(CmdnamesCleanFilenames, AFileRemovedAfterLoadingFailsAlone)
     lib.add("c_three.mp3", tagged("x", "y"));
     lib.loadAndSelect();
     ASSERT_TRUE(QFile::remove(lib.path("b_two.mp3")));
-    const BatchResult r = CleanFilenames(lib.ws, 0, defaultCaseWords());
+    const BatchResult r = CleanFilenames(lib.ws, ListKind::V1, defaultCaseWords());
     EXPECT_EQ(r.succeeded, 2);
     EXPECT_EQ(lib.tree(), QStringList({ "A One.mp3", "C Three.mp3" }));
     EXPECT_EQ(lib.status("b_two.mp3"), errorText(ENOENT));
@@ -95,7 +95,7 @@ TEST(CmdnamesCorrectCaseOfTags, Id3v1TabCorrectsFourFieldsAndLeavesTheRest)
     const QString path = lib.add("a.mp3", lowerCaseTags());
     const QByteArray v2Before = readAll(path).left(600);
     lib.loadAndSelect();
-    const BatchResult r = CorrectCaseOfTags(lib.ws, 0, defaultCaseWords(), false);
+    const BatchResult r = CorrectCaseOfTags(lib.ws, ListKind::V1, defaultCaseWords(), false);
     EXPECT_EQ(r.succeeded, 1);
     const structID3v11 v1 = zaroda3viv::ReadID3v1(path);
     EXPECT_EQ(v1.title, "The Beatles - Let It Be");
@@ -119,19 +119,19 @@ TEST(CmdnamesCorrectCaseOfTags, Id3v1TabGivesAFileWithoutABlockAnEmptyOne)
     const QString path = lib.add("a.mp3", none);
     const qint64 size = readAll(path).size();
     lib.loadAndSelect();
-    CorrectCaseOfTags(lib.ws, 0, defaultCaseWords(), false);
+    CorrectCaseOfTags(lib.ws, ListKind::V1, defaultCaseWords(), false);
     EXPECT_EQ(readAll(path).size(), size + 128);
     EXPECT_EQ(lib.list(ListKind::V1).cellText(0, col::TagInfo), "ID3v1.1 Tag");
 }
 
-TEST(CmdnamesCorrectCaseOfTags, OtherTabsCorrectAllSevenId3v2Fields)
+TEST(CmdnamesCorrectCaseOfTags, TheId3v2ListCorrectsAllSevenId3v2Fields)
 {
-    for (int tab : { 1, 2, 3 }) {
+    {
         Library lib;
         const QString path = lib.add("a.mp3", lowerCaseTags());
         const QByteArray v1Before = lastBlock(path);
         lib.loadAndSelect(ListKind::V2);
-        const BatchResult r = CorrectCaseOfTags(lib.ws, tab, defaultCaseWords(), false);
+        const BatchResult r = CorrectCaseOfTags(lib.ws, ListKind::V2, defaultCaseWords(), false);
         EXPECT_EQ(r.succeeded, 1);
         const structID3v2x v2 = readV2(path);
         EXPECT_EQ(v2.title, "Let It Be");
@@ -141,7 +141,7 @@ TEST(CmdnamesCorrectCaseOfTags, OtherTabsCorrectAllSevenId3v2Fields)
         EXPECT_EQ(v2.comment, "Rock and Roll");
         EXPECT_EQ(v2.genre, "Trip-Hop");
         EXPECT_EQ(v2.track, "3/12");
-        EXPECT_EQ(lastBlock(path), v1Before) << tab;
+        EXPECT_EQ(lastBlock(path), v1Before);
         EXPECT_EQ(lib.list(ListKind::V2).cellText(0, col::Artist), "2Pac");
     }
 }
@@ -153,7 +153,7 @@ TEST(CmdnamesCorrectCaseOfTags, EmptyId3v2FieldsStayAbsent)
     t.v2 = { { "TIT2", textBody(QStringLiteral("only a title")) } };
     const QString path = lib.add("a.mp3", t);
     lib.loadAndSelect(ListKind::V2);
-    CorrectCaseOfTags(lib.ws, 1, defaultCaseWords(), false);
+    CorrectCaseOfTags(lib.ws, ListKind::V2, defaultCaseWords(), false);
     const structID3v2x v2 = readV2(path);
     EXPECT_EQ(v2.title, "Only A Title");
     EXPECT_EQ(v2.artist, "");
@@ -172,7 +172,7 @@ TEST(CmdnamesCorrectCaseOfTags, PreservedTimesAndAFileRemovedAfterLoading)
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), old, 0), 0);
     lib.loadAndSelect();
     ASSERT_TRUE(QFile::remove(lib.path("b.mp3")));
-    const BatchResult r = CorrectCaseOfTags(lib.ws, 0, defaultCaseWords(), true);
+    const BatchResult r = CorrectCaseOfTags(lib.ws, ListKind::V1, defaultCaseWords(), true);
     EXPECT_EQ(r.succeeded, 2);
     EXPECT_EQ(lib.status("b.mp3"), errorText(ENOENT));
     for (const QString& p : { a, c }) {
@@ -201,8 +201,7 @@ TEST(CmdnamesCorrectCaseOfTags, AnInterruptedBatchLeavesEveryFileWhole)
     };
     const QStringList names { "1.mp3", "2.mp3", "3.mp3" };
 
-    for (int tab : { 0, 1 }) {
-        const ListKind kind = listForTab(tab);
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
         QList<QByteArray> before, after;
         QMap<faults::Op, int> steps;
         {
@@ -212,14 +211,14 @@ TEST(CmdnamesCorrectCaseOfTags, AnInterruptedBatchLeavesEveryFileWhole)
                 before << readAll(lib.path(n));
             lib.loadAndSelect(kind);
             faults::startCounting();
-            ASSERT_EQ(CorrectCaseOfTags(lib.ws, tab, defaultCaseWords(), false).succeeded, 3);
+            ASSERT_EQ(CorrectCaseOfTags(lib.ws, kind, defaultCaseWords(), false).succeeded, 3);
             for (faults::Op op : { faults::Op::Write, faults::Op::Flush, faults::Op::Rename, faults::Op::SetLength })
                 steps[op] = faults::count(op);
             faults::disarm();
             for (const QString& n : names)
                 after << readAll(lib.path(n));
         }
-        if (tab == 1) {
+        if (kind == ListKind::V2) {
             EXPECT_GE(steps[faults::Op::Rename], 1) << "the rewrite path is not exercised";
         }
         for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
@@ -229,9 +228,9 @@ TEST(CmdnamesCorrectCaseOfTags, AnInterruptedBatchLeavesEveryFileWhole)
                     makeLibrary(lib);
                     lib.loadAndSelect(kind);
                     faults::arm(it.key(), n, ENOSPC, shortWrite);
-                    const BatchResult r = CorrectCaseOfTags(lib.ws, tab, defaultCaseWords(), false);
+                    const BatchResult r = CorrectCaseOfTags(lib.ws, kind, defaultCaseWords(), false);
                     faults::disarm();
-                    const std::string where = "tab " + std::to_string(tab) + " op " + std::to_string(int(it.key())) + " step "
+                    const std::string where = "list " + std::to_string(int(kind)) + " op " + std::to_string(int(it.key())) + " step "
                         + std::to_string(n) + (shortWrite ? " short" : "");
                     EXPECT_EQ(r.failed, 1) << where;
                     EXPECT_EQ(lib.tree(), names) << where;

@@ -34,10 +34,10 @@ void expectPlanComesTrue(Library& lib, ListKind kind, const std::function<QList<
     }
 }
 
-RenameRequest request(bool file, const QString& fileFmt, bool dir, const QString& dirFmt, int tab = 0)
+RenameRequest request(bool file, const QString& fileFmt, bool dir, const QString& dirFmt, TagPart part = TagPart::Id3v1)
 {
     RenameRequest r;
-    r.tab = tab;
+    r.part = part;
     r.useFileFormat = file;
     r.useDirFormat = dir;
     if (file)
@@ -82,7 +82,7 @@ TEST(CmdnamesPlans, RenameWithFoldersAndAFileInTheWay)
     lib.add("in/c.mp3", tagged("Band", "Song", "Debut")); // same target as a: fails
     lib.dir.write("in/Blocked", "x");
     lib.loadAndSelect(ListKind::V2);
-    const RenameRequest r = request(true, "<Artist> - <Title>", true, "<Current Folder>/<Artist>/<Album>", 1);
+    const RenameRequest r = request(true, "<Artist> - <Title>", true, "<Current Folder>/<Artist>/<Album>", TagPart::Id3v2);
     const QList<PlannedMove> plan = PlanRenameFiles(lib.ws, r);
     ASSERT_EQ(plan.size(), 3);
     EXPECT_EQ(plan[0].newPath, lib.path("in/Band/Debut/Band - Song.mp3"));
@@ -128,7 +128,7 @@ TEST(CmdnamesPlans, CleanFilenamesComesTrue)
     lib.add("band_-_song.mp3", tagged("x", "y")); // the same clean name: whichever comes second fails
     lib.add("Fine.mp3", tagged("x", "y"));
     lib.loadAndSelect();
-    const QList<PlannedMove> plan = PlanCleanFilenames(lib.ws, 0, defaultCaseWords());
+    const QList<PlannedMove> plan = PlanCleanFilenames(lib.ws, ListKind::V1, defaultCaseWords());
     ASSERT_EQ(plan.size(), 3);
     int renamed = 0, collided = 0;
     for (const PlannedMove& p : plan) {
@@ -137,8 +137,8 @@ TEST(CmdnamesPlans, CleanFilenamesComesTrue)
     }
     EXPECT_EQ(renamed, 1);
     EXPECT_EQ(collided, 1);
-    expectPlanComesTrue(lib, ListKind::V1, [&] { return PlanCleanFilenames(lib.ws, 0, defaultCaseWords()); },
-        [&] { CleanFilenames(lib.ws, 0, defaultCaseWords()); });
+    expectPlanComesTrue(lib, ListKind::V1, [&] { return PlanCleanFilenames(lib.ws, ListKind::V1, defaultCaseWords()); },
+        [&] { CleanFilenames(lib.ws, ListKind::V1, defaultCaseWords()); });
 }
 
 TEST(CmdnamesPlans, NothingToPlanWithoutTheBoxes)
@@ -148,5 +148,5 @@ TEST(CmdnamesPlans, NothingToPlanWithoutTheBoxes)
     lib.loadAndSelect();
     EXPECT_TRUE(PlanRenameFiles(lib.ws, RenameRequest {}).isEmpty());
     EXPECT_TRUE(PlanCreateDirectories(lib.ws, request(true, "<Title>", false, {})).isEmpty());
-    EXPECT_TRUE(PlanCreateDirectories(lib.ws, request(false, {}, true, "<Current Folder>/<Artist>", 2)).isEmpty());
+    EXPECT_TRUE(PlanCreateDirectories(lib.ws, request(false, {}, true, "<Current Folder>/<Artist>", TagPart::Lyrics)).isEmpty());
 }

@@ -14,19 +14,19 @@ using namespace zr::test::cmdnames;
 
 namespace {
 
-RenameRequest byFilename(const QString& format, int tab = 0)
+RenameRequest byFilename(const QString& format, TagPart part = TagPart::Id3v1)
 {
     RenameRequest r;
-    r.tab = tab;
+    r.part = part;
     r.useFileFormat = true;
     r.fileFormat = fileFormat(format);
     return r;
 }
 
-RenameRequest byFolders(const QString& format, int tab = 0)
+RenameRequest byFolders(const QString& format, TagPart part = TagPart::Id3v1)
 {
     RenameRequest r;
-    r.tab = tab;
+    r.part = part;
     r.useDirFormat = true;
     r.dirFormat = dirFormat(format);
     return r;
@@ -51,20 +51,20 @@ TEST(CmdnamesRenameFiles, FilenameFormatRenamesEveryFileAndBothListsFollow)
     EXPECT_EQ(lib.fe.lastStatus(), "Status: Renamed using Filename Format 2 of 2 Files");
 }
 
-TEST(CmdnamesRenameFiles, TheTabChoosesTheRecordsNamesAreBuiltFrom)
+TEST(CmdnamesRenameFiles, ThePartChoosesTheRecordsNamesAreBuiltFrom)
 {
     struct Case {
-        int tab;
+        TagPart part;
         const char* expected;
     };
-    for (const Case& c : { Case { 0, "V1 Band - V1 Song.mp3" }, Case { 1, "V2 Band - V2 Song.mp3" }, Case { 3, "V2 Band - V2 Song.mp3" } }) {
+    for (const Case& c : { Case { TagPart::Id3v1, "V1 Band - V1 Song.mp3" }, Case { TagPart::Id3v2, "V2 Band - V2 Song.mp3" }, Case { TagPart::Picture, "V2 Band - V2 Song.mp3" } }) {
         Library lib;
         Tags t = tagged("V1 Band", "V1 Song");
         t.v2 = { { "TPE1", textBody(QStringLiteral("V2 Band")) }, { "TIT2", textBody(QStringLiteral("V2 Song")) } };
         lib.add("a.mp3", t);
-        lib.loadAndSelect(listForTab(c.tab));
-        RenameFiles(lib.ws, byFilename("<Artist> - <Title>", c.tab));
-        EXPECT_EQ(lib.tree(), QStringList({ c.expected })) << c.tab;
+        lib.loadAndSelect(listOf(c.part));
+        RenameFiles(lib.ws, byFilename("<Artist> - <Title>", c.part));
+        EXPECT_EQ(lib.tree(), QStringList({ c.expected })) << int(c.part);
     }
 }
 
@@ -134,7 +134,7 @@ TEST(CmdnamesRenameFiles, DirectoryFormatCreatesTheFoldersBelowTheCurrentFolder)
     Library lib;
     lib.add("x.mp3", tagged("Band", "Song", "Debut"));
     lib.loadAndSelect(ListKind::V2);
-    const RenameResult r = RenameFiles(lib.ws, byFolders("<Current Folder>/<Artist>/<Album>/", 1));
+    const RenameResult r = RenameFiles(lib.ws, byFolders("<Current Folder>/<Artist>/<Album>/", TagPart::Id3v2));
     EXPECT_EQ(r.succeeded, 1);
     EXPECT_EQ(lib.tree(), QStringList({ "Band/", "Band/Debut/", "Band/Debut/x.mp3" }));
     lib.expectRowsShow("Band/Debut/x.mp3");
@@ -275,7 +275,7 @@ TEST(CmdnamesCreateDirectories, WithoutTheDirectoryBoxOrOnAnotherTabNothingHappe
     EXPECT_EQ(lib.fe.messageTexts(), QStringList({ "Please specify and check the directory format box" }));
 
     lib.fe.messages.clear();
-    EXPECT_FALSE(CreateDirectories(lib.ws, byFolders("<Current Folder>/<Artist>", 2)).ran);
+    EXPECT_FALSE(CreateDirectories(lib.ws, byFolders("<Current Folder>/<Artist>", TagPart::Lyrics)).ran);
     EXPECT_TRUE(lib.fe.messages.isEmpty());
     EXPECT_EQ(lib.tree(), QStringList({ "x.mp3" }));
 }

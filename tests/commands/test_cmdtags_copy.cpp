@@ -40,7 +40,7 @@ TEST(CopyTagsCommand, V1ToV2FromTheRowsAsShown)
     // The rows are what is copied, not the file: a change after the load
     // does not count.
     l.ws.list(ListKind::V1).fileAt(0).v1.artist = QStringLiteral("Shown artist");
-    const BatchResult r = CopyTags(l.ws, 0, kCopyV1ToV2, FieldSet(), false);
+    const BatchResult r = CopyTags(l.ws, ListKind::V1, kCopyV1ToV2, FieldSet(), false);
     EXPECT_EQ(r.succeeded, 1);
     EXPECT_EQ(l.fe.lastStatus(), "Status: Copied Tags 1 of 1 Files");
     const structID3v2x v2 = v2Of(path);
@@ -58,7 +58,7 @@ TEST(CopyTagsCommand, OnlyTheChosenField)
     Loaded l;
     const QString tagged = l.write("a.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) } }), v1Block("t", "a", 8, 1)));
     l.load(ListKind::V2);
-    CopyTags(l.ws, 1, kCopyV1ToV2, only(TagField::Genre), false);
+    CopyTags(l.ws, ListKind::V2, kCopyV1ToV2, only(TagField::Genre), false);
     EXPECT_EQ(v2Of(tagged).genre, "Jazz");
     EXPECT_EQ(v2Of(tagged).title, "v2 title");
 }
@@ -75,12 +75,12 @@ TEST(CopyTagsCommand, AFileWithoutTheSourceTagIsSkipped)
     const struct {
         const char* name;
         int direction;
-        int tab;
+        ListKind list;
     } cases[] = {
-        { "ID3v1.1 to ID3v2.x from the ID3v1.1 list", kCopyV1ToV2, 0 },
-        { "ID3v1.1 to ID3v2.x from the ID3v2.x list", kCopyV1ToV2, 1 },
-        { "ID3v2.x to ID3v1.1 from the ID3v1.1 list", kCopyV2ToV1, 0 },
-        { "ID3v2.x to ID3v1.1 from the ID3v2.x list", kCopyV2ToV1, 1 },
+        { "ID3v1.1 to ID3v2.x from the ID3v1.1 list", kCopyV1ToV2, ListKind::V1 },
+        { "ID3v1.1 to ID3v2.x from the ID3v2.x list", kCopyV1ToV2, ListKind::V2 },
+        { "ID3v2.x to ID3v1.1 from the ID3v1.1 list", kCopyV2ToV1, ListKind::V1 },
+        { "ID3v2.x to ID3v1.1 from the ID3v2.x list", kCopyV2ToV1, ListKind::V2 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,8 +89,8 @@ TEST(CopyTagsCommand, AFileWithoutTheSourceTagIsSkipped)
         const QByteArray lacking = toV2 ? v2Only : v1Only;
         const QString skipped = l.write("a.mp3", lacking);
         const QString copied = l.write("b.mp3", both);
-        l.load(c.tab == 0 ? ListKind::V1 : ListKind::V2);
-        const BatchResult r = CopyTags(l.ws, c.tab, c.direction, FieldSet(), false);
+        l.load(c.list);
+        const BatchResult r = CopyTags(l.ws, c.list, c.direction, FieldSet(), false);
         EXPECT_EQ(r.succeeded, 1);
         EXPECT_EQ(r.failed, 1);
         EXPECT_EQ(readAll(skipped), lacking);
@@ -124,7 +124,7 @@ TEST(CopyTagsCommand, V2ToV1GenresAndTracks)
                         { "TIT2", textBody(QString(40, 't')) } }),
                 v1Block("old", "old", 8, 9)));
         l.load();
-        CopyTags(l.ws, 0, kCopyV2ToV1, FieldSet(), false);
+        CopyTags(l.ws, ListKind::V1, kCopyV2ToV1, FieldSet(), false);
         const structID3v11 v1 = v1Of(path);
         EXPECT_EQ(v1.genre, c.expectGenre) << c.genre;
         EXPECT_EQ(v1.track, c.expectTrack) << c.track;
@@ -147,7 +147,7 @@ TEST(CopyTagsCommand, AFileWithoutARowInTheOtherListIsSkipped)
     ASSERT_EQ(l.rowOf(ListKind::V2, other), -1);
     // Without its row, the file has no ID3v2.x texts to copy: it is skipped.
     const QByteArray otherBefore = readAll(other);
-    const BatchResult r = CopyTags(l.ws, 0, kCopyV2ToV1, only(TagField::Title), false);
+    const BatchResult r = CopyTags(l.ws, ListKind::V1, kCopyV2ToV1, only(TagField::Title), false);
     EXPECT_EQ(r.succeeded, 1);
     EXPECT_EQ(readAll(other), otherBefore);
     EXPECT_EQ(v1Of(other).noTag, 1);
@@ -159,8 +159,7 @@ TEST(CopyTagsCommand, ABadDirectionIsAProgrammingError)
     Loaded l;
     l.write("a.mp3", mp3With({}));
     l.load();
-    EXPECT_THROW(CopyTags(l.ws, 0, 3, FieldSet(), false), std::invalid_argument);
-    EXPECT_THROW(SynchronizeTags(l.ws, 4, false), std::invalid_argument);
+    EXPECT_THROW(CopyTags(l.ws, ListKind::V1, 3, FieldSet(), false), std::invalid_argument);
 }
 
 TEST(SynchronizeTagsCommand, FillsEmptyFieldsOnEachSide)
@@ -182,7 +181,7 @@ TEST(SynchronizeTagsCommand, FillsEmptyFieldsOnEachSide)
     // Genre "Other" in ID3v1.1 and empty in ID3v2.x: nothing changes there.
     const QString b = l.write("b.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("b")) } }), v1Block("b", "", 12, 3)));
     l.load(ListKind::V2);
-    const BatchResult r = SynchronizeTags(l.ws, 2, false);
+    const BatchResult r = SynchronizeTags(l.ws, ListKind::V2, false);
     EXPECT_EQ(r.succeeded, 2);
     EXPECT_EQ(l.fe.lastStatus(), "Status: Synchronized Tags 2 of 2 Files");
     const structID3v11 a1 = v1Of(a);
@@ -206,7 +205,7 @@ TEST(SynchronizeTagsCommand, ANewId3v1BlockHasNoGenre)
     const QString none = l.write("a.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("t")) } })));
     const QString rock = l.write("b.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("t")) }, { "TCON", textBody(QStringLiteral("Rock")) } })));
     l.load();
-    SynchronizeTags(l.ws, 0, false);
+    SynchronizeTags(l.ws, ListKind::V1, false);
     EXPECT_EQ(uchar(readAll(none).back()), 255);
     EXPECT_EQ(v1Of(none).genre, "Other");
     EXPECT_EQ(v1Of(none).title, "t");

@@ -60,10 +60,10 @@ struct NamedCommand {
     Command run;
 };
 
-WriteTagsRequest massRequest(int tab)
+WriteTagsRequest massRequest(TagPart part)
 {
     WriteTagsRequest r;
-    r.tab = tab;
+    r.part = part;
     r.v1.fields = FieldSet::none();
     r.v2.fields = FieldSet::none();
     for (TagField f : { TagField::Title, TagField::Track, TagField::Genre }) {
@@ -81,18 +81,18 @@ WriteTagsRequest massRequest(int tab)
 QList<NamedCommand> commands()
 {
     QList<NamedCommand> list;
-    list.append({ "mass v1", ListKind::V1, [](Workspace& ws, const QString&) { return WriteTags(ws, massRequest(0)); } });
-    list.append({ "mass v2", ListKind::V2, [](Workspace& ws, const QString&) { return WriteTags(ws, massRequest(1)); } });
+    list.append({ "mass v1", ListKind::V1, [](Workspace& ws, const QString&) { return WriteTags(ws, massRequest(TagPart::Id3v1)); } });
+    list.append({ "mass v2", ListKind::V2, [](Workspace& ws, const QString&) { return WriteTags(ws, massRequest(TagPart::Id3v2)); } });
     list.append({ "mass v2 growing", ListKind::V2, [](Workspace& ws, const QString&) {
-                     WriteTagsRequest r = massRequest(1);
+                     WriteTagsRequest r = massRequest(TagPart::Id3v2);
                      r.v2.fields.set(TagField::Comment, true);
                      r.v2.comment = QString(3000, 'c');
                      return WriteTags(ws, r);
                  } });
-    for (int tab : { 0, 1 }) {
-        list.append({ tab == 0 ? "formats v1" : "formats v2", tab == 0 ? ListKind::V1 : ListKind::V2,
-            [tab](Workspace& ws, const QString&) {
-                WriteTagsRequest r = massRequest(tab);
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        list.append({ kind == ListKind::V1 ? "formats v1" : "formats v2", kind,
+            [kind](Workspace& ws, const QString&) {
+                WriteTagsRequest r = massRequest(fieldsOf(kind));
                 r.useFilenameFormat = r.useDirectoryFormat = true;
                 CFormatParse file(QStringLiteral("<Artist> - <Title>"));
                 file.Parse();
@@ -105,26 +105,27 @@ QList<NamedCommand> commands()
     }
     list.append({ "lyrics", ListKind::V2, [](Workspace& ws, const QString&) {
                      WriteTagsRequest r;
-                     r.tab = 2;
+                     r.part = TagPart::Lyrics;
                      r.lyrics = QString(2500, 'l');
                      return WriteTags(ws, r);
                  } });
     list.append({ "picture", ListKind::V2, [](Workspace& ws, const QString& picture) {
                      WriteTagsRequest r;
-                     r.tab = 3;
+                     r.part = TagPart::Picture;
                      r.picture = { picture, 3, QStringLiteral(".jpg"), QStringLiteral("d"), 5000, {} };
                      return WriteTags(ws, r);
                  } });
-    for (int tab = 0; tab < 4; ++tab) {
+    for (int i = 0; i < 4; ++i) {
         static const char* names[] = { "remove v1", "remove leading", "remove lyrics", "remove pictures" };
-        list.append({ names[tab], tab == 0 ? ListKind::V1 : ListKind::V2,
-            [tab](Workspace& ws, const QString&) { return RemoveTags(ws, tab, false); } });
+        const TagPart part = TagPart(i);
+        list.append({ names[i], listOf(part),
+            [part](Workspace& ws, const QString&) { return RemoveTags(ws, part, false); } });
     }
-    list.append({ "remove non-id3", ListKind::V1, [](Workspace& ws, const QString&) { return RemoveNonId3Tags(ws, 0, false); } });
-    list.append({ "clean v1", ListKind::V1, [](Workspace& ws, const QString&) { return CleanId3v1Tags(ws, 0, false); } });
-    list.append({ "copy to v2", ListKind::V1, [](Workspace& ws, const QString&) { return CopyTags(ws, 0, kCopyV1ToV2, FieldSet(), false); } });
-    list.append({ "copy to v1", ListKind::V2, [](Workspace& ws, const QString&) { return CopyTags(ws, 1, kCopyV2ToV1, FieldSet(), false); } });
-    list.append({ "sync", ListKind::V1, [](Workspace& ws, const QString&) { return SynchronizeTags(ws, 0, false); } });
+    list.append({ "remove non-id3", ListKind::V1, [](Workspace& ws, const QString&) { return RemoveNonId3Tags(ws, ListKind::V1, false); } });
+    list.append({ "clean v1", ListKind::V1, [](Workspace& ws, const QString&) { return CleanId3v1Tags(ws, ListKind::V1, false); } });
+    list.append({ "copy to v2", ListKind::V1, [](Workspace& ws, const QString&) { return CopyTags(ws, ListKind::V1, kCopyV1ToV2, FieldSet(), false); } });
+    list.append({ "copy to v1", ListKind::V2, [](Workspace& ws, const QString&) { return CopyTags(ws, ListKind::V2, kCopyV2ToV1, FieldSet(), false); } });
+    list.append({ "sync", ListKind::V1, [](Workspace& ws, const QString&) { return SynchronizeTags(ws, ListKind::V1, false); } });
     list.append({ "remove picture type", ListKind::V2, [](Workspace& ws, const QString&) { return RemovePictureOfType(ws, 3, false); } });
     return list;
 }

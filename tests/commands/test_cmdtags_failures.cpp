@@ -20,7 +20,7 @@ TEST(TagCommandFailures, AFileRemovedAfterLoadingFailsAlone)
     l.load();
     ASSERT_TRUE(QFile::remove(b));
     WriteTagsRequest r;
-    r.tab = 0;
+    r.part = TagPart::Id3v1;
     r.v1.fields = FieldSet::none();
     r.v1.fields.set(TagField::Artist, true);
     r.v1.artist = QStringLiteral("Written");
@@ -52,7 +52,7 @@ TEST(TagCommandFailures, AReadOnlyFolderFailsTheFilesThatNeedANewFile)
         GTEST_SKIP() << "cannot make a folder read-only here";
 
     // Removing the leading bytes writes a new file beside the original.
-    const BatchResult removed = RemoveTags(l.ws, 1, false);
+    const BatchResult removed = RemoveTags(l.ws, TagPart::Id3v2, false);
     EXPECT_EQ(removed.failed, 1);
     EXPECT_EQ(readAll(b), before);
     EXPECT_TRUE(l.status(b).startsWith(QLatin1String("ERROR: "))) << l.status(b).toStdString();
@@ -64,7 +64,7 @@ TEST(TagCommandFailures, AReadOnlyFolderFailsTheFilesThatNeedANewFile)
     // fits is done in place and works in the read-only folder.
     l.ws.list(ListKind::V2).SelectAllItems();
     WriteTagsRequest grow;
-    grow.tab = 1;
+    grow.part = TagPart::Id3v2;
     grow.v2.fields = FieldSet::none();
     grow.v2.fields.set(TagField::Comment, true);
     grow.v2.comment = QString(4000, 'c');
@@ -73,7 +73,7 @@ TEST(TagCommandFailures, AReadOnlyFolderFailsTheFilesThatNeedANewFile)
     EXPECT_EQ(v2Of(a).comment, QString(4000, 'c'));
 
     l.ws.list(ListKind::V1).SelectAllItems();
-    EXPECT_EQ(CopyTags(l.ws, 0, kCopyV2ToV1, FieldSet(), false).failed, 0);
+    EXPECT_EQ(CopyTags(l.ws, ListKind::V1, kCopyV2ToV1, FieldSet(), false).failed, 0);
     EXPECT_EQ(v1Of(b).title, "T");
     readOnly.release();
 }

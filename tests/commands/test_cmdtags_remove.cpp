@@ -23,7 +23,7 @@ TEST(RemoveTagsV1, StripsTheBlockAndLeavesFilesWithoutOneAlone)
     const QString tagged = l.write("a.mp3", v2 + audio() + id3v1Titled("Gone"));
     const QString plain = l.write("b.mp3", audio());
     l.load();
-    const BatchResult r = RemoveTags(l.ws, 0, false);
+    const BatchResult r = RemoveTags(l.ws, TagPart::Id3v1, false);
     EXPECT_EQ(r.succeeded, 2);
     EXPECT_EQ(readAll(tagged), v2 + audio());
     EXPECT_EQ(readAll(plain), audio());
@@ -45,7 +45,7 @@ TEST(RemoveTagsV2, RemovesEverythingBeforeTheFirstFrame)
     const QString noAudio = l.write("noaudio.mp3", tag23({}, 100) + QByteArray(5000, 'z'));
     const QByteArray noAudioBefore = readAll(noAudio);
     l.load(ListKind::V2);
-    const BatchResult r = RemoveTags(l.ws, 1, false);
+    const BatchResult r = RemoveTags(l.ws, TagPart::Id3v2, false);
     EXPECT_EQ(r.succeeded, 4);
     EXPECT_EQ(readAll(exact), audio() + v1);
     EXPECT_EQ(readAll(junk), audio());
@@ -66,7 +66,7 @@ TEST(RemoveTagsV2, TheFileAsItIsNowDecidesNotTheLoadedRecord)
     l.load(ListKind::V2);
     // Another program gives the file a larger tag after the load.
     writeAll(path, tag23({ { "TIT2", textBody(QStringLiteral("Grown")) } }, 3000) + audio());
-    RemoveTags(l.ws, 1, false);
+    RemoveTags(l.ws, TagPart::Id3v2, false);
     EXPECT_EQ(readAll(path), audio());
 }
 
@@ -84,7 +84,7 @@ TEST(RemoveTagsLyricsAndPictures, RemoveEveryFrameOfTheirKind)
                     { "APIC", pictureBody("front", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/png", 4) } }),
             id3v1Titled("v1"), lyrics3));
     l.load(ListKind::V2);
-    EXPECT_EQ(RemoveTags(l.ws, 2, false).succeeded, 2);
+    EXPECT_EQ(RemoveTags(l.ws, TagPart::Lyrics, false).succeeded, 2);
     EXPECT_EQ(l.fe.lastStatus(), "Status: Removed All Lyrics 2 of 2 Files");
     Id3v2TagImage image = imageOf(path);
     EXPECT_FALSE(image.contains("USLT"));
@@ -92,7 +92,7 @@ TEST(RemoveTagsLyricsAndPictures, RemoveEveryFrameOfTheirKind)
     EXPECT_TRUE(readAll(path).contains(lyrics3)); // Lyrics3 lyrics are not touched
 
     l.ws.list(ListKind::V2).SelectAllItems();
-    EXPECT_EQ(RemoveTags(l.ws, 3, false).succeeded, 2);
+    EXPECT_EQ(RemoveTags(l.ws, TagPart::Picture, false).succeeded, 2);
     EXPECT_EQ(l.fe.lastStatus(), "Status: Removed All Pictures 2 of 2 Files");
     image = imageOf(path);
     EXPECT_FALSE(image.contains("APIC"));
@@ -112,7 +112,7 @@ TEST(RemoveNonId3Tags, CutsLyrics3AndApeAndKeepsBothId3Tags)
     const QString lyrics = l.write("a.mp3", tag + audio() + lyrics3v2("words") + v1);
     const QString ape = l.write("b.mp3", audio() + apeTag("Key", "Value"));
     l.load();
-    const BatchResult r = RemoveNonId3Tags(l.ws, 0, false);
+    const BatchResult r = RemoveNonId3Tags(l.ws, ListKind::V1, false);
     EXPECT_EQ(r.succeeded, 2);
     EXPECT_EQ(readAll(lyrics), tag + audio() + v1);
     EXPECT_EQ(readAll(ape), audio());
@@ -150,7 +150,7 @@ TEST(RemoveNonId3Tags, CutsMusicMatchTagsStackedWithTheOthers)
     const QByteArray lone = audio() + QByteArray(20, '\xFF') + musicMatchTag(mm).right(48) + v1;
     const QString lonePath = l.write("e.mp3", lone);
     l.load();
-    const BatchResult r = RemoveNonId3Tags(l.ws, 0, false);
+    const BatchResult r = RemoveNonId3Tags(l.ws, ListKind::V1, false);
     EXPECT_EQ(r.succeeded, 4);
     for (int i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(files[i].name);
@@ -226,7 +226,7 @@ TEST(RemoveNonId3Tags, CutsOnlyAppendedTagsThatCheckOut)
         const QByteArray bytes = audio() + c.appended + v1;
         const QString path = l.write("a.mp3", bytes);
         l.load();
-        const BatchResult r = RemoveNonId3Tags(l.ws, 0, false);
+        const BatchResult r = RemoveNonId3Tags(l.ws, ListKind::V1, false);
         if (c.cut) {
             EXPECT_EQ(r.succeeded, 1);
             EXPECT_EQ(readAll(path), audio() + v1);
@@ -249,7 +249,7 @@ TEST(CleanId3v1Tags, RemovesLeftoversAfterAZeroByte)
     const QString plain = l.write("b.mp3", audio());
     ASSERT_EQ(v1Of(path).title, "Abc xyz");
     l.load(ListKind::V2);
-    const BatchResult r = CleanId3v1Tags(l.ws, 1, false);
+    const BatchResult r = CleanId3v1Tags(l.ws, ListKind::V2, false);
     EXPECT_EQ(r.succeeded, 2);
     EXPECT_EQ(v1Of(path).title, "Abc");
     EXPECT_EQ(v1Of(path).artist, "Artist");

@@ -71,7 +71,7 @@ TEST(WriteTagsV1, AFileWithoutTagGetsAnEmptyBlockAndTheTickedTitle)
     const qint64 before = readAll(path).size();
     l.load();
     WriteTagsRequest r;
-    r.tab = 0;
+    r.part = TagPart::Id3v1;
     r.v1.title = QStringLiteral("Typed title");
     r.v1.artist = QStringLiteral("Not ticked");
     r.v1.track = 9;
@@ -101,7 +101,7 @@ TEST(WriteTagsV1, TenFilesGetTheArtistAndKeepTheirOtherFieldsWithOneWriteEach)
     }
     l.load();
     WriteTagsRequest r;
-    r.tab = 0;
+    r.part = TagPart::Id3v1;
     r.v1.artist = QStringLiteral("New artist");
     r.v1.title = QStringLiteral("Shown title, unticked");
     r.v1.fields = only({ TagField::Artist });
@@ -133,7 +133,7 @@ TEST(WriteTagsV2, EditorRulesAndOneWritePerFile)
             id3v1Block(v1Spec("V1 title", "V1 artist"))));
     l.load(ListKind::V2);
     WriteTagsRequest r;
-    r.tab = 1;
+    r.part = TagPart::Id3v2;
     r.v2.artist = QStringLiteral("Artist");
     r.v2.comment = QString();
     r.v2.track = QStringLiteral("3/12");
@@ -161,7 +161,7 @@ TEST(WriteTags, NothingSelectedShowsTheMessageAndWritesNothing)
     l.load();
     l.ws.list(ListKind::V1).selection().clear();
     WriteTagsRequest r;
-    r.tab = 0;
+    r.part = TagPart::Id3v1;
     r.useFilenameFormat = true;
     r.fileFormat = fileFormat(QStringLiteral("<Artist> - <Title>"));
     const BatchResult result = WriteTags(l.ws, r);
@@ -178,7 +178,7 @@ TEST(WriteTagsFormats, FilenameFormatOnEachTab)
         const QString path = l.write("Band - Song.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("Old")) } })));
         l.load(ListKind::V2);
         WriteTagsRequest r;
-        r.tab = 1;
+        r.part = TagPart::Id3v2;
         r.v2.fields = FieldSet::none();
         r.useFilenameFormat = true;
         r.fileFormat = fileFormat(QStringLiteral("<Artist> - <Title>"));
@@ -196,7 +196,7 @@ TEST(WriteTagsFormats, FilenameFormatOnEachTab)
         const QString zero = l.write("00 - Zero.mp3", mp3With({}, id3v1Block(v1Spec("x", "y", "z", 3))));
         l.load();
         WriteTagsRequest r;
-        r.tab = 0;
+        r.part = TagPart::Id3v1;
         r.v1.fields = FieldSet::none();
         r.useFilenameFormat = true;
         r.fileFormat = fileFormat(QStringLiteral("<Artist> - <Title>"));
@@ -221,7 +221,7 @@ TEST(WriteTagsFormats, EditorThenNameThenFoldersInOneCommit)
     const QString outside = l.write("elsewhere/Other - Tune.mp3", mp3With(tag23({}, 512)));
     l.load(ListKind::V2);
     WriteTagsRequest r;
-    r.tab = 1;
+    r.part = TagPart::Id3v2;
     r.v2.fields = only({ TagField::Artist, TagField::Year });
     r.v2.artist = QStringLiteral("Editor artist");
     r.v2.year = QStringLiteral("2001");
@@ -255,7 +255,7 @@ TEST(WriteTagsFormats, DirectoryFormatAloneOnTheV1Tab)
     const QString path = l.write("Artist X/Album Y/whatever.mp3", mp3With({}));
     l.load();
     WriteTagsRequest r;
-    r.tab = 0;
+    r.part = TagPart::Id3v1;
     r.v1.fields = FieldSet::none();
     r.useDirectoryFormat = true;
     r.dirFormat = dirFormat(QStringLiteral("<Current Folder>/<Artist>/<Album>/"));
@@ -276,7 +276,7 @@ TEST(TagLyrics, WritesOneFramePerFileAndBlankLyricsRemoveThem)
           << l.write("c.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("T")) } }), id3v1Titled("v1")));
     l.load(ListKind::V2);
     WriteTagsRequest r;
-    r.tab = 2;
+    r.part = TagPart::Lyrics;
     r.lyrics = QStringLiteral("La la la\nla  \n\n");
     const BatchResult result = WriteTags(l.ws, r);
     EXPECT_EQ(result.succeeded, 3);
@@ -312,7 +312,7 @@ TEST(TagPicture, ReplacesThePicturesOfItsTypeOnly)
             mp3With(tag23({ { "APIC", pictureBody("old front", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/jpeg", 4) } })));
     l.load(ListKind::V2);
     WriteTagsRequest r;
-    r.tab = 3;
+    r.part = TagPart::Picture;
     r.picture = { picture, 3, QStringLiteral(".png"), QStringLiteral("new cover"), png.size(), {} };
     const BatchResult result = WriteTags(l.ws, r);
     EXPECT_EQ(result.succeeded, 2);
@@ -337,7 +337,7 @@ TEST(TagPicture, NoPictureCountsTheFilesAndWritesNothing)
     const QByteArray beforeA = readAll(a), beforeB = readAll(b);
     l.load(ListKind::V2);
     WriteTagsRequest r;
-    r.tab = 3;
+    r.part = TagPart::Picture;
     r.picture.size = 0;
     const BatchResult result = WriteTags(l.ws, r);
     EXPECT_EQ(result.succeeded, 2);
@@ -354,7 +354,7 @@ TEST(TagPicture, AnUnreadablePictureFailsEveryFileAndWritesNothing)
     const QByteArray beforeA = readAll(a), beforeB = readAll(b);
     l.load(ListKind::V2);
     WriteTagsRequest r;
-    r.tab = 3;
+    r.part = TagPart::Picture;
     r.picture = { l.dir.file("gone.jpg"), 3, QStringLiteral(".jpg"), QString(), 1234, {} };
     const BatchResult result = WriteTags(l.ws, r);
     EXPECT_EQ(result.failed, 2);
@@ -370,7 +370,7 @@ TEST(SingleFileWrites, EditorFieldsAndLyricsOnLeavingARow)
     TempDir dir;
     const QString path = dir.write("a.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("T")) } })));
     WriteTagsRequest r;
-    r.tab = 0;
+    r.part = TagPart::Id3v1;
     r.v1.title = QStringLiteral("One");
     r.v1.fields = only({ TagField::Title });
     r.useFilenameFormat = true; // never used by the single-file write
@@ -379,7 +379,7 @@ TEST(SingleFileWrites, EditorFieldsAndLyricsOnLeavingARow)
     EXPECT_EQ(v1Of(path).title, "One");
     EXPECT_EQ(v1Of(path).artist, "");
 
-    r.tab = 1;
+    r.part = TagPart::Id3v2;
     r.v2.fields = only({ TagField::Genre });
     r.v2.genre = QStringLiteral("Trip-Hop");
     WriteFileFromEditor(path, r);
@@ -387,7 +387,7 @@ TEST(SingleFileWrites, EditorFieldsAndLyricsOnLeavingARow)
     EXPECT_EQ(v2Of(path).title, "T");
 
     const QByteArray before = readAll(path);
-    r.tab = 2; // the field editors are not shown: nothing to write
+    r.part = TagPart::Lyrics; // the field editors are not shown: nothing to write
     WriteFileFromEditor(path, r);
     EXPECT_EQ(readAll(path), before);
 
@@ -399,7 +399,7 @@ TEST(SingleFileWrites, EditorFieldsAndLyricsOnLeavingARow)
     WriteLyricsToFile(path, QStringLiteral("   "));
     EXPECT_FALSE(imageOf(path).contains("USLT"));
 
-    r.tab = 1;
+    r.part = TagPart::Id3v2;
     EXPECT_THROW(WriteFileFromEditor(dir.file("missing.mp3"), r), FileException);
 }
 
@@ -410,7 +410,7 @@ TEST(WriteTags, PreserveTimesKeepsTheModificationTime)
     setOldTimes(path);
     l.load();
     WriteTagsRequest r;
-    r.tab = 0;
+    r.part = TagPart::Id3v1;
     r.v1.fields = only({ TagField::Title });
     r.v1.title = QStringLiteral("x");
     r.preserveTimes = true;
@@ -427,7 +427,7 @@ TEST(WriteTags, WithoutRowRefreshTheFileIsWrittenAndTheRowsKeepTheirTexts)
     l.load();
     l.ws.setRefreshesRows(false);
     WriteTagsRequest r;
-    r.tab = 0;
+    r.part = TagPart::Id3v1;
     r.v1.fields = only({ TagField::Title });
     r.v1.title = QStringLiteral("After");
     EXPECT_EQ(WriteTags(l.ws, r).succeeded, 1);
@@ -443,7 +443,7 @@ TEST(WriteTags, AReadOnlyFileIsMadeWritableForItsOwnerAndWritten)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     l.load();
     WriteTagsRequest r;
-    r.tab = 0;
+    r.part = TagPart::Id3v1;
     r.v1.fields = only({ TagField::Artist });
     r.v1.artist = QStringLiteral("Written");
     EXPECT_EQ(WriteTags(l.ws, r).succeeded, 1);
@@ -460,7 +460,7 @@ TEST(WriteTags, TheRowWriteOfALeftEditorShowsItsOutcomeInTheRow)
     const QString gone = l.write("b.mp3", mp3With({}, id3v1Titled("Gone")));
     l.load();
     WriteTagsRequest r;
-    r.tab = 1;
+    r.part = TagPart::Id3v2;
     r.v2.fields = only({ TagField::Title });
     r.v2.title = QStringLiteral("After");
     // The ID3v2.x row of the file: written, "OK", both rows re-read.

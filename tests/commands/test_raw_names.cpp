@@ -70,7 +70,7 @@ TEST(RawFileNames, ALatin1NameIsReadWrittenRenamedAndDeleted)
 
     // Write, in place and through a new file: the same name, the same bytes.
     changeTagFile(path, [](TagFile& f) { f.v2().setComment(QString(5000, QLatin1Char('c'))); });
-    const BatchResult removed = RemoveTags(lib.ws, 0, false);
+    const BatchResult removed = RemoveTags(lib.ws, TagPart::Id3v1, false);
     EXPECT_EQ(removed.succeeded, 1);
     EXPECT_EQ(lib.list(ListKind::V1).fileAt(0).status.GetStatusText(), "OK");
     EXPECT_EQ(zaroda3viv::ReadID3v1(path).noTag, 1);
@@ -80,7 +80,7 @@ TEST(RawFileNames, ALatin1NameIsReadWrittenRenamedAndDeleted)
 
     // Clean the name: it becomes UTF-8, the file stays whole.
     lib.list(ListKind::V1).SelectAllItems();
-    const BatchResult cleaned = CleanFilenames(lib.ws, 0, defaultCaseWords());
+    const BatchResult cleaned = CleanFilenames(lib.ws, ListKind::V1, defaultCaseWords());
     EXPECT_EQ(cleaned.succeeded, 1);
     const QStringList names = rawNames(lib.dir.path());
     ASSERT_EQ(names.size(), 1);

@@ -132,7 +132,7 @@ TEST(SafeWrites, OnlyRegularFilesAreChanged)
     ASSERT_EQ(::mkfifo(native(fifo).constData(), 0666), 0);
     ASSERT_EQ(::unlink(native(swapped).constData()), 0);
     ASSERT_EQ(::symlink(native(fifo).constData(), native(swapped).constData()), 0);
-    const BatchResult r = RemoveTags(l.ws, 0, false);
+    const BatchResult r = RemoveTags(l.ws, TagPart::Id3v1, false);
     EXPECT_EQ(r.succeeded, 1);
     EXPECT_EQ(l.status(swapped), "ERROR: This is not a regular file (a device, pipe or socket); nothing was written.");
     EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));

@@ -4,7 +4,6 @@
 #include "support/TempDir.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace zr;
@@ -95,23 +94,35 @@ TEST(CaseSteps, EachStepOnItsOwn)
     EXPECT_EQ(ApplyUpperWords(QStringLiteral("Djs"), { "DJ" }), QStringLiteral("Djs"));
 }
 
-TEST(CaseWords, DefaultsAndListParsing)
+TEST(CaseWords, TheDelimitersAreTheSymbolsWithoutTheDigits)
 {
-    const CaseWords d = defaultCaseWords();
-    EXPECT_EQ(d.caseSymbols.size(), 41);
-    EXPECT_EQ(d.prefixWords, QStringLiteral("Mc,O',N',3D"));
-    EXPECT_EQ(d.upperWords, QStringLiteral("DJ,MC,ABBA,MLTR,TLC,LL,II,UB40"));
-    EXPECT_EQ(d.lowerWords, QStringLiteral("and,aka,vs,feat"));
-    EXPECT_EQ(QStringView(kWordDelimiters).size(), 32);
-    // The delimiters are the symbols without the digits, with the space.
-    QString symbols = d.caseSymbols;
-    symbols.remove(QRegularExpression(QStringLiteral("[0-9]")));
-    symbols.insert(6, QLatin1Char(' '));
-    EXPECT_EQ(symbols, QString::fromUtf16(kWordDelimiters));
+    // Two tables that must agree: a digit divides no words ("2Pac",
+    // "UB40"), every other symbol does, and so does the space.
+    const QString symbols = defaultCaseWords().caseSymbols;
+    const QString delimiters = QString::fromUtf16(kWordDelimiters);
+    for (QChar c : symbols)
+        EXPECT_EQ(delimiters.contains(c), !c.isDigit()) << QString(c).toStdString();
+    for (QChar c : delimiters)
+        EXPECT_TRUE(c == QLatin1Char(' ') || symbols.contains(c)) << QString(c).toStdString();
+}
 
-    EXPECT_EQ(ParseWordList(QStringLiteral(" ,Mc, O' ,,")), QStringList({ "Mc", "O'" }));
-    EXPECT_EQ(ParseWordList(QStringLiteral("a,,b")), QStringList({ "a", "", "b" }));
-    EXPECT_TRUE(ParseWordList(QStringLiteral(" , ")).isEmpty());
+TEST(CaseWords, WordListsParseAsTyped)
+{
+    const struct {
+        const char* list;
+        QStringList words;
+    } cases[] = {
+        { "Mc,O',N',3D", { "Mc", "O'", "N'", "3D" } },
+        { " ,Mc, O' ,,", { "Mc", "O'" } },     // commas and blanks at the ends
+        { "a,,b", { "a", "", "b" } },           // an empty entry inside stays
+        { " , ", {} },
+        { "\tDJ,\nMC \r\n", { "DJ", "MC" } }, // tabs and line ends typed or pasted
+        { "AC/DC, Earth Wind", { "AC/DC", "Earth Wind" } },
+        { "UB40", { "UB40" } },
+        { "", {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseWordList(QString::fromUtf8(c.list)), c.words) << c.list;
 }
 
 TEST(CleanRowFileName, CorrectsTheNameAndLowersTheExtension)

@@ -67,10 +67,10 @@ QByteArray demoCover(int seed)
 
 std::unique_ptr<gui::MainWindow> startWindow(gui::StartOptions options, const QString& folder, QSize size)
 {
-    if (!options.opener)
-        options.opener = [](const QUrl&) { return true; };
-    if (!options.starter)
-        options.starter = [](const ProcessCall&) { return true; };
+    if (!options.services.opener)
+        options.services.opener = [](const QUrl&) { return true; };
+    if (!options.services.starter)
+        options.services.starter = [](const ProcessCall&) { return true; };
     auto window = std::make_unique<gui::MainWindow>(options);
     if (size.isValid())
         window->resize(size);
@@ -83,6 +83,20 @@ std::unique_ptr<gui::MainWindow> startWindow(gui::StartOptions options, const QS
     if (!folder.isEmpty())
         window->openFolder(folder);
     return window;
+}
+
+gui::StartOptions WindowHarness::options()
+{
+    gui::StartOptions o;
+    o.settingsFile = settingsFile();
+    o.services.prompter = &prompter;
+    o.services.folderChooser = &chooser;
+    return o;
+}
+
+void WindowHarness::start(const gui::StartOptions& options, QSize size)
+{
+    window = startWindow(options, folder, size);
 }
 
 QStringList writeDemoFolder(const QString& folder, int frames, bool withBroken)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "GuiDoubles.h"
+#include "MainWindow.h"
+#include "support/TempDir.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -21,6 +25,27 @@ namespace zr::test {
 // addresses and starting the player succeed without doing anything unless
 // `options` says otherwise, so no test starts a real program.
 std::unique_ptr<gui::MainWindow> startWindow(gui::StartOptions options, const QString& folder = {}, QSize size = {});
+
+// A main window over a settings file of its own in a temporary folder, its
+// questions recorded (and answered yes) and its folder dialog cancelled:
+// what the window tests build their harness on.
+struct WindowHarness {
+    TempDir dir;
+    gui::doubles::RecordingPrompter prompter;
+    gui::doubles::NoFolderChooser chooser;
+    std::unique_ptr<gui::MainWindow> window;
+    QString folder = dir.path() + QStringLiteral("/music"); // the test's music
+
+    QString settingsFile() const { return dir.file(QStringLiteral("qdl.ini")); }
+    // The settings file, the prompter and the chooser; a test adds to them.
+    gui::StartOptions options();
+    // The window started as startWindow starts it, with `folder` loaded.
+    void start(const gui::StartOptions& options, QSize size = {});
+    gui::MainWindow& w() { return *window; }
+    QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }
+    FileList& list(ListKind kind) { return w().workspace().list(kind); }
+    gui::ListPanel* panel(ListKind kind) { return w().listPanel(kind); }
+};
 
 struct DemoSong {
     const char* file;

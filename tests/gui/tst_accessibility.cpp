@@ -6,6 +6,7 @@
 #include "FormatOptionsSheet.h"
 #include "PreferencesDialog.h"
 #include "RenamePreviewDialog.h"
+#include "GuiFixtures.h"
 #include "MainWindow.h"
 #include "WindowFrontEnd.h"
 #include "support/TempDir.h"
@@ -161,11 +162,9 @@ void AccessibilityTest::mainWindowControlsHaveNames()
     SilentPrompter prompter;
     StartOptions o;
     o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
-    o.prompter = &prompter;
-    MainWindow w(o);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QStringList unnamed = unnamedControls(&w);
+    o.services.prompter = &prompter;
+    const std::unique_ptr<MainWindow> w = startWindow(o);
+    const QStringList unnamed = unnamedControls(w.get());
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
 }
 

@@ -519,8 +519,8 @@ struct Window {
             writeAll(dir.file(QStringLiteral("qdl.ini")), ini);
         StartOptions o;
         o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
-        o.prompter = &prompter;
-        o.folderChooser = &chooser;
+        o.services.prompter = &prompter;
+        o.services.folderChooser = &chooser;
         window = startWindow(o);
     }
     MainWindow& w() { return *window; }
@@ -656,8 +656,8 @@ void FormatOptionsTest::brokenStoredFormatIsLeftOutAndReportedOnce()
         m.window.reset();
         StartOptions o;
         o.settingsFile = m.dir.file(QStringLiteral("qdl.ini"));
-        o.prompter = &m.prompter;
-        o.folderChooser = &m.chooser;
+        o.services.prompter = &m.prompter;
+        o.services.folderChooser = &m.chooser;
         m.prompter.messages.clear();
         MainWindow again(o);
         again.start();

@@ -162,10 +162,10 @@ struct Harness {
             dir.write(QStringLiteral("music/") + name, bytes);
         StartOptions o;
         o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
-        o.prompter = &prompter;
-        o.folderChooser = &folderChooser;
-        o.pictureChooser = &pictures;
-        o.opener = [this](const QUrl& url) {
+        o.services.prompter = &prompter;
+        o.services.folderChooser = &folderChooser;
+        o.services.pictureChooser = &pictures;
+        o.services.opener = [this](const QUrl& url) {
             opened << url;
             return true;
         };

@@ -88,14 +88,14 @@ struct Harness {
     {
         StartOptions o;
         o.settingsFile = settingsFile();
-        o.prompter = &prompter;
-        o.folderChooser = &chooser;
-        o.renamePreviewer = &previewer;
-        o.opener = [this](const QUrl& url) {
+        o.services.prompter = &prompter;
+        o.services.folderChooser = &chooser;
+        o.services.renamePreviewer = &previewer;
+        o.services.opener = [this](const QUrl& url) {
             opened << url;
             return true;
         };
-        o.starter = [this](const ProcessCall& call) {
+        o.services.starter = [this](const ProcessCall& call) {
             started << call;
             return true;
         };
@@ -602,7 +602,7 @@ void MainWindowTest::autoLoadAndCommandLineFolder()
     RecordingPrompter prompter;
     StartOptions o;
     o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
-    o.prompter = &prompter;
+    o.services.prompter = &prompter;
     {
         MainWindow w(o);
         w.start();

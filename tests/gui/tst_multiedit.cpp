@@ -131,12 +131,7 @@ QStringList withoutFrame(QStringList lines, const QString& id)
     return lines;
 }
 
-struct Harness {
-    TempDir dir;
-    RecordingPrompter prompter;
-    NoFolderChooser chooser;
-    std::unique_ptr<MainWindow> window;
-    QString folder;
+struct Harness : WindowHarness {
     QStringList names;
 
     Harness()
@@ -149,15 +144,8 @@ struct Harness {
             writeAll(path(names.back()), songFile(s, i));
             ++i;
         }
-        StartOptions o;
-        o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
-        o.prompter = &prompter;
-        o.folderChooser = &chooser;
-        window = startWindow(o, folder, QSize(1000, 900));
+        start(options(), QSize(1000, 900));
     }
-    MainWindow& w() { return *window; }
-    QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }
-    FileList& list(ListKind k) { return w().workspace().list(k); }
     FileListView* view(ListKind k) { return w().listPanel(k)->view(); }
     TagEditorPage* editor(ListKind k) { return w().fieldsPage(k); }
     int rowOf(ListKind k, const QString& name) { return list(k).FindRowByPath(path(name)); }

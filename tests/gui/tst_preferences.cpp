@@ -19,6 +19,7 @@
 #include "WindowFrontEnd.h"
 #include "settings/IniFile.h"
 #include "settings/ValueEncoding.h"
+#include "support/CliRunner.h"
 #include "support/Id3v2Builder.h"
 #include "support/Mp3Fixtures.h"
 #include "support/TempDir.h"
@@ -31,7 +32,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -104,15 +104,15 @@ struct Harness {
         writeDemoFolder(folder, 4);
         StartOptions o;
         o.settingsFile = settingsFile();
-        o.prompter = &prompter;
-        o.folderChooser = &chooser;
-        o.saveChooser = &saver;
-        o.opener = [this](const QUrl& url) {
+        o.services.prompter = &prompter;
+        o.services.folderChooser = &chooser;
+        o.services.saveChooser = &saver;
+        o.services.opener = [this](const QUrl& url) {
             opened << url;
             return true;
         };
-        o.pickColour = [this](QWidget*, const QColor&) { return pickedColour; };
-        o.runDialog = [this](QDialog& d) {
+        o.services.pickColour = [this](QWidget*, const QColor&) { return pickedColour; };
+        o.services.runDialog = [this](QDialog& d) {
             auto* prefs = qobject_cast<PreferencesDialog*>(&d);
             if (!prefs)
                 return int(QDialog::Rejected);
@@ -568,12 +568,9 @@ void PreferencesTest::exportMatchesTheCommandLine()
     for (int c : h.w().settings().prefs.id3v1Export.columns)
         names << columnNames(ListKind::V1)[c];
     QCOMPARE(names.last(), QStringLiteral("FileName"));
-    QProcess cli;
-    cli.start(QStringLiteral(ZR_CLI_PATH),
-        { QStringLiteral("--settings"), h.dir.file(QStringLiteral("cli.ini")), QStringLiteral("list"),
-            QStringLiteral("--columns"), names.join(QLatin1Char(',')), h.folder });
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(exported, cli.readAllStandardOutput());
+    const zr::test::CliRun cli = zr::test::runCliWith(h.dir.file(QStringLiteral("cli.ini")),
+        { QStringLiteral("list"), QStringLiteral("--columns"), names.join(QLatin1Char(',')), h.folder });
+    QCOMPARE(exported, cli.bytes);
     QVERIFY(h.prompter.messages.isEmpty());
 }
 

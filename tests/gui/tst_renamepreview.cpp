@@ -119,9 +119,9 @@ struct Window {
     {
         StartOptions o;
         o.settingsFile = folder.dir.file(QStringLiteral("qdl.ini"));
-        o.prompter = &prompter;
-        o.folderChooser = &chooser;
-        o.renamePreviewer = realDialog ? nullptr : &previewer;
+        o.services.prompter = &prompter;
+        o.services.folderChooser = &chooser;
+        o.services.renamePreviewer = realDialog ? nullptr : &previewer;
         window = startWindow(o, folder.music);
         window->workspace().list(ListKind::V1).SelectAllItems();
         window->listPanel(ListKind::V1)->setFocus();

@@ -52,31 +52,16 @@ const QString kTerracotta = QStringLiteral("Milo Verde - Terracotta.mp3");
 const QString kAfterglow = QStringLiteral("Neon Orchard - Afterglow.mp3");
 
 // One window over a demo folder and its own settings file.
-struct Harness {
-    TempDir dir;
-    RecordingPrompter prompter;
-    NoFolderChooser chooser;
-    std::unique_ptr<MainWindow> window;
-    QString folder;
-
+struct Harness : WindowHarness {
     explicit Harness(const QByteArray& ini = {}, const QStringList& extraFiles = {})
     {
         if (!ini.isEmpty())
-            writeAll(dir.file(QStringLiteral("qdl.ini")), ini);
-        folder = dir.path() + QStringLiteral("/music");
+            writeAll(settingsFile(), ini);
         writeDemoFolder(folder, 4, false);
         for (const QString& name : extraFiles)
             writeAll(path(name), mpegStream({}, 4));
-        StartOptions o;
-        o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
-        o.prompter = &prompter;
-        o.folderChooser = &chooser;
-        window = startWindow(o, folder, QSize(1000, 900));
+        start(options(), QSize(1000, 900));
     }
-    MainWindow& w() { return *window; }
-    QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }
-    FileList& list(ListKind k) { return w().workspace().list(k); }
-    ListPanel* panel(ListKind k) { return w().listPanel(k); }
     TagEditorPage* editor(ListKind k) { return w().fieldsPage(k); }
     int rowOf(ListKind k, const QString& name) { return list(k).FindRowByPath(path(name)); }
     QString status(ListKind k, const QString& name) { return list(k).cellText(rowOf(k, name), statusColumn(k)); }

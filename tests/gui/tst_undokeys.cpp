@@ -10,6 +10,7 @@
 #include "TagEditorPage.h"
 #include "UndoCommand.h"
 #include "WindowFrontEnd.h"
+#include "support/CliRunner.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -17,8 +18,6 @@
 #include <QFile>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTest>
 #include <memory>
 
@@ -32,30 +31,16 @@ namespace {
 const QString kNorthern = QStringLiteral("Aurora Lane - Northern Lights.mp3");
 const QString kGlass = QStringLiteral("Aurora Lane - Glass Harbour.mp3");
 
-struct Harness {
-    TempDir dir;
+struct Harness : WindowHarness {
     TempDir state;
-    RecordingPrompter prompter;
-    NoFolderChooser chooser;
-    std::unique_ptr<MainWindow> window;
-    QString folder;
 
     Harness()
     {
         // The window's undo journal lives in this test's folder.
         qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-        folder = dir.path() + QStringLiteral("/music");
         writeDemoFolder(folder, 4, false);
-        StartOptions o;
-        o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
-        o.prompter = &prompter;
-        o.folderChooser = &chooser;
-        window = startWindow(o, folder, QSize(1000, 900));
+        start(options(), QSize(1000, 900));
     }
-    MainWindow& w() { return *window; }
-    QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }
-    FileList& list(ListKind k) { return w().workspace().list(k); }
-    ListPanel* panel(ListKind k) { return w().listPanel(k); }
     void click(ListKind k, const QString& name)
     {
         FileListView* view = panel(k)->view();
@@ -158,14 +143,11 @@ void UndoKeysTest::undoAndRedoStepThroughThisWindowsBatches()
     // The command line writes another folder, through the same journal.
     const QString other = h.dir.path() + QStringLiteral("/other");
     writeDemoFolder(other, 4, false);
-    QProcess cli;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_STATE_HOME"), h.state.path());
-    cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(ZR_CLI_PATH), { QStringLiteral("--settings"), h.dir.file(QStringLiteral("cli.ini")), QStringLiteral("write"),
-                                               QStringLiteral("--artist"), QStringLiteral("Command Line"), other });
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
+    zr::test::CliCall call;
+    call.env.insert(QStringLiteral("XDG_STATE_HOME"), h.state.path());
+    const zr::test::CliRun cli = zr::test::runCliWith(h.dir.file(QStringLiteral("cli.ini")),
+        { QStringLiteral("write"), QStringLiteral("--artist"), QStringLiteral("Command Line"), other }, call);
+    QCOMPARE(cli.exitCode, 0);
     QMap<QString, QByteArray> otherFiles;
     for (const QString& name : QDir(other).entryList(QDir::Files))
         otherFiles.insert(name, readAll(other + QLatin1Char('/') + name));

@@ -66,13 +66,13 @@ struct Window {
     {
         StartOptions o;
         o.settingsFile = dir.file(QStringLiteral("qdl.ini"));
-        o.prompter = &prompter;
+        o.services.prompter = &prompter;
         o.paths = paths;
-        o.opener = [this](const QUrl& url) {
+        o.services.opener = [this](const QUrl& url) {
             opened << url;
             return opens;
         };
-        o.starter = [](const ProcessCall&) { return false; };
+        o.services.starter = [](const ProcessCall&) { return false; };
         window = std::make_unique<MainWindow>(o);
     }
     MainWindow& w() { return *window; }

@@ -1,6 +1,7 @@
 // Tags as other programs write them (old iTunes versions, mutagen, kid3),
 // edited here and read back by mutagen: every frame the edit did not touch
 // is still there, and what was written reads as the peer reads it.
+#include "support/CliRunner.h"
 #include "support/Id3v2Builder.h"
 #include "support/Mp3Fixtures.h"
 #include "support/Mutagen.h"
@@ -9,7 +10,6 @@
 #include "tags/TagFile.h"
 
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace zr;
@@ -45,11 +45,6 @@ QByteArray fileBytes(const QString& path)
     return f.readAll();
 }
 
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-};
-
 class KeepWhatOthersWrote : public ::testing::Test {
 protected:
     void SetUp() override
@@ -60,24 +55,16 @@ protected:
 
     // Runs the command line program with a settings file of its own; its
     // output and error output together.
-    CliResult cli(QStringList args, const QByteArray& ini = {})
+    CliRun cli(const QStringList& args, const QByteArray& ini = {})
     {
         const QString settings = home.file(QStringLiteral("qdl.ini"));
         QFile f(settings);
         f.open(QIODevice::WriteOnly);
         f.write(ini);
         f.close();
-        args.prepend(settings);
-        args.prepend(QStringLiteral("--settings"));
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(ZR_CLI_PATH), args);
-        p.closeWriteChannel();
-        CliResult r;
-        if (p.waitForFinished(60000))
-            r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAll());
-        return r;
+        CliCall call;
+        call.mergeChannels = true;
+        return runCliWith(settings, args, call);
     }
 
     QStringList python(const QString& path, const char* script)
@@ -144,7 +131,7 @@ TEST_F(KeepWhatOthersWrote, ATagWithAnExtendedHeaderFlagAndNoExtendedHeaderKeeps
             file.readV2Row(row);
             EXPECT_EQ(row.title, QStringLiteral("Title"));
         }
-        const CliResult r = cli({ "--v2", "write", "--album", "New", path });
+        const CliRun r = cli({ "--v2", "write", "--album", "New", path });
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
         EXPECT_EQ(python(path, kAllFrames), replaced(before, "TALB", "TALB = TALB(encoding=<Encoding.LATIN1: 0>, text=['New'])"));
         // Written without the flag: no reader looks for an extended header.
@@ -194,7 +181,7 @@ TEST_F(KeepWhatOthersWrote, AWriteThatWouldLoseFramesIsRefused)
         const QStringList peerBefore = runPython(kPrelude + QString::fromUtf8(kAllFrames), { path });
         for (const QStringList& command : { QStringList { "--v2", "write", "--album", "New" },
                  QStringList { "--v2", "write", "--title", "" }, QStringList { "--v2", "lyrics", "--text", "la" } }) {
-            const CliResult r = cli(command + QStringList { path });
+            const CliRun r = cli(command + QStringList { path });
             EXPECT_NE(r.exitCode, 0) << command.join(' ').toStdString();
             EXPECT_TRUE(r.out.contains(
                 QLatin1String("ERROR: The ID3v2 tag holds frames that could not be read or written back; the file was left unchanged.")))
@@ -236,10 +223,10 @@ TEST_F(KeepWhatOthersWrote, EmptyFramesAreNoDamage)
             EXPECT_EQ(row.title, QStringLiteral("Title"));
             EXPECT_EQ(row.album, QStringLiteral("Album"));
         }
-        const CliResult list = cli({ "list", "--csv", path });
+        const CliRun list = cli({ "list", "--csv", path });
         EXPECT_FALSE(list.out.contains(QLatin1String("ERROR"))) << list.out.toStdString();
 
-        const CliResult r = cli({ "--v2", "write", "--title", "New", path });
+        const CliRun r = cli({ "--v2", "write", "--title", "New", path });
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
         const QStringList peer = python(path, kAllFrames);
         EXPECT_EQ(peer.mid(1),
@@ -294,7 +281,7 @@ TEST_F(KeepWhatOthersWrote, SynchronizeAddsNoCommentTheId3v2TagShows)
         spec.frames = QList<FrameLayout> { { "TIT2", textBody(QStringLiteral("Title")) } } + c.comments;
         spec.padding = 64;
         const QString path = dir.write(QStringLiteral("sync.mp3"), id3v2Tag(spec) + audio() + c.v1);
-        const CliResult r = cli({ "sync", path });
+        const CliRun r = cli({ "sync", path });
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
         EXPECT_EQ(python(path, kComments), QStringList { S(c.v2After) });
         EXPECT_EQ(v1Comment(fileBytes(path)), c.v1After);
@@ -341,7 +328,7 @@ TEST_F(KeepWhatOthersWrote, CopyFromId3v1KeepsTextsId3v1CannotHold)
         } else {
             ASSERT_EQ(cli({ "--v1", "write", "--album", "New album", path }).exitCode, 0);
         }
-        const CliResult r = cli(QStringList { "copy", "--to-v2" } + c.args + QStringList { path });
+        const CliRun r = cli(QStringList { "copy", "--to-v2" } + c.args + QStringList { path });
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
         EXPECT_EQ(python(path, c.check), c.expected);
         QFile::remove(path);
@@ -374,7 +361,7 @@ TEST_F(KeepWhatOthersWrote, CopyCopiesTheChosenFieldsOnly)
         v1.track = 7;
         v1.genre = 8; // Jazz
         const QString path = dir.write(QStringLiteral("copy.mp3"), id3v2Tag(spec) + audio() + id3v1Block(v1));
-        const CliResult r = cli(QStringList { "copy", "--to-v2" } + c.args + QStringList { path }, c.ini);
+        const CliRun r = cli(QStringList { "copy", "--to-v2" } + c.args + QStringList { path }, c.ini);
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
         EXPECT_EQ(python(path, "t = ID3(p, load_v1=False, translate=False)\nprint('|'.join(sorted(k + '=' + str(t[k]) for k in t.keys())))\n"),
             QStringList { S(c.expected) });
@@ -415,7 +402,7 @@ TEST_F(KeepWhatOthersWrote, AYearInTdrcOfAVersion23TagIsShownAndReplaced)
             EXPECT_EQ(parsed.year, S(c.shown));
         }
         if (*c.written) {
-            const CliResult r = cli({ "--v2", "write", "--year", S(c.written), path });
+            const CliRun r = cli({ "--v2", "write", "--year", S(c.written), path });
             EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
         }
         EXPECT_EQ(python(path, "t = ID3(p, load_v1=False, translate=False)\n"
@@ -462,7 +449,7 @@ TEST_F(KeepWhatOthersWrote, ConversionBetweenVersionsWritesWhatReadersRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = *c.make ? tagged(c.make) : dir.write(QStringLiteral("a.mp3"), c.bytes + audio());
-        const CliResult r = cli({ "--id3v2-version", S(c.version), "--v2", "write", "--album", "Album", path });
+        const CliRun r = cli({ "--id3v2-version", S(c.version), "--v2", "write", "--album", "Album", path });
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
         EXPECT_EQ(python(path, c.check), c.expected);
         QFile::remove(path);
@@ -489,7 +476,7 @@ TEST_F(KeepWhatOthersWrote, RemovingALargePictureGivesItsBytesBack)
         spec.padding = 100;
         const QByteArray original = id3v2Tag(spec) + audio() + id3v1Titled("V1");
         const QString path = dir.write(QStringLiteral("cover.mp3"), original);
-        const CliResult r = cli({ "--v2", "remove", "--pictures", path });
+        const CliRun r = cli({ "--v2", "remove", "--pictures", path });
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
         const QByteArray after = fileBytes(path);
         EXPECT_TRUE(after.endsWith(audio() + id3v1Titled("V1")));

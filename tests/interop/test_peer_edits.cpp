@@ -2,6 +2,7 @@
 // the user did not touch reads the same, what the user wrote reads as
 // written.
 #include "formats/QtPrinters.h"
+#include "support/CliRunner.h"
 #include "support/Id3v2Builder.h"
 #include "support/Mp3Fixtures.h"
 #include "support/Mutagen.h"
@@ -10,7 +11,6 @@
 #include "platform/TextCodec.h"
 #include "tags/TagFile.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace zr;
@@ -33,29 +33,15 @@ QByteArray audio()
     return mpegStream(MpegFrameLayout {}, 6);
 }
 
-struct CliResult {
-    int exitCode = -1;
-    QString err;
-};
-
 // Runs the command line program with a settings file of its own.
-CliResult cli(const TempDir& home, QStringList args, const QByteArray& ini = {})
+CliRun cli(const TempDir& home, const QStringList& args, const QByteArray& ini = {})
 {
     const QString settings = home.file(QStringLiteral("qdl.ini"));
     QFile f(settings);
     f.open(QIODevice::WriteOnly);
     f.write(ini);
     f.close();
-    args.prepend(settings);
-    args.prepend(QStringLiteral("--settings"));
-    QProcess p;
-    p.start(QStringLiteral(ZR_CLI_PATH), args);
-    p.closeWriteChannel();
-    CliResult r;
-    if (p.waitForFinished(60000))
-        r.exitCode = p.exitCode();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runCliWith(settings, args);
 }
 
 structID3v2x rowOf(const QString& path)
@@ -197,7 +183,7 @@ TEST_F(PeerEdits, EditsKeepWhatOtherProgramsWrote)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = tagged(QStringLiteral("a.mp3"), c.make);
-        const CliResult r = cli(home, c.command + QStringList { path });
+        const CliRun r = cli(home, c.command + QStringList { path });
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(check(path, c.check), c.expected);
         QFile::remove(path);
@@ -230,7 +216,7 @@ TEST_F(PeerEdits, CommentShownIsTheUsersNotIniTunesData)
     EXPECT_EQ(rowOf(onlyData).comment, "");
 
     // Correcting the case of the tags leaves the data comments alone.
-    const CliResult r = cli(home, { QStringLiteral("--v2"), QStringLiteral("casetags"), path });
+    const CliRun r = cli(home, { QStringLiteral("--v2"), QStringLiteral("casetags"), path });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(check(path, "for c in sorted(ID3(p).getall('COMM'), key=lambda c: c.desc): print(c.desc + '|' + c.text[0])\n"),
         QStringList({ "|Mine", "ID3v1 Comment|v1 copy", "iTunNORM| 0000031C 00000000" }));
@@ -250,7 +236,7 @@ TEST_F(PeerEdits, Latin1TextIsNeverReadInTheCodePage)
 
     // The same through the command line with that code page set: written
     // back untouched.
-    const CliResult r = cli(home, { QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--album"), S("Été"), path },
+    const CliRun r = cli(home, { QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--album"), S("Été"), path },
         "[Preferences]\ncodepage=windows-1251\n");
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(check(path, "t = ID3(p)\nprint(t['TIT2'].text[0], t['TALB'].text[0], int(t['TALB'].encoding))\n"),
@@ -308,7 +294,7 @@ TEST_F(PeerEdits, GenreCodesShowAndCopyAsTheirNames)
         // mutagen names the same genres.
         const QStringList peer = check(path, "print('/'.join(dict.fromkeys(ID3(p)['TCON'].genres)))\n");
         EXPECT_EQ(peer, QStringList { S(g.shown) });
-        const CliResult r = cli(home, { "--v2", "copy", "--to-v1", "--fields", "genre", path });
+        const CliRun r = cli(home, { "--v2", "copy", "--to-v1", "--fields", "genre", path });
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QByteArray bytes = fileBytes(path);
         EXPECT_EQ(int(uchar(bytes[bytes.size() - 1])), g.v1Genre < 0 ? 12 : g.v1Genre);
@@ -330,7 +316,7 @@ TEST_F(PeerEdits, Id3v1Point0CommentIsNeverTurnedIntoATrack)
     for (const char* command : { "sync", "clean-v1", "casetags" }) {
         SCOPED_TRACE(command);
         const QString path = dir.write(QStringLiteral("a.mp3"), audio() + id3v1Block(v10));
-        const CliResult r = cli(home, { QString::fromLatin1(command), path });
+        const CliRun r = cli(home, { QString::fromLatin1(command), path });
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QByteArray block = fileBytes(path).right(128);
         EXPECT_EQ(block.mid(97, 30).toLower(), QByteArray("a comment of thirty characters"));
@@ -348,7 +334,7 @@ TEST_F(PeerEdits, AYearThatIsNoYearOrDateIsRefused)
     // Dates and times that do not exist are no dates either.
     for (const char* year : { "abc", "99", "2004-5-6", "2004/05/06", "2024-13-45", "2024-00", "2024-13", "2024-01-00",
              "2024-04-31", "2023-02-29", "1900-02-29", "2024-05-06T24", "2024-05-06T12:60", "2024-05-06T12:30:60" }) {
-        const CliResult r = cli(home, { "--v2", "write", "--year", QString::fromLatin1(year), path });
+        const CliRun r = cli(home, { "--v2", "write", "--year", QString::fromLatin1(year), path });
         EXPECT_NE(r.exitCode, 0) << year;
         EXPECT_TRUE(r.err.contains(QLatin1String("is not a year or a date"))) << r.err.toStdString();
     }
@@ -383,7 +369,7 @@ TEST_F(PeerEdits, Version22TagsOfOldiTunesFilesConvertWhole)
         EXPECT_EQ(row.artist, S("Sigur Rós"));
         EXPECT_EQ(row.noPicture, 0);
     }
-    const CliResult r = cli(home, { "--v2", "write", "--album", "New album", path });
+    const CliRun r = cli(home, { "--v2", "write", "--album", "New album", path });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList peer = check(path,
         "t = ID3(p)\n"
@@ -466,7 +452,7 @@ TEST_F(PeerEdits, Version24TagsStayVersion24AndEveryOtherFrameReadsTheSame)
         const QString path = tagged(QStringLiteral("a.mp3"), kRich24);
         const QStringList before = check(path, kPrint);
         ASSERT_EQ(before.value(0), "4");
-        const CliResult r = cli(home, c.command + QStringList { path });
+        const CliRun r = cli(home, c.command + QStringList { path });
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QStringList after = check(path, kPrint);
         EXPECT_EQ(after.value(0), "4");
@@ -500,7 +486,7 @@ TEST_F(PeerEdits, TheWrittenVersionFollowsTheSettingOrTheOption)
         SCOPED_TRACE(c.name);
         const QString path = tagged(QStringLiteral("a.mp3"), c.make);
         const QStringList before = check(path, kPrint);
-        const CliResult r = cli(home, c.options + QStringList { "--v2", "write", "--album", "Album", path }, c.ini);
+        const CliRun r = cli(home, c.options + QStringList { "--v2", "write", "--album", "Album", path }, c.ini);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QStringList after = check(path, kPrint);
         EXPECT_EQ(after.value(0), c.version);
@@ -511,7 +497,7 @@ TEST_F(PeerEdits, TheWrittenVersionFollowsTheSettingOrTheOption)
         }
         QFile::remove(path);
     }
-    const CliResult bad = cli(home, { "--id3v2-version", "5", "--v2", "write", "--album", "A", dir.file("x.mp3") });
+    const CliRun bad = cli(home, { "--id3v2-version", "5", "--v2", "write", "--album", "A", dir.file("x.mp3") });
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains(QLatin1String("--id3v2-version"))) << bad.err.toStdString();
 }

@@ -50,7 +50,7 @@ Tree snapshotOf(const Library& lib)
 WriteTagsRequest artistWrite(const QString& artist)
 {
     WriteTagsRequest r;
-    r.tab = 1;
+    r.part = TagPart::Id3v2;
     r.v2.fields = FieldSet::none();
     r.v2.fields.set(TagField::Artist, true);
     r.v2.artist = artist;
@@ -164,7 +164,7 @@ TEST(History, AKilledUndoIsFinishedByTheNextUndo)
             const Tree before = snapshotOf(lib);
             if (c.rename) {
                 RenameRequest r;
-                r.tab = 1;
+                r.part = TagPart::Id3v2;
                 r.useDirFormat = true;
                 r.dirFormat = dirFormat(QStringLiteral("<Current Folder>/New/<Album>"));
                 lib.ws.list(ListKind::V2).SelectAllItems();

@@ -324,7 +324,7 @@ TEST(Journal, ATagsPaddingIsLeftOutOfTheJournalAndComesBackWhole)
         const QByteArray before = readAll(file);
         lib.loadAndSelect(ListKind::V2);
         WriteTagsRequest r;
-        r.tab = 1;
+        r.part = TagPart::Id3v2;
         r.v2.fields = FieldSet::none();
         r.v2.fields.set(TagField::Title, true);
         r.v2.title = QStringLiteral("New title");
@@ -369,7 +369,7 @@ TEST(Journal, CoversAreKeptByTheirDigest)
             };
             const QStringList before = bytes();
             WriteTagsRequest r;
-            r.tab = 1;
+            r.part = TagPart::Id3v2;
             r.v2.fields = FieldSet::none();
             r.v2.fields.set(TagField::Artist, true);
             r.v2.artist = QStringLiteral("A much longer artist than before, so that some tags grow");
@@ -391,7 +391,7 @@ TEST(Journal, CoversAreKeptByTheirDigest)
             EXPECT_EQ(bytes(), before);
 
             lib.loadAndSelect(ListKind::V2);
-            ASSERT_EQ(RemoveTags(lib.ws, 3, false).succeeded, 3);
+            ASSERT_EQ(RemoveTags(lib.ws, TagPart::Picture, false).succeeded, 3);
             ASSERT_NE(bytes(), before);
             EXPECT_GT(lib.journal.list().value(0).bytes, 3 * cover.size());
             u = undo();

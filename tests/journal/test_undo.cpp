@@ -111,10 +111,10 @@ void addManyVariedFiles(Library& lib)
         addVariedFiles(lib, QStringLiteral("more%1/").arg(copy));
 }
 
-WriteTagsRequest longTitleWrite(int tab)
+WriteTagsRequest longTitleWrite(TagPart part)
 {
     WriteTagsRequest r;
-    r.tab = tab;
+    r.part = part;
     r.v1.fields = FieldSet::none();
     r.v1.fields.set(TagField::Title, true);
     r.v1.title = QStringLiteral("Written");
@@ -131,7 +131,7 @@ WriteTagsRequest longTitleWrite(int tab)
 WriteTagsRequest shortTitleWrite()
 {
     WriteTagsRequest r;
-    r.tab = 1;
+    r.part = TagPart::Id3v2;
     r.v2.fields = FieldSet::none();
     r.v2.fields.set(TagField::Title, true);
     r.v2.title = QStringLiteral("Short \u00e9");
@@ -148,14 +148,14 @@ struct CommandCase {
 
 // Every kind of batch that changes the bytes of files.
 const CommandCase kBatchKinds[] = {
-    { "write v1", ListKind::V1, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(0)); } },
-    { "write v2 (rewrites)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(1)); } },
+    { "write v1", ListKind::V1, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(TagPart::Id3v1)); } },
+    { "write v2 (rewrites)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(TagPart::Id3v2)); } },
     { "write v2 (in place)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, shortTitleWrite()); } },
-    { "remove v1", ListKind::V1, [](Workspace& ws) { return RemoveTags(ws, 0, false); } },
-    { "remove leading bytes", ListKind::V2, [](Workspace& ws) { return RemoveTags(ws, 1, false); } },
-    { "remove non-id3", ListKind::V2, [](Workspace& ws) { return RemoveNonId3Tags(ws, 1, false); } },
-    { "copy v1 to v2", ListKind::V1, [](Workspace& ws) { return CopyTags(ws, 0, 1, FieldSet(), false); } },
-    { "synchronize", ListKind::V2, [](Workspace& ws) { return SynchronizeTags(ws, 1, false); } },
+    { "remove v1", ListKind::V1, [](Workspace& ws) { return RemoveTags(ws, TagPart::Id3v1, false); } },
+    { "remove leading bytes", ListKind::V2, [](Workspace& ws) { return RemoveTags(ws, TagPart::Id3v2, false); } },
+    { "remove non-id3", ListKind::V2, [](Workspace& ws) { return RemoveNonId3Tags(ws, ListKind::V2, false); } },
+    { "copy v1 to v2", ListKind::V1, [](Workspace& ws) { return CopyTags(ws, ListKind::V1, 1, FieldSet(), false); } },
+    { "synchronize", ListKind::V2, [](Workspace& ws) { return SynchronizeTags(ws, ListKind::V2, false); } },
 };
 
 TEST(Undo, EveryKindOfBatchIsUndoneByteForByte)
@@ -324,7 +324,7 @@ TEST(Undo, TheRowRenamedInPlaceAndTheEditorWriteAreUndone)
     lib.loadAndSelect(ListKind::V2);
     const TreeSnapshot before = snapshot(lib);
 
-    ASSERT_TRUE(WriteRowFromEditor(lib.ws, ListKind::V2, lib.row(ListKind::V2, QStringLiteral("sub/d.mp3")), longTitleWrite(1)));
+    ASSERT_TRUE(WriteRowFromEditor(lib.ws, ListKind::V2, lib.row(ListKind::V2, QStringLiteral("sub/d.mp3")), longTitleWrite(TagPart::Id3v2)));
     ASSERT_TRUE(RenameRowInPlace(lib.ws, ListKind::V2, lib.row(ListKind::V2, QStringLiteral("a.mp3")), QStringLiteral("moved.mp3")));
     ASSERT_NE(snapshot(lib), before);
     QList<journal::BatchSummary> list = lib.journal.list();
@@ -421,7 +421,7 @@ TEST(Undo, ARedoBringsTheBatchBack)
             addVariedFiles(lib);
         }
         lib.loadAndSelect(ListKind::V2);
-        ASSERT_EQ(WriteTags(lib.ws, many ? shortTitleWrite() : longTitleWrite(1)).failed, 0);
+        ASSERT_EQ(WriteTags(lib.ws, many ? shortTitleWrite() : longTitleWrite(TagPart::Id3v2)).failed, 0);
         const TreeSnapshot written = snapshot(lib);
         ASSERT_TRUE(lib.undo().ran);
         const QList<journal::BatchSummary> list = lib.journal.list();
@@ -443,7 +443,7 @@ TEST(Undo, LeavesAFileChangedAfterTheBatchAloneAndSaysWhy)
     addManyVariedFiles(lib);
     lib.loadAndSelect(ListKind::V1);
     const TreeSnapshot before = snapshot(lib);
-    ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(0)).failed, 0);
+    ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(TagPart::Id3v1)).failed, 0);
 
     // Someone else writes a.mp3 (same size, new bytes) and touches e.mp3.
     const QString a = lib.path(QStringLiteral("a.mp3"));
@@ -602,7 +602,7 @@ TEST(Undo, DryRunChangesNothing)
     Journaled lib;
     addVariedFiles(lib);
     lib.loadAndSelect(ListKind::V1);
-    ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(0)).failed, 0);
+    ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(TagPart::Id3v1)).failed, 0);
     const TreeSnapshot written = snapshot(lib);
     const journal::UndoResult r = lib.undo(1, true);
     ASSERT_TRUE(r.ran) << r.error.toStdString();
@@ -693,7 +693,7 @@ TEST(Undo, OnAFullDiskRestoresWhatItCanAndNamesTheRest)
     Journaled lib;
     addVariedFiles(lib);
     lib.loadAndSelect(ListKind::V2);
-    ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(1)).failed, 0);
+    ASSERT_EQ(WriteTags(lib.ws, longTitleWrite(TagPart::Id3v2)).failed, 0);
     // The second file written by the undo meets a full disk.
     faults::arm(faults::Op::Write, 2);
     const journal::UndoResult r = lib.undo();

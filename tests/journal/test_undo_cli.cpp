@@ -1,42 +1,23 @@
 // zurerudiz-cli undo, run as a user runs it after a write and a rename.
 #include "commands/test_cmdnames_fixtures.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "support/CliRunner.h"
 
 namespace zr::test {
 namespace {
 
 using namespace cmdnames;
 
-struct CliRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
 struct Cli {
     TempDir home;
     QString settings = home.file(QStringLiteral("qdl.ini"));
 
-    CliRun run(QStringList args, const QString& workingFolder = {}) const
+    CliRun run(const QStringList& args, const QString& workingFolder = {}) const
     {
-        args.prepend(settings);
-        args.prepend(QStringLiteral("--settings"));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_STATE_HOME"), home.file(QStringLiteral("state")));
-        p.setProcessEnvironment(env);
-        if (!workingFolder.isEmpty())
-            p.setWorkingDirectory(workingFolder);
-        p.start(QStringLiteral(ZR_CLI_PATH), args);
-        p.closeWriteChannel();
-        CliRun r;
-        if (!p.waitForFinished(60000))
-            return r;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        CliCall call;
+        call.env.insert(QStringLiteral("XDG_STATE_HOME"), home.file(QStringLiteral("state")));
+        call.workingDirectory = workingFolder;
+        return runCliWith(settings, args, call);
     }
 };
 

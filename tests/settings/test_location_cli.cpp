@@ -1,12 +1,14 @@
 #include "settings/SettingsLocation.h"
+#include "support/CliRunner.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace zr::settings;
+using zr::test::CliCall;
+using zr::test::CliRun;
 using zr::test::TempDir;
 
 namespace {
@@ -16,22 +18,13 @@ QString s(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 CliRun runCli(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
     const QString& workDir = {})
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.start(s(ZR_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
+    CliCall call;
+    call.env = env;
+    call.workingDirectory = workDir;
+    return zr::test::runCli(args, call);
 }
 
 } // namespace
@@ -151,17 +144,15 @@ TEST(SettingsLocation, APortableFileBesideACopiedProgramIsUsedAndNoneIsEverCreat
     const QString bin = dir.file(s("bin"));
     ASSERT_TRUE(QDir().mkpath(bin));
     const QString program = bin + s("/zurerudiz-cli");
-    ASSERT_TRUE(QFile::copy(s(ZR_CLI_PATH), program));
+    ASSERT_TRUE(QFile::copy(zr::test::cliPath(), program));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(s("ZURERUDIZ_SETTINGS"));
     env.insert(s("XDG_CONFIG_HOME"), dir.file(s("config")));
 
     auto fileOf = [&](const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+        CliCall call;
+        call.env = env;
+        return zr::test::runProgram(program, args, call).out.section(QLatin1Char('\n'), 0, 0);
     };
     // The folder may be written, but holds no qdl.ini: the XDG place, and
     // nothing appears beside the program, not even after a change.

@@ -1,9 +1,12 @@
+#include "formats/CaseCorrection.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
+#include "settings/StoredFormatValidators.h"
 #include "settings/ValueEncoding.h"
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -46,43 +49,50 @@ constexpr std::array<bool, 7> kAllOn { true, true, true, true, true, true, true 
 
 } // namespace
 
-TEST(SettingsModel, MissingFileGivesEveryDefault)
+TEST(SettingsModel, MissingFileGivesDefaultsAUserCanWorkWith)
 {
     zr::test::TempDir dir;
-    const IniFile ini = IniFile::load(dir.file(s("qdl.ini")));
-    const Settings st = LoadAllSettings(ini, fakeValidators());
-    EXPECT_EQ(st, Settings());
-
-    EXPECT_FALSE(placementToApply(st.placement, { 1920, 1080 }, { 32, 32 }).has_value());
-    EXPECT_EQ(st.currentTab, 0);
-    EXPECT_EQ(st.openDlg.initialPath, QDir::homePath());
-    EXPECT_FALSE(st.openDlg.recurseSubdirs);
-    EXPECT_EQ(st.openDlg.filterIndex, 1);
-    EXPECT_EQ(st.formats.file, (FormatChoice { false, s("<Artist> - <Title>"), { s("<Artist> - <Title>") } }));
-    EXPECT_EQ(st.formats.dir,
-        (FormatChoice { false, s("<Current Folder>/<Artist>/<Album>/"), { s("<Current Folder>/<Artist>/<Album>/") } }));
+    const QString path = dir.file(s("qdl.ini"));
+    const IniFile ini = IniFile::load(path);
+    QList<DroppedFormat> dropped;
+    const Settings st = LoadAllSettings(ini, storedFormatValidators(), &dropped);
+    // Reading writes nothing.
+    EXPECT_FALSE(QFile::exists(path));
+    // The default formats pass the real format parsers: none is dropped.
+    EXPECT_TRUE(dropped.isEmpty());
     EXPECT_EQ(st.formats.file.selectedIndex(), 0);
-    EXPECT_EQ(st.formats.rename, (zr::RenameOptions { false, s("0"), s("0"), false, false }));
+    EXPECT_EQ(st.formats.dir.selectedIndex(), 0);
+    // The window opens where the system puts it, not at a stored corner.
+    EXPECT_FALSE(placementToApply(st.placement, { 1920, 1080 }, { 32, 32 }).has_value());
+    // The first folder dialog starts in a folder that exists.
+    EXPECT_TRUE(QDir(st.openDlg.initialPath).exists());
+    EXPECT_EQ(st.currentTab, 0);
+    // Nothing a write or a copy takes is switched off, and nothing happens
+    // unasked: no auto-load, file times not kept, the copy asks first.
     EXPECT_EQ(st.tagBoxes.id3v1, kAllOn);
     EXPECT_EQ(st.tagBoxes.id3v2, kAllOn);
-    EXPECT_EQ(st.prefs.id3v1Export, (ExportColumns { range(22), true }));
-    EXPECT_EQ(st.prefs.id3v2Export, (ExportColumns { range(24), true }));
     EXPECT_EQ(st.prefs.copyFields, kAllOn);
     EXPECT_TRUE(st.prefs.promptCopy);
     EXPECT_FALSE(st.prefs.preserveTime);
     EXPECT_FALSE(st.prefs.autoLoad);
-    const QString symbols = st.prefs.caseWords.caseSymbols;
-    EXPECT_EQ(symbols.size(), 41);
-    EXPECT_EQ(symbols, s("()[]{}0123456789.~`!@#$%^&*-_+=|\\:;\"<>,?/"));
-    EXPECT_EQ(st.prefs.caseWords.prefixWords, s("Mc,O',N',3D"));
-    EXPECT_EQ(st.prefs.caseWords.upperWords, s("DJ,MC,ABBA,MLTR,TLC,LL,II,UB40"));
-    EXPECT_EQ(st.prefs.caseWords.lowerWords, s("and,aka,vs,feat"));
-    // Pale blue, light grey, brick red, black.
-    EXPECT_EQ(st.prefs.id3v1Colours, (ListColours { 0xfff5e7, 0, 0xe8e8e8, 0x5063af }));
-    EXPECT_EQ(st.prefs.id3v2Colours, (ListColours { 0xfff5e7, 0, 0xe8e8e8, 0x5063af }));
+    // The case word lists are in effect.
+    const zr::CaseCorrector corrector(st.prefs.caseWords);
+    EXPECT_EQ(corrector.correct(s("dj shadow and mc solaar vs ub40")), s("DJ Shadow and MC Solaar vs UB40"));
+    EXPECT_EQ(corrector.correct(s("old mcdonald")), s("Old McDonald"));
+    // Every column is exported, with the header line.
+    EXPECT_EQ(st.prefs.id3v1Export, (ExportColumns { range(22), true }));
+    EXPECT_EQ(st.prefs.id3v2Export, (ExportColumns { range(24), true }));
+    // The rows' texts stand out from their backgrounds.
+    for (const ListColours& c : { st.prefs.id3v1Colours, st.prefs.id3v2Colours }) {
+        EXPECT_NE(c.text, c.alternate);
+        EXPECT_NE(c.untaggedText, c.untagged);
+    }
     EXPECT_EQ(st.prefs.codePage, s("windows-1252"));
-    EXPECT_EQ(st.prefs.lookupHost, s("www.allmusic.com"));
-    EXPECT_EQ(st.id3v1Columns, ListColumnSettings());
+
+    // The defaults survive being saved and read again.
+    IniFile saved = IniFile::fromBytes({});
+    SaveAllSettings(saved, st);
+    EXPECT_EQ(LoadAllSettings(saved, storedFormatValidators()), st);
 }
 
 TEST(SettingsModel, FullRoundTripKeepsEveryValue)

@@ -1,33 +1,13 @@
 #include "WorkspaceFixtures.h"
+#include "support/CliRunner.h"
 
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace zr;
 using namespace zr::test;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(ZR_CLI_PATH), args);
-    p.closeWriteChannel();
-    CliRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 QList<QByteArray> lines(const QByteArray& out)
 {
@@ -49,7 +29,7 @@ TEST(ListCommand, PrintsHeadingAndRowsInTheExportFormat)
 
     const CliRun r = runCli({ QStringLiteral("list"), QStringLiteral("--columns"), QStringLiteral("filename,FILEPATH,status"), dir.path() });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out,
+    EXPECT_EQ(r.bytes,
         "\"FileName\"\t\"FilePath\"\t\"Status\"\r\n"
         "\"A.mp3\"\t\""
             + root + "/A.mp3\"\t\"OK\"\r\n"
@@ -62,7 +42,7 @@ TEST(ListCommand, PrintsHeadingAndRowsInTheExportFormat)
     const CliRun rec = runCli({ QStringLiteral("list"), dir.path(), QStringLiteral("--sort"), QStringLiteral("FileName:desc"),
         QStringLiteral("-r"), QStringLiteral("--columns=FileName") });
     EXPECT_EQ(rec.exitCode, 0);
-    EXPECT_EQ(rec.out, QByteArray("\"FileName\"\r\n\"c.mp3\"\r\n\"b.mp3\"\r\n\"A.mp3\"\r\n"));
+    EXPECT_EQ(rec.bytes, QByteArray("\"FileName\"\r\n\"c.mp3\"\r\n\"b.mp3\"\r\n\"A.mp3\"\r\n"));
 }
 
 TEST(ListCommand, CsvUsesTheExportWriter)
@@ -72,7 +52,7 @@ TEST(ListCommand, CsvUsesTheExportWriter)
     const CliRun r = runCli({ QStringLiteral("list"), QStringLiteral("--csv"), QStringLiteral("--columns"),
         QStringLiteral("FileName,TagInfo"), dir.path() });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QByteArray("FileName,TagInfo\r\n\"a, b.mp3\",No ID3v1.1 Tag\r\n"));
+    EXPECT_EQ(r.bytes, QByteArray("FileName,TagInfo\r\n\"a, b.mp3\",No ID3v1.1 Tag\r\n"));
 }
 
 // A name a spreadsheet would run as a formula is marked as text in the
@@ -84,12 +64,12 @@ TEST(ListCommand, FormulasAreMarkedAsTextButJsonKeepsTheValue)
     const QStringList columns { QStringLiteral("--columns"), QStringLiteral("FileName") };
     const CliRun tab = runCli(QStringList { QStringLiteral("list") } << columns << dir.path());
     EXPECT_EQ(tab.exitCode, 0) << tab.err.toStdString();
-    EXPECT_EQ(tab.out, QByteArray("\"FileName\"\r\n\"'=1+2.mp3\"\r\n"));
+    EXPECT_EQ(tab.bytes, QByteArray("\"FileName\"\r\n\"'=1+2.mp3\"\r\n"));
     const CliRun csv = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--csv") } << columns << dir.path());
-    EXPECT_EQ(csv.out, QByteArray("FileName\r\n'=1+2.mp3\r\n"));
+    EXPECT_EQ(csv.bytes, QByteArray("FileName\r\n'=1+2.mp3\r\n"));
     const CliRun json = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--json") } << columns << dir.path());
     EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
-    EXPECT_TRUE(json.out.contains("\"FileName\":\"=1+2.mp3\"")) << json.out.toStdString();
+    EXPECT_TRUE(json.bytes.contains("\"FileName\":\"=1+2.mp3\"")) << json.bytes.toStdString();
 }
 
 TEST(ListCommand, DefaultColumnsEndWithStatus)
@@ -102,7 +82,7 @@ TEST(ListCommand, DefaultColumnsEndWithStatus)
             args.prepend(QStringLiteral("--v2"));
         const CliRun r = runCli(args);
         ASSERT_EQ(r.exitCode, 0);
-        const QList<QByteArray> l = lines(r.out);
+        const QList<QByteArray> l = lines(r.bytes);
         ASSERT_EQ(l.size(), 2);
         const QList<QByteArray> heading = l[0].trimmed().split('\t');
         ASSERT_EQ(heading.size(), v2 ? 25 : 23);
@@ -120,7 +100,7 @@ TEST(ListCommand, FilesNamedDirectlyFormOneList)
     const QString a = dir.write(QStringLiteral("y/a.mp3"), mp3Bytes());
     const CliRun r = runCli({ QStringLiteral("list"), QStringLiteral("--columns"), QStringLiteral("FilePath"), b, a });
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "\"FilePath\"\r\n\"" + a.toUtf8() + "\"\r\n\"" + b.toUtf8() + "\"\r\n");
+    EXPECT_EQ(r.bytes, "\"FilePath\"\r\n\"" + a.toUtf8() + "\"\r\n\"" + b.toUtf8() + "\"\r\n");
 }
 
 TEST(ListCommand, FilterKeepsTheRowsThatMatch)
@@ -177,7 +157,7 @@ TEST(ListCommandWithTags, ErrorRowsGiveExitCodeOne)
     dir.write(QStringLiteral("tiny.mp3"), QByteArray(50, 'x'));
     const CliRun r = runCli({ QStringLiteral("list"), QStringLiteral("--columns"), QStringLiteral("FileName,Status"), dir.path() });
     EXPECT_EQ(r.exitCode, 1);
-    const QList<QByteArray> l = lines(r.out);
+    const QList<QByteArray> l = lines(r.bytes);
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(l[1], QByteArray("\"good.mp3\"\t\"OK\"\r"));
     EXPECT_TRUE(l[2].startsWith("\"tiny.mp3\"\t\"ERROR: ")) << l[2].toStdString();

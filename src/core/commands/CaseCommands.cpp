@@ -9,11 +9,11 @@
 
 namespace zr {
 
-BatchResult CleanFilenames(Workspace& workspace, int tab, const CaseWords& words)
+BatchResult CleanFilenames(Workspace& workspace, ListKind list, const CaseWords& words)
 {
     const CaseCorrector corrector(words);
     BatchFrame frame(workspace);
-    return frame.run(listForTab(tab), {
+    return frame.run(list, {
         namingtext::cleanedFilename(),
         [&](BatchFile& f) {
             const QString newPath = CleanRowFileName(f.path, corrector);
@@ -26,7 +26,7 @@ BatchResult CleanFilenames(Workspace& workspace, int tab, const CaseWords& words
     });
 }
 
-BatchResult CorrectCaseOfTags(Workspace& workspace, int tab, const CaseWords& words, bool preserveTimes)
+BatchResult CorrectCaseOfTags(Workspace& workspace, ListKind list, const CaseWords& words, bool preserveTimes)
 {
     const CaseCorrector corrector(words);
     BatchFrame frame(workspace);
@@ -49,7 +49,7 @@ BatchResult CorrectCaseOfTags(Workspace& workspace, int tab, const CaseWords& wo
     };
     // Text fields only: pictures stay as they are.
     command.keepsOtherFrames = true;
-    return frame.run(listForTab(tab), command);
+    return frame.run(list, command);
 }
 
 } // namespace zr

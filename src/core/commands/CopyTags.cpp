@@ -35,11 +35,11 @@ ShownRows shownRows(Workspace& workspace, const BatchFile& f)
 
 } // namespace
 
-BatchResult CopyTags(Workspace& workspace, int tab, int direction, const FieldSet& fields, bool preserveTimes)
+BatchResult CopyTags(Workspace& workspace, ListKind list, int direction, const FieldSet& fields, bool preserveTimes)
 {
     if (direction != kCopyV1ToV2 && direction != kCopyV2ToV1)
         throw std::invalid_argument("copy direction must be 1 or 2");
-    return runTagBatch(workspace, walkedListForTab(tab), TagOperation::CopiedTags, preserveTimes, [&](BatchFile& f) {
+    return runTagBatch(workspace, list, TagOperation::CopiedTags, preserveTimes, [&](BatchFile& f) {
         const ShownRows rows = shownRows(workspace, f);
         changeTagFile(f, [&](TagFile& file) {
             // Copying from a tag the file does not have would copy the empty
@@ -57,9 +57,9 @@ BatchResult CopyTags(Workspace& workspace, int tab, int direction, const FieldSe
     });
 }
 
-BatchResult SynchronizeTags(Workspace& workspace, int tab, bool preserveTimes)
+BatchResult SynchronizeTags(Workspace& workspace, ListKind list, bool preserveTimes)
 {
-    return runTagBatch(workspace, walkedListForTab(tab), TagOperation::SynchronizedTags, preserveTimes, [&](BatchFile& f) {
+    return runTagBatch(workspace, list, TagOperation::SynchronizedTags, preserveTimes, [&](BatchFile& f) {
         const ShownRows rows = shownRows(workspace, f);
         changeTagFile(f, [&](TagFile& file) { synchronizeTags(file, rows.v1, rows.v2); });
     });

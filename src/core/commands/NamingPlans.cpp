@@ -143,7 +143,7 @@ QList<PlannedMove> PlanRenameFiles(const Workspace& workspace, const RenameReque
 {
     if (!request.useFileFormat && !request.useDirFormat)
         return {};
-    const ListKind kind = listForTab(request.tab);
+    const ListKind kind = listOf(request.part);
     return planRows(workspace, kind, [&](DiskView& disk, const LoadedFile& file, PlannedMove& plan) {
         if (request.useFileFormat) {
             const QString bitrate = file.mpeg.text(structszMpgHeader::Bitrate);
@@ -164,18 +164,18 @@ QList<PlannedMove> PlanRenameFiles(const Workspace& workspace, const RenameReque
 
 QList<PlannedMove> PlanCreateDirectories(const Workspace& workspace, const RenameRequest& request)
 {
-    if (!request.useDirFormat || (request.tab != 0 && request.tab != 1))
+    if (!request.useDirFormat || !isFieldPart(request.part))
         return {};
-    const ListKind kind = listForTab(request.tab);
+    const ListKind kind = listOf(request.part);
     return planRows(workspace, kind, [&](DiskView& disk, const LoadedFile& file, PlannedMove& plan) {
         return planMove(disk, folderListFor(request, kind, file, plan.oldPath), plan);
     });
 }
 
-QList<PlannedMove> PlanCleanFilenames(const Workspace& workspace, int tab, const CaseWords& words)
+QList<PlannedMove> PlanCleanFilenames(const Workspace& workspace, ListKind list, const CaseWords& words)
 {
     const CaseCorrector corrector(words);
-    return planRows(workspace, listForTab(tab), [&](DiskView& disk, const LoadedFile&, PlannedMove& plan) {
+    return planRows(workspace, list, [&](DiskView& disk, const LoadedFile&, PlannedMove& plan) {
         const QString to = CleanedFileNamePath(plan.oldPath, corrector);
         const CErrorStatus status = planRename(disk, plan.oldPath, to);
         if (status.isOk())

@@ -27,9 +27,9 @@ struct PlannedMove {
 // earlier row would be free. Folders that would be created are not checked
 // for permissions; a file in the way of one is reported ("Not a directory").
 // Like the commands they plan nothing with no format box ticked, nor for
-// Create Directory without the directory box or on a tab other than 0 and 1.
+// Create Directory without the directory box or for the lyrics or pictures.
 QList<PlannedMove> PlanRenameFiles(const Workspace& workspace, const RenameRequest& request);
 QList<PlannedMove> PlanCreateDirectories(const Workspace& workspace, const RenameRequest& request);
-QList<PlannedMove> PlanCleanFilenames(const Workspace& workspace, int tab, const CaseWords& words);
+QList<PlannedMove> PlanCleanFilenames(const Workspace& workspace, ListKind list, const CaseWords& words);
 
 } // namespace zr

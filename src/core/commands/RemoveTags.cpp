@@ -46,17 +46,17 @@ bool hasFrame(const Id3v2Tag& tag, const char* id)
 
 } // namespace
 
-BatchResult RemoveTags(Workspace& workspace, int tab, bool preserveTimes)
+BatchResult RemoveTags(Workspace& workspace, TagPart part, bool preserveTimes)
 {
-    const ListKind walked = walkedListForTab(tab);
-    switch (tab) {
-    case 0:
+    const ListKind walked = listOf(part);
+    switch (part) {
+    case TagPart::Id3v1:
         return runTagBatch(workspace, walked, TagOperation::RemovedAllTags, preserveTimes,
             [](BatchFile& f) { changeTagFile(f, [](TagFile& file) { file.stripV1(); }); }, FileWork::FileLocal);
-    case 1:
+    case TagPart::Id3v2:
         return runTagBatch(workspace, walked, TagOperation::RemovedAllTags, preserveTimes,
             [](BatchFile& f) { removeLeadingBytes(f.path); }, FileWork::FileLocal);
-    case 2:
+    case TagPart::Lyrics:
         return runTagBatch(workspace, walked, TagOperation::RemovedAllLyrics, preserveTimes,
             [](BatchFile& f) {
                 changeTagFile(f, [](TagFile& file) {
@@ -65,27 +65,28 @@ BatchResult RemoveTags(Workspace& workspace, int tab, bool preserveTimes)
                 });
             },
             FileWork::FileLocal);
-    default:
-        return runTagBatch(workspace, walked, TagOperation::RemovedAllPictures, preserveTimes,
-            [](BatchFile& f) {
-                changeTagFile(f, [](TagFile& file) {
-                    if (hasFrame(file.v2(), "APIC"))
-                        file.v2().removeAllPictures();
-                });
-            },
-            FileWork::FileLocal);
+    case TagPart::Picture:
+        break;
     }
+    return runTagBatch(workspace, walked, TagOperation::RemovedAllPictures, preserveTimes,
+        [](BatchFile& f) {
+            changeTagFile(f, [](TagFile& file) {
+                if (hasFrame(file.v2(), "APIC"))
+                    file.v2().removeAllPictures();
+            });
+        },
+        FileWork::FileLocal);
 }
 
-BatchResult RemoveNonId3Tags(Workspace& workspace, int tab, bool preserveTimes)
+BatchResult RemoveNonId3Tags(Workspace& workspace, ListKind list, bool preserveTimes)
 {
-    return runTagBatch(workspace, walkedListForTab(tab), TagOperation::RemovedAllNonId3Tags, preserveTimes,
+    return runTagBatch(workspace, list, TagOperation::RemovedAllNonId3Tags, preserveTimes,
         [](BatchFile& f) { changeTagFile(f, [](TagFile& file) { file.cutAppendedTags(); }); }, FileWork::FileLocal);
 }
 
-BatchResult CleanId3v1Tags(Workspace& workspace, int tab, bool preserveTimes)
+BatchResult CleanId3v1Tags(Workspace& workspace, ListKind list, bool preserveTimes)
 {
-    return runTagBatch(workspace, walkedListForTab(tab), TagOperation::CleanedId3v1Tags, preserveTimes,
+    return runTagBatch(workspace, list, TagOperation::CleanedId3v1Tags, preserveTimes,
         [](BatchFile& f) { changeTagFile(f, [](TagFile& file) { file.v1().clean(); }); }, FileWork::FileLocal);
 }
 

@@ -96,13 +96,13 @@ RenameResult RenameFiles(Workspace& workspace, const RenameRequest& request)
         },
         true,
     };
-    static_cast<BatchResult&>(result) = frame.run(listForTab(request.tab), command);
+    static_cast<BatchResult&>(result) = frame.run(listOf(request.part), command);
     return result;
 }
 
 BatchResult CreateDirectories(Workspace& workspace, const RenameRequest& request)
 {
-    if (!workspace.readyFlag().isSet() || (request.tab != 0 && request.tab != 1))
+    if (!workspace.readyFlag().isSet() || !isFieldPart(request.part))
         return {};
     if (!request.useDirFormat) {
         workspace.frontEnd().showMessage(namingtext::checkDirectoryFormatBox(), MessageIcon::None);
@@ -110,7 +110,7 @@ BatchResult CreateDirectories(Workspace& workspace, const RenameRequest& request
     }
     BatchFrame frame(workspace);
     frame.setPreserveTimes(request.preserveTimes);
-    return frame.run(listForTab(request.tab), {
+    return frame.run(listOf(request.part), {
         namingtext::createdDirectories(),
         [&](BatchFile& f) {
             makeWritable(f.path);

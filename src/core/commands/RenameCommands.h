@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchFrame.h"
+#include "commands/TagPart.h"
 #include "formats/DirFormatParse.h"
 #include "formats/ParsedFormat.h"
 #include "formats/RenameOptions.h"
@@ -9,12 +10,11 @@
 
 namespace zr {
 
-// What "Rename Files" and "Create Directory" work with: the active tab (0
-// ID3v1.1, 1 ID3v2.x, 2 Lyrics, 3 Picture; it picks the walked list and the
-// records names are built from), the two format boxes with the formats in
+// What "Rename Files" and "Create Directory" work with: the active part (it
+// picks the walked list and the records names are built from), the two format boxes with the formats in
 // use, the rename options and "Preserve the Last Modified Time stamp".
 struct RenameRequest {
-    int tab = 0;
+    TagPart part = TagPart::Id3v1;
     bool useFileFormat = false; // "Use Filename Format"
     bool useDirFormat = false;  // "Use Directory Format"
     CParsedFormat fileFormat;
@@ -30,7 +30,7 @@ struct RenameResult : BatchResult {
     bool editInPlace = false;
 };
 
-// "Rename Files": each selected row of the active tab's list gets the name
+// "Rename Files": each selected row of the part's list gets the name
 // built with the filename format (when its box is ticked), then moves into
 // the folders built with the directory format (when that box is ticked).
 // Both lists show the new path. A failed rename or move leaves the file
@@ -39,7 +39,7 @@ struct RenameResult : BatchResult {
 RenameResult RenameFiles(Workspace& workspace, const RenameRequest& request);
 
 // "Create Directory": the directory-format step of Rename Files alone, on
-// the ID3v1.1 or ID3v2.x tab only (other tabs: nothing). Without the
+// the ID3v1.1 or ID3v2.x part only (lyrics, pictures: nothing). Without the
 // directory box ticked it shows "Please specify and check the directory
 // format box" and does nothing else.
 BatchResult CreateDirectories(Workspace& workspace, const RenameRequest& request);

@@ -4,16 +4,8 @@
 #include "tags/TagFile.h"
 
 #include <optional>
-#include <stdexcept>
 
 namespace zr {
-
-ListKind walkedListForTab(int tab)
-{
-    if (tab < 0 || tab > 3)
-        throw std::invalid_argument("tab outside 0 to 3");
-    return listForTab(tab);
-}
 
 BatchResult runTagBatch(Workspace& workspace, ListKind walked, TagOperation operation, bool preserveTimes,
     const std::function<void(BatchFile&)>& perFile, FileWork work)

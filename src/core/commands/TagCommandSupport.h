@@ -9,10 +9,6 @@ namespace zr {
 
 class TagFile;
 
-// The list a command walks on a tab (listForTab); a tab other than 0 to 3
-// is a programming error (std::invalid_argument).
-ListKind walkedListForTab(int tab);
-
 // How a tag command's work on a file relates to the rest (BatchCommand::fileLocal).
 enum class FileWork {
     Shared,    // it reads rows or anything else the batch changes

@@ -20,19 +20,19 @@ namespace {
 // bits; the rest of the tag needs room too.
 constexpr std::int64_t kMaxPictureBytes = (std::int64_t(1) << 28) - (std::int64_t(1) << 20);
 
-// The ticked fields of the tab's editor (tab 0 first gives a file without
+// The ticked fields of the part's editor (Id3v1 first gives a file without
 // an ID3v1 block an empty one).
 void writeEditor(TagFile& file, const WriteTagsRequest& request)
 {
-    if (request.tab == 0)
+    if (request.part == TagPart::Id3v1)
         writeEditorFields(file, request.v1);
-    else if (request.tab == 1)
+    else if (request.part == TagPart::Id3v2)
         writeEditorFields(file, request.v2);
 }
 
 BatchResult massOrFormatTag(Workspace& workspace, const WriteTagsRequest& request)
 {
-    const ListKind walked = walkedListForTab(request.tab);
+    const ListKind walked = listOf(request.part);
     const bool formats = request.useFilenameFormat || request.useDirectoryFormat;
     if (!formats) {
         return runTagBatch(workspace, walked, TagOperation::MassTagged, request.preserveTimes,
@@ -42,7 +42,7 @@ BatchResult massOrFormatTag(Workspace& workspace, const WriteTagsRequest& reques
     cfid3lib engine;
     engine.fileFormat = request.fileFormat;
     engine.dirFormat = request.dirFormat;
-    const TagVersion version = request.tab == 0 ? TagVersion::Id3v1 : TagVersion::Id3v2;
+    const TagVersion version = request.part == TagPart::Id3v1 ? TagVersion::Id3v1 : TagVersion::Id3v2;
     FrontEnd& fe = workspace.frontEnd();
     return runTagBatch(workspace, walked, formatTagOperation(request.useFilenameFormat, request.useDirectoryFormat),
         request.preserveTimes, [&](BatchFile& f) {
@@ -118,10 +118,10 @@ BatchResult tagPicture(Workspace& workspace, const WriteTagsRequest& request)
 
 BatchResult WriteTags(Workspace& workspace, const WriteTagsRequest& request)
 {
-    switch (request.tab) {
-    case 2:
+    switch (request.part) {
+    case TagPart::Lyrics:
         return tagLyrics(workspace, request);
-    case 3:
+    case TagPart::Picture:
         return tagPicture(workspace, request);
     default:
         return massOrFormatTag(workspace, request);
@@ -131,7 +131,7 @@ BatchResult WriteTags(Workspace& workspace, const WriteTagsRequest& request)
 void WriteFileFromEditor(const QString& path, const WriteTagsRequest& request, std::optional<FileExpectation>* expected,
     int writtenVersion)
 {
-    if (request.tab != 0 && request.tab != 1)
+    if (!isFieldPart(request.part))
         return;
     withPreservedTimes(path, request.preserveTimes,
         [&]() { changeTagFile(path, [&](TagFile& file) { writeEditor(file, request); }, expected, writtenVersion); });

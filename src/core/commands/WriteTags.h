@@ -2,6 +2,7 @@
 
 #include "batch/BatchFrame.h"
 #include "commands/TagEdits.h"
+#include "commands/TagPart.h"
 #include "formats/DirFormatParse.h"
 #include "formats/ParsedFormat.h"
 
@@ -23,7 +24,7 @@ struct PictureEditorValues {
 
 // Everything Write Tags takes from the main window.
 struct WriteTagsRequest {
-    int tab = 0; // 0 ID3v1.1, 1 ID3v2.x, 2 Lyrics, 3 Picture
+    TagPart part = TagPart::Id3v1;
     V1EditorValues v1;
     V2EditorValues v2;
     bool useFilenameFormat = false;
@@ -35,21 +36,21 @@ struct WriteTagsRequest {
     bool preserveTimes = false;
 };
 
-// Write Tags over the selected rows of the active tab's list:
-// - tabs 0 and 1: the ticked fields of the tab's editor ("Mass Tagged"); with
+// Write Tags over the selected rows of the part's list:
+// - Id3v1, Id3v2: the ticked fields of the part's editor ("Mass Tagged"); with
 //   a format box ticked, then the values of the file name and of the folders
-//   ("Tagged using Filename && Directory Format" and so on). On tab 0 a file
+//   ("Tagged using Filename && Directory Format" and so on). For Id3v1 a file
 //   without an ID3v1 block gets an empty one first. All of a file's changes
 //   are written in one commit.
-// - tab 2: the lyrics ("Tagged Lyrics"; blank lyrics remove them).
-// - tab 3: the picture ("Tagged Picture"), replacing the pictures of its
+// - Lyrics: the lyrics ("Tagged Lyrics"; blank lyrics remove them).
+// - Picture: the picture ("Tagged Picture"), replacing the pictures of its
 //   type. The picture file is read once before the first file; when it
 //   cannot be read, every file fails with that error and nothing is written.
 //   With size 0 nothing is written and every file counts as done.
 BatchResult WriteTags(Workspace& workspace, const WriteTagsRequest& request);
 
 // The single-file write when the selection leaves a changed editor: the
-// ticked fields of the tab's editor (tabs 0 and 1; nothing on tabs 2 and 3),
+// ticked fields of the part's editor (Id3v1, Id3v2; nothing for the others),
 // without the formats. Raises FileException with the file unchanged. The
 // caller refreshes the file's rows in both lists. `expected` and
 // `writtenVersion`: see TagFile.

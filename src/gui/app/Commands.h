@@ -56,17 +56,33 @@ enum class Cmd {
     Count
 };
 
+class FileActionRunner;
+class MainWindow;
+class RenameFlows;
+class TagCommands;
+
+// What the commands act on: the window and the rooms of its commands.
+struct CommandRooms {
+    MainWindow& window;
+    FileActionRunner& files;
+    RenameFlows& names;
+    TagCommands& tags;
+};
+using CommandHandler = void (*)(CommandRooms&);
+
 // The menus of the menu bar, left to right.
 enum class Menu { File, Edit, View, Tools, Options, Help };
 
 // One row of the command table: the menu text (a "\t" separates the keys
-// shown beside it), the keys that run it, and the menu it sits in. A
-// separator is drawn in the menu before commands that start a group.
+// shown beside it), the menu it sits in, what it does, and the keys that
+// run it. A separator is drawn in the menu before commands that start a
+// group.
 struct CommandDef {
     Cmd cmd;
     int id;
     const char* menuText;
     Menu menu;
+    CommandHandler run;
     QList<QKeySequence> keys;
     bool separatorBefore = false;
     // Commands under "&View Allmusic Info for" form a submenu.

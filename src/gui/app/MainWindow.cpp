@@ -1,77 +1,55 @@
 #include "MainWindow.h"
 
+#include "CommandContext.h"
+#include "CommandMenus.h"
 #include "CustomFormatGroup.h"
 #include "EditorWrites.h"
-#include "ExportDialog.h"
-#include "FocusSwitch.h"
+#include "FileActionRunner.h"
 #include "FileListModel.h"
 #include "FileListView.h"
-#include "CommandTips.h"
-#include "WindowSize.h"
+#include "FocusSwitch.h"
 #include "FolderChooser.h"
+#include "FolderLoads.h"
 #include "FormatOptionsSheet.h"
-#include "LoadedState.h"
 #include "ListPanel.h"
+#include "LoadedState.h"
 #include "LyricsPage.h"
 #include "MpegInfoPanel.h"
-#include "PictureFileChooser.h"
 #include "PicturePage.h"
-#include "RenamePreviewDialog.h"
-#include "UndoCommand.h"
-#include "PageTable.h"
-#include "PreferencesDialog.h"
+#include "PreferenceEdits.h"
+#include "RenameFlows.h"
 #include "SmallControls.h"
+#include "TagCommands.h"
 #include "TagEditorPage.h"
+#include "UndoCommand.h"
 #include "WindowFrontEnd.h"
-#include "commands/CaseCommands.h"
-#include "commands/CopyTags.h"
-#include "frontend/Progress.h"
-#include "commands/DeleteFiles.h"
-#include "commands/NamingPlans.h"
+#include "WindowSize.h"
 #include "journal/UndoJournal.h"
-#include "commands/RemoveTags.h"
-#include "commands/RenameCommands.h"
-#include "platform/TextCodec.h"
 #include "settings/DroppedFormatReport.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StoredFormatValidators.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
-#include <QMimeData>
-#include <QProcess>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zr::gui {
 
 namespace {
-
-// The ID3v1 code page every read and write uses.
-void applyTextPreferences(const settings::PreferenceSettings& prefs)
-{
-    LegacyCodec::setCodePage(prefs.codePage);
-}
 
 constexpr int kMinWidth = 767;
 constexpr int kMinHeight = 576;
@@ -79,60 +57,19 @@ constexpr int kMinHeight = 576;
 // window's first width less its frame and margins.
 constexpr int kInitialListWidth = kMinWidth - 28;
 
-// The buttons along the bottom: the first four stay at the left, the last
-// four follow the lower-right corner. Those that work on files wait for
-// files.
-struct ButtonDef {
-    const char* text;
-    Cmd cmd;
-    bool right;
-    bool needsFiles;
-};
-constexpr ButtonDef kButtons[] = {
-    { "Refresh List", Cmd::Refresh, false, false },
-    { "Directory", Cmd::OpenDirectory, false, false },
-    { "Write Tags", Cmd::WriteTags, false, true },
-    { "Rename Files", Cmd::RenameFiles, false, true },
-    { "Remove Tags", Cmd::RemoveTags, true, true },
-    { "Clean Filenames", Cmd::CleanFilenames, true, true },
-    { "Create Directory", Cmd::CreateDirectory, true, true },
-    { "Exit", Cmd::Exit, true, false },
-};
-
-// What the user hears when the desktop found no program for a file,
-// folder or web address.
-QString openFailedText(const QString& what, const QString& target)
-{
-    return QStringLiteral("No program could open the %1:\n%2").arg(what, target);
-}
-
+// The tabs' captions, in the order of TagPart.
 constexpr const char* kTabNames[] = { "ID3v1.1", "ID3v2.x", "Lyrics", "Picture" };
-
-// A replacement the caller gave (tests), else the real one, owned by `own`.
-template <class Real, class Interface>
-Interface* givenOrOwn(Interface* given, std::unique_ptr<Interface>& own)
-{
-    if (!given)
-        own = std::make_unique<Real>();
-    return given ? given : own.get();
-}
 
 } // namespace
 
 MainWindow::MainWindow(const StartOptions& options)
     : m_options(options)
+    , m_services(options.services)
 {
     setWindowIcon(applicationIcon());
     resize(kMinWidth + 120, kMinHeight + 120);
     setAcceptDrops(true);
-
-    m_opener = options.opener ? options.opener : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    m_starter = options.starter ? options.starter
-                                : [](const ProcessCall& call) { return QProcess::startDetached(call.program, call.arguments); };
-    m_prompter = givenOrOwn<MessageBoxPrompter>(options.prompter, m_ownPrompter);
-    m_chooser = givenOrOwn<Mp3FolderChooser>(options.folderChooser, m_ownChooser);
-    m_previewer = givenOrOwn<DialogRenamePreviewer>(options.renamePreviewer, m_ownPreviewer);
-    m_saveChooser = givenOrOwn<DialogSaveFileChooser>(options.saveChooser, m_ownSaveChooser);
+    m_realServices = completeServices(m_services);
 
     // Settings first: every part of the window is built from them.
     m_settingsPath = settings::resolveSettingsPath(options.settingsFile);
@@ -182,7 +119,7 @@ void MainWindow::buildWidgets()
     statusRow->addWidget(m_progress, 1);
     statusRow->addWidget(m_percent);
 
-    m_frontEnd = new WindowFrontEnd({ this, m_statusGroup, m_progress, m_percent }, *m_prompter, this);
+    m_frontEnd = new WindowFrontEnd({ this, m_statusGroup, m_progress, m_percent }, *m_services.prompter, this);
     m_workspace = std::make_unique<Workspace>(*m_frontEnd);
     m_workspace->setWrittenVersion(m_settings.prefs.id3v2Version);
     m_undoJournal = journal::UndoJournal::forLimitMB(m_settings.prefs.undoLimitMB);
@@ -191,68 +128,11 @@ void MainWindow::buildWidgets()
     // The list area: grows wider and taller with the window.
     auto* listArea = new QGroupBox(central);
     listArea->setObjectName(QStringLiteral("listArea"));
-    m_listStack = new QStackedWidget(listArea);
-    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
-        auto* panel = new ListPanel(m_workspace->list(kind), m_listStack);
-        panel->setObjectName(kind == ListKind::V1 ? QStringLiteral("id3v1List") : QStringLiteral("id3v2List"));
-        panel->view()->setAccessibleName(kind == ListKind::V1 ? QStringLiteral("ID3v1.1 list") : QStringLiteral("ID3v2.x list"));
-        m_panels[std::size_t(kind)] = panel;
-        m_listStack->addWidget(panel);
-        connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
-        connect(panel, &ListPanel::currentMoved, this, [this, kind](int row) {
-            m_mpeg->showMpeg(row >= 0 ? &m_workspace->list(kind).fileAt(row).mpeg : nullptr);
-        });
-        connect(panel, &ListPanel::rowLeaving, this, [this, kind](int row) {
-            // A write here may be a batch over several files: clicks and
-            // keys wait until it is done, as during every batch.
-            m_frontEnd->setBatchRunning(true);
-            const bool wrote = m_editorWrites->leaveRow(kind, row, m_currentTab);
-            m_frontEnd->setBatchRunning(false);
-            if (wrote) {
-                for (ListPanel* p : m_panels)
-                    p->refreshRows();
-                m_undo->refresh(); // the write is a batch of the journal
-            }
-        });
-        connect(panel, &ListPanel::deletePressed, this, [this] { runCommand(Cmd::DeleteFile); });
-        connect(panel, &ListPanel::menuRequested, this, &MainWindow::showContextMenu);
-        connect(panel, &ListPanel::doubleClicked, this, [this] { runCommand(Cmd::Play); });
-        panel->model()->setRenamer([this, kind](int row, const QString& name) { return renameInPlace(kind, row, name); });
-    }
-    auto* listLayout = new QVBoxLayout(listArea);
-    listLayout->setContentsMargins(4, 4, 4, 4);
-    listLayout->addWidget(m_listStack);
+    buildLists(listArea);
 
     // Lower left: the tab control with the editor pages; grows wider.
     m_tabs = new QTabWidget(central);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_fieldPages[0] = new TagEditorPage(ListKind::V1, m_settings.tagBoxes.id3v1, m_tabs);
-    m_fieldPages[1] = new TagEditorPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
-    for (TagEditorPage* page : m_fieldPages)
-        connect(page, &TagEditorPage::writeRequested, this, [this] { runCommand(Cmd::WriteTags); });
-    const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
-    m_lyrics = new LyricsPage(*m_workspace, batch, m_tabs);
-    m_lyrics->setPreserveTimes([this] { return m_settings.prefs.preserveTime; });
-    connect(m_lyrics, &LyricsPage::filesChanged, this, [this] {
-        for (ListPanel* panel : m_panels)
-            panel->refreshRows();
-        if (m_undo)
-            m_undo->refresh();
-    });
-    PicturePage::Services pictureServices;
-    pictureServices.workspace = m_workspace.get();
-    pictureServices.prompter = m_prompter;
-    pictureServices.chooser = givenOrOwn<DialogPictureFileChooser>(m_options.pictureChooser, m_ownPictureChooser);
-    pictureServices.opener = [this](const QUrl& url) { return m_opener(url); };
-    pictureServices.runBatch = batch;
-    pictureServices.preserveTimes = [this] { return m_settings.prefs.preserveTime; };
-    m_picture = new PicturePage(pictureServices, m_settings.openDlg.initialPicPath, m_tabs);
-    m_tabs->addTab(m_fieldPages[0], QString::fromLatin1(kTabNames[0]));
-    m_tabs->addTab(m_fieldPages[1], QString::fromLatin1(kTabNames[1]));
-    m_tabs->addTab(m_lyrics, QString::fromLatin1(kTabNames[2]));
-    m_tabs->addTab(m_picture, QString::fromLatin1(kTabNames[3]));
-    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::switchTab);
-
     // Lower right: status, MPEG info and custom formats; they keep their
     // size and follow the lower-right corner.
     auto* mpegGroup = new QGroupBox(QStringLiteral("MPEG Info"), central);
@@ -261,13 +141,8 @@ void MainWindow::buildWidgets()
     mpegLayout->setContentsMargins(2, 0, 2, 2);
     mpegLayout->addWidget(m_mpeg);
     m_formats = new CustomFormatGroup(central);
-    m_formats->attach(m_settings.formats, *m_frontEnd, [this] { return m_editorWrites->editor(m_currentTab); });
-    m_editorWrites = std::make_unique<EditorWrites>(
-        *m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs);
-    m_focusSwitch = std::make_unique<FocusSwitch>(FocusSwitch::Parts { [this] { return currentPanel()->view(); },
-        [this](QWidget* w) { return w == listPanel(ListKind::V1)->view() || w == listPanel(ListKind::V2)->view(); },
-        [this] { return m_tabs->currentWidget(); }, [this] { return pageFirstField(); } });
-    connect(m_formats->formatOptions(), &QPushButton::clicked, this, [this] { runCommand(Cmd::FormatOptions); });
+    buildPages();
+    buildRooms();
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
@@ -286,35 +161,106 @@ void MainWindow::buildWidgets()
     lower->addWidget(m_tabs, 1);
     lower->addWidget(rightBox);
 
-    auto* buttons = new QHBoxLayout;
-    QList<QPushButton*> fileButtons;
-    bool left = true;
-    for (const ButtonDef& def : kButtons) {
-        QPushButton* b = buildButton(def.text, def.cmd, central);
-        if (def.right && std::exchange(left, false))
-            buttons->addStretch(1);
-        buttons->addWidget(b);
-        if (def.needsFiles)
-            fileButtons << b;
-    }
-    m_loadedState = std::make_unique<LoadedState>(LoadedState::Parts { this, m_panels, m_tabs, fileButtons });
-
     auto* main = new QVBoxLayout(central);
     main->setContentsMargins(6, 4, 6, 6);
     main->setSpacing(4);
     main->addWidget(listArea, 1);
     main->addLayout(lower);
-    main->addLayout(buttons);
+    CommandButtons buttons = buildCommandButtons(central, [this](Cmd cmd) { runCommand(cmd); });
+    m_buttons = buttons.buttons;
+    m_loadedState = std::make_unique<LoadedState>(LoadedState::Parts { this, m_panels, m_tabs, buttons.fileButtons });
+    main->addLayout(buttons.row);
 }
 
-QPushButton* MainWindow::buildButton(const char* text, Cmd cmd, QWidget* parent)
+void MainWindow::buildLists(QWidget* listArea)
 {
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(b->sizeHint().width());
-    connect(b, &QPushButton::clicked, this, [this, cmd] { runCommand(cmd); });
-    m_buttons.append({ cmd, b });
-    return b;
+    m_listStack = new QStackedWidget(listArea);
+    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
+        auto* panel = new ListPanel(m_workspace->list(kind), m_listStack);
+        panel->setObjectName(kind == ListKind::V1 ? QStringLiteral("id3v1List") : QStringLiteral("id3v2List"));
+        panel->view()->setAccessibleName(kind == ListKind::V1 ? QStringLiteral("ID3v1.1 list") : QStringLiteral("ID3v2.x list"));
+        m_panels[std::size_t(kind)] = panel;
+        m_listStack->addWidget(panel);
+        connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
+        connect(panel, &ListPanel::currentMoved, this, [this, kind](int row) {
+            m_mpeg->showMpeg(row >= 0 ? &m_workspace->list(kind).fileAt(row).mpeg : nullptr);
+        });
+        connect(panel, &ListPanel::rowLeaving, this, [this, kind](int row) {
+            // A write here may be a batch over several files: clicks and
+            // keys wait until it is done, as during every batch.
+            m_frontEnd->setBatchRunning(true);
+            const bool wrote = m_editorWrites->leaveRow(kind, row, m_part);
+            m_frontEnd->setBatchRunning(false);
+            if (wrote)
+                showChangedRows(); // the write is a batch of the journal
+        });
+        connect(panel, &ListPanel::deletePressed, this, [this] { runCommand(Cmd::DeleteFile); });
+        connect(panel, &ListPanel::menuRequested, this, &MainWindow::showContextMenu);
+        connect(panel, &ListPanel::doubleClicked, this, [this] { runCommand(Cmd::Play); });
+        panel->model()->setRenamer(
+            [this, kind](int row, const QString& name) { return m_renames->renameInPlace(kind, row, name); });
+    }
+    auto* listLayout = new QVBoxLayout(listArea);
+    listLayout->setContentsMargins(4, 4, 4, 4);
+    listLayout->addWidget(m_listStack);
+}
+
+void MainWindow::buildPages()
+{
+    m_fieldPages[0] = new TagEditorPage(ListKind::V1, m_settings.tagBoxes.id3v1, m_tabs);
+    m_fieldPages[1] = new TagEditorPage(ListKind::V2, m_settings.tagBoxes.id3v2, m_tabs);
+    for (TagEditorPage* page : m_fieldPages)
+        connect(page, &TagEditorPage::writeRequested, this, [this] { runCommand(Cmd::WriteTags); });
+    const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
+    m_lyrics = new LyricsPage(*m_workspace, batch, m_tabs);
+    m_lyrics->setPreserveTimes([this] { return m_settings.prefs.preserveTime; });
+    connect(m_lyrics, &LyricsPage::filesChanged, this, [this] { showChangedRows(); });
+    PicturePage::Services pictureServices;
+    pictureServices.workspace = m_workspace.get();
+    pictureServices.prompter = m_services.prompter;
+    pictureServices.chooser = m_services.pictureChooser;
+    pictureServices.opener = m_services.opener;
+    pictureServices.runBatch = batch;
+    pictureServices.preserveTimes = [this] { return m_settings.prefs.preserveTime; };
+    m_picture = new PicturePage(pictureServices, m_settings.openDlg.initialPicPath, m_tabs);
+    const std::array<QWidget*, 4> pages { m_fieldPages[0], m_fieldPages[1], m_lyrics, m_picture };
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        m_tabs->addTab(pages[i], QString::fromLatin1(kTabNames[i]));
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::switchTab);
+
+    m_formats->attach(m_settings.formats, *m_frontEnd, [this] { return m_editorWrites->editor(m_part); });
+    m_editorWrites = std::make_unique<EditorWrites>(*m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs);
+    m_focusSwitch = std::make_unique<FocusSwitch>(FocusSwitch::Parts { [this] { return currentPanel()->view(); },
+        [this](QWidget* w) { return w == listPanel(ListKind::V1)->view() || w == listPanel(ListKind::V2)->view(); },
+        [this] { return m_tabs->currentWidget(); }, [this] { return pageFirstField(); } });
+    connect(m_formats->formatOptions(), &QPushButton::clicked, this, [this] { runCommand(Cmd::FormatOptions); });
+}
+
+CommandContext MainWindow::commandContext()
+{
+    CommandContext c;
+    c.window = this;
+    c.workspace = m_workspace.get();
+    c.settings = &m_settings;
+    c.frontEnd = m_frontEnd;
+    c.services = &m_services;
+    c.part = [this] { return m_part; };
+    c.panel = [this](ListKind kind) { return listPanel(kind); };
+    c.runBatch = [this](const std::function<void()>& command) { runBatch(command); };
+    c.beforeChange = [this] { syncUndoJournal(); };
+    c.afterChange = [this] { showChangedRows(); };
+    c.showPreferences = [this](int startCode) { return showPreferences(startCode); };
+    return c;
+}
+
+void MainWindow::buildRooms()
+{
+    const CommandContext context = commandContext();
+    m_fileActions = std::make_unique<FileActionRunner>(context);
+    m_renames = std::make_unique<RenameFlows>(context, *m_formats);
+    m_tagCommands = std::make_unique<TagCommands>(context, *m_editorWrites, *m_lyrics, *m_picture);
+    m_loads = std::make_unique<FolderLoads>(context, [this] { showLoadedState(); });
+    m_rooms.reset(new CommandRooms { *this, *m_fileActions, *m_renames, *m_tagCommands });
 }
 
 QPushButton* MainWindow::button(Cmd cmd) const
@@ -327,42 +273,8 @@ QPushButton* MainWindow::button(Cmd cmd) const
 
 void MainWindow::buildMenus()
 {
-    std::array<QMenu*, 6> menus {};
-    QMenu* lookup = nullptr;
-    for (const CommandDef& def : commandTable()) {
-        QMenu*& menu = menus[std::size_t(def.menu)];
-        if (!menu)
-            menu = menuBar()->addMenu(QString::fromLatin1(menuTitle(def.menu)));
-        // The window has no status bar: the tips show as tool tips.
-        menu->setToolTipsVisible(true);
-        QMenu* target = menu;
-        if (def.inLookupMenu) {
-            if (!lookup) {
-                if (def.separatorBefore)
-                    menu->addSeparator();
-                lookup = menu->addMenu(QString::fromLatin1(kLookupMenuTitle));
-                lookup->setToolTipsVisible(true);
-            }
-            target = lookup;
-        } else if (def.separatorBefore && !menu->isEmpty()) {
-            menu->addSeparator();
-        }
-        auto* action = new QAction(QString::fromLatin1(def.menuText), this);
-        action->setShortcuts(def.keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setStatusTip(commandTip(def.cmd));
-        action->setToolTip(action->statusTip());
-        const Cmd cmd = def.cmd;
-        connect(action, &QAction::triggered, this, [this, cmd] { runCommand(cmd); });
-        target->addAction(action);
-        // Shortcuts work also while the menu bar is not in use.
-        addAction(action);
-        m_actions[std::size_t(def.cmd)] = action;
-    }
-    for (const auto& [cmd, b] : m_buttons) {
-        b->setToolTip(commandTip(cmd));
-        b->setStatusTip(b->toolTip());
-    }
+    const CommandMenus menus = buildCommandMenus(*this, [this](Cmd cmd) { runCommand(cmd); });
+    m_actions = menus.actions;
 
     // Undo and Redo head the Edit menu.
     m_undo = new UndoCommand(m_undoJournal.get(), *m_frontEnd, this);
@@ -371,7 +283,7 @@ void MainWindow::buildMenus()
         if (!m_workspace->currentFolder().isEmpty())
             refreshList();
     };
-    QMenu* edit = menus[std::size_t(Menu::Edit)];
+    QMenu* edit = menus.menus[std::size_t(Menu::Edit)];
     QAction* first = edit->actions().value(0);
     edit->insertAction(first, m_undo->action());
     edit->insertAction(first, m_undo->redoAction());
@@ -404,7 +316,7 @@ void MainWindow::applySettings()
 
 void MainWindow::start()
 {
-    restorePlacement();
+    showAsLeft(*this, m_settings.placement, designMinimum());
     if (!m_droppedFormats.isEmpty())
         m_frontEnd->showMessage(std::exchange(m_droppedFormats, {}), MessageIcon::Warning);
     QStringList named = m_options.paths;
@@ -420,44 +332,13 @@ void MainWindow::start()
     }
 }
 
-void MainWindow::restorePlacement()
-{
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    // Never larger than the screen, at any scale factor.
-    const StartSize start = startSize(available.size(), designMinimum());
-    setMinimumSize(start.minimum);
-    const auto placement = settings::placementToApply(m_settings.placement, available.size(), QSize(32, 32));
-    if (placement) {
-        const QRect r(QPoint(placement->x1, placement->y1), QPoint(placement->x2 - 1, placement->y2 - 1));
-        // The screen the window was left on, when it is still there.
-        const QScreen* left = QGuiApplication::screenAt(r.center());
-        const QRect area = left ? left->availableGeometry() : available;
-        setGeometry(fitInside(QRect(r.topLeft(), r.size().expandedTo(minimumSize())), area));
-    } else {
-        resize(start.size);
-        move(available.center() - QPoint(start.size.width() / 2, start.size.height() / 2));
-    }
-    if (placement && placement->showCmd == 3)
-        showMaximized();
-    else
-        show();
-}
-
 void MainWindow::collectSettings()
 {
-    const QRect normal = isVisible() ? normalGeometry() : geometry();
-    settings::WindowPlacement& p = m_settings.placement;
-    p.flags = 0;
-    p.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
-    p.x1 = normal.left();
-    p.y1 = normal.top();
-    p.x2 = normal.left() + normal.width();
-    p.y2 = normal.top() + normal.height();
+    m_settings.placement = placementOf(*this);
     m_settings.id3v1Columns = listPanel(ListKind::V1)->columnSettings();
     m_settings.id3v2Columns = listPanel(ListKind::V2)->columnSettings();
     m_settings.openDlg.initialPath = m_workspace->currentFolder();
-    m_settings.currentTab = m_currentTab;
+    m_settings.currentTab = int(m_part);
     m_formats->store(m_settings.formats);
     m_settings.tagBoxes.id3v1 = fieldsPage(ListKind::V1)->ticks();
     m_settings.tagBoxes.id3v2 = fieldsPage(ListKind::V2)->ticks();
@@ -495,94 +376,19 @@ void MainWindow::cancel()
     close();
 }
 
-namespace {
-
-QStringList localPaths(const QMimeData* data)
-{
-    QStringList paths;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    return paths;
-}
-
-} // namespace
-
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!namedPaths(localPaths(event->mimeData())).folders.isEmpty())
+    if (!FolderLoads::droppedPaths(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const QStringList paths = localPaths(event->mimeData());
-    if (namedPaths(paths).folders.isEmpty())
+    const QStringList paths = FolderLoads::droppedPaths(event->mimeData());
+    if (paths.isEmpty())
         return;
     event->acceptProposedAction();
     openPaths(paths);
-}
-
-void MainWindow::openPaths(const QStringList& paths)
-{
-    const NamedPaths named = namedPaths(paths);
-    if (named.folders.isEmpty())
-        return;
-    runLoad([&] { return m_workspace->openFolders(named.folders); });
-    // The files the user named are the selection, the first one current.
-    ListPanel* panel = currentPanel();
-    FileList& list = panel->list();
-    int first = -1;
-    for (const QString& file : named.files) {
-        const int row = list.FindRowByPath(file);
-        if (row >= 0 && first < 0)
-            first = row;
-    }
-    if (first < 0)
-        return;
-    panel->focusRow(first);
-    for (const QString& file : named.files)
-        if (const int row = list.FindRowByPath(file); row >= 0)
-            list.selection().setSelected(row, true);
-    panel->pushSelectionToView();
-}
-
-void MainWindow::runLoad(const std::function<LoadResult()>& load)
-{
-    if (!m_workspace->readyFlag().isSet())
-        return;
-    m_frontEnd->clearCancel();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (ListPanel* panel : m_panels)
-        panel->DisplayItem(-1);
-    const LoadResult result = load();
-    m_loaded = true;
-    QApplication::restoreOverrideCursor();
-    if (result.outcome == LoadResult::Outcome::Cancelled) {
-        // A stopped load leaves no half-way percentage behind.
-        m_frontEnd->setProgress(0, 0);
-        m_frontEnd->setPercentLabel(QString());
-    }
-    m_frontEnd->clearCancel();
-    m_frontEnd->flush();
-    m_settings.openDlg.initialPath = m_workspace->currentFolder();
-    for (ListPanel* panel : m_panels) {
-        panel->view()->horizontalHeader()->setSortIndicator(col::FileName, Qt::AscendingOrder);
-        panel->view()->horizontalHeader()->setSortIndicatorShown(true);
-        panel->DisplayItem(-1);
-    }
-    showLoadedState();
-    if (!result.unreadableFolders.isEmpty()) {
-        QStringList shown = result.unreadableFolders.mid(0, 10);
-        if (result.unreadableFolders.size() > shown.size())
-            shown << QStringLiteral("...");
-        m_frontEnd->showMessage(
-            QStringLiteral("These folders could not be read:\n") + shown.join(QLatin1Char('\n')), MessageIcon::Warning);
-    }
-    if (m_closeAfterLoad) {
-        m_closeAfterLoad = false;
-        close();
-    }
 }
 
 void MainWindow::runBatch(const std::function<void()>& command)
@@ -600,6 +406,14 @@ void MainWindow::runBatch(const std::function<void()>& command)
     m_undo->refresh();
 }
 
+void MainWindow::showChangedRows()
+{
+    for (ListPanel* panel : m_panels)
+        panel->refreshRows();
+    if (m_undo)
+        m_undo->refresh();
+}
+
 void MainWindow::afterRowsChanged()
 {
     // Both rows of every changed file were re-read: repaint both lists and
@@ -614,135 +428,13 @@ void MainWindow::afterRowsChanged()
 
 void MainWindow::showLoadedState()
 {
-    m_loadedState->show(m_loaded ? m_workspace->currentFolder() : QString(),
+    m_loadedState->show(m_loads->loaded() ? m_workspace->currentFolder() : QString(),
         m_workspace->list(ListKind::V1).rowCount() > 0);
 }
 
 bool MainWindow::showPreferences(int startCode)
 {
-    // The pages start from the lists' columns as they are now.
-    m_settings.id3v1Columns = listPanel(ListKind::V1)->columnSettings();
-    m_settings.id3v2Columns = listPanel(ListKind::V2)->columnSettings();
-    PreferencesContext context;
-    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
-        const int width = listPanel(kind)->view()->viewport()->width();
-        context.listWidths[std::size_t(kind)] = width > 0 ? width : kInitialListWidth;
-    }
-    context.pickColour = m_options.pickColour;
-    PreferencesDialog dialog(m_settings, context, startCode, this);
-    dialog.setOpener(m_opener);
-    const int result = m_options.runDialog ? m_options.runDialog(dialog) : dialog.exec();
-    if (result != QDialog::Accepted)
-        return false;
-    m_settings = dialog.settings();
-    applyListPreferences();
-    return true;
-}
-
-void MainWindow::applyListPreferences()
-{
-    for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
-        const auto list = kind == ListKind::V1 ? settings::FileList::Id3v1 : settings::FileList::Id3v2;
-        listPanel(kind)->applyColumns(m_settings.columnsOf(list));
-        listPanel(kind)->setColours(m_settings.prefs.coloursOf(list));
-    }
-    applyTextPreferences(m_settings.prefs);
-    m_workspace->setWrittenVersion(m_settings.prefs.id3v2Version);
-}
-
-void MainWindow::exportData()
-{
-    if (!m_workspace->readyFlag().isSet())
-        return;
-    const BusyScope busy(m_workspace->readyFlag());
-    const ListKind kind = listForTab(m_currentTab);
-    ExportDialog exporter(*m_saveChooser, *m_frontEnd, this);
-    exporter.run(m_workspace->list(kind), m_settings.prefs, m_workspace->currentFolder(),
-        [this, kind] { return showPreferences(startcode::exportPage(kind)); });
-    m_frontEnd->flush();
-}
-
-void MainWindow::copyTags(int direction)
-{
-    if (!m_workspace->readyFlag().isSet())
-        return;
-    // While the prompt option is on, the options are shown first; cancelling
-    // them copies nothing.
-    if (m_settings.prefs.promptCopy && !showPreferences(startcode::CopyTags))
-        return;
-    FieldSet fields;
-    fields.on = m_settings.prefs.copyFields;
-    runBatch([&] { CopyTags(*m_workspace, m_currentTab, direction, fields, m_settings.prefs.preserveTime); });
-}
-
-bool MainWindow::hasSelection(const FileList& list)
-{
-    if (list.selection().any())
-        return true;
-    m_frontEnd->showMessage(noItemsSelectedText(), MessageIcon::None);
-    return false;
-}
-
-void MainWindow::playCurrentFile()
-{
-    const FileList& list = currentPanel()->list();
-    const QString path = list.GetItemPath(list.currentItem());
-    if (!path.isEmpty() && !m_opener(QUrl::fromLocalFile(path)))
-        m_frontEnd->showMessage(openFailedText(QStringLiteral("file"), path), MessageIcon::Warning);
-}
-
-void MainWindow::enqueueSelectedFiles()
-{
-    const FileList& list = currentPanel()->list();
-    if (!hasSelection(list))
-        return;
-    // Without a player command nothing happens, as without a running player.
-    if (const auto call = enqueueCall(m_settings.prefs.enqueueCommand, selectedPaths(list)); call && !m_starter(*call))
-        m_frontEnd->showMessage(
-            QStringLiteral("The player could not be started:\n%1").arg(m_settings.prefs.enqueueCommand), MessageIcon::Warning);
-}
-
-void MainWindow::openSelectedLocations()
-{
-    const FileList& list = currentPanel()->list();
-    if (!hasSelection(list))
-        return;
-    // One folder window per selected file, as the command always did.
-    QStringList failed;
-    for (const QString& path : selectedPaths(list)) {
-        const QString folder = containingFolder(path);
-        if (!m_opener(QUrl::fromLocalFile(folder)) && !failed.contains(folder))
-            failed << folder;
-    }
-    if (!failed.isEmpty())
-        m_frontEnd->showMessage(openFailedText(QStringLiteral("folder"), failed.join(QLatin1Char('\n'))), MessageIcon::Warning);
-}
-
-void MainWindow::webLookup(LookupKind kind)
-{
-    const auto text = lookupText(currentPanel()->list(), kind);
-    if (!text) {
-        m_frontEnd->showMessage(noItemsSelectedText(), MessageIcon::None);
-        return;
-    }
-    const QUrl address = webLookupAddress(m_settings.prefs.lookupHost, kind, *text, m_settings.prefs.caseWords);
-    if (!address.isEmpty() && !m_opener(address))
-        m_frontEnd->showMessage(openFailedText(QStringLiteral("address"), address.toString()), MessageIcon::Warning);
-}
-
-bool MainWindow::renameRequest(RenameRequest& request)
-{
-    CustomFormatGroup::InUse formats;
-    if (!m_formats->formatsInUse(formats))
-        return false;
-    request.tab = m_currentTab;
-    request.useFileFormat = formats.useFileFormat;
-    request.useDirFormat = formats.useDirFormat;
-    request.fileFormat = formats.fileFormat;
-    request.dirFormat = formats.dirFormat;
-    request.options = m_settings.formats.rename;
-    request.preserveTimes = m_settings.prefs.preserveTime;
-    return true;
+    return editPreferences(commandContext(), startCode, kInitialListWidth);
 }
 
 void MainWindow::syncUndoJournal()
@@ -760,95 +452,24 @@ void MainWindow::syncUndoJournal()
         m_undo->setJournal(m_undoJournal.get());
 }
 
-bool MainWindow::previewNames(const QList<PlannedMove>& plan)
-{
-    if (!m_settings.prefs.previewRename || plan.isEmpty())
-        return true;
-    settings::DialogSize& left = m_settings.renamePreview;
-    PreviewState state { true, QSize(left.width, left.height) };
-    const bool go = m_previewer->confirm(this, plan, state);
-    m_settings.prefs.previewRename = state.keepShowing;
-    if (state.size.isValid())
-        left = { state.size.width(), state.size.height() };
-    return go;
-}
-
-void MainWindow::writeTags()
-{
-    const auto batch = [this](const std::function<void()>& command) { runBatch(command); };
-    // Tabs 0 and 1: the field editors; 2 and 3: the lyrics and picture pages.
-    if (m_currentTab == 2)
-        m_lyrics->writeTags(m_settings.prefs.preserveTime);
-    else if (m_currentTab == 3)
-        m_picture->writeTags();
-    else if (m_editorWrites->writeTags(m_currentTab, batch))
-        currentPanel()->view()->setFocus();
-}
-
-void MainWindow::renameFiles()
-{
-    RenameRequest request;
-    if (!renameRequest(request))
-        return;
-    if (m_workspace->readyFlag().isSet() && !previewNames(PlanRenameFiles(*m_workspace, request)))
-        return;
-    RenameResult result;
-    runBatch([&] { result = RenameFiles(*m_workspace, request); });
-    if (!result.editInPlace)
-        return;
-    // Neither format in use: the file name of the current row is edited in
-    // place.
-    ListPanel* panel = currentPanel();
-    const int row = panel->list().currentItem();
-    if (row < 0)
-        return;
-    const QModelIndex index = panel->model()->index(row, col::FileName);
-    panel->view()->setFocus();
-    panel->view()->scrollTo(index);
-    panel->view()->edit(index);
-}
-
-bool MainWindow::renameInPlace(ListKind kind, int row, const QString& newName)
-{
-    syncUndoJournal();
-    const bool renamed = RenameRowInPlace(*m_workspace, kind, row, newName);
-    m_undo->refresh(); // the rename is a batch of the journal
-    // The status column shows the outcome; both lists show the new name.
-    for (ListPanel* panel : m_panels)
-        panel->refreshRows();
-    if (renamed)
-        listPanel(kind)->DisplayItem(row);
-    return renamed;
-}
-
 void MainWindow::openFolder(const QString& folder)
 {
-    runLoad([&] { return m_workspace->OpenFolder(folder); });
+    m_loads->openFolder(folder);
+}
+
+void MainWindow::openPaths(const QStringList& paths)
+{
+    m_loads->openPaths(paths);
 }
 
 void MainWindow::refreshList()
 {
-    runLoad([&] { return m_workspace->LoadFolder(); });
+    m_loads->refresh();
 }
 
 void MainWindow::chooseAndLoadFolder()
 {
-    if (!m_workspace->readyFlag().isSet())
-        return;
-    FolderPick pick { FolderPick::Style::Mp3Folder, m_workspace->currentFolder(), m_settings.openDlg.filterIndex,
-        m_settings.openDlg.recurseSubdirs };
-    bool chosen = false;
-    {
-        // No command may start while the dialog is open.
-        const BusyScope busy(m_workspace->readyFlag());
-        chosen = m_chooser->pickFolder(this, pick);
-    }
-    if (!chosen)
-        return;
-    m_settings.openDlg.filterIndex = pick.filterIndex;
-    m_settings.openDlg.recurseSubdirs = pick.recurse;
-    m_workspace->setRecurse(pick.recurse);
-    openFolder(pick.folder);
+    m_loads->chooseAndLoad();
 }
 
 void MainWindow::showRow(ListKind kind, int row)
@@ -860,9 +481,9 @@ void MainWindow::showRow(ListKind kind, int row)
     fieldsPage(kind)->showRows(list, shown);
     // The lyrics and picture pages show the ID3v2.x list's current file
     // (or its selected files).
-    if (kind == ListKind::V2 && m_currentTab == 2)
+    if (kind == ListKind::V2 && m_part == TagPart::Lyrics)
         m_lyrics->showFiles(shown.paths(list));
-    else if (kind == ListKind::V2 && m_currentTab == 3)
+    else if (kind == ListKind::V2 && m_part == TagPart::Picture)
         m_picture->showFiles(shown.paths(list));
 }
 
@@ -880,24 +501,24 @@ void MainWindow::switchTab(int newTab)
 {
     if (newTab < 0)
         return;
-    const int old = m_currentTab;
-    if (old == 2 && newTab != 2)
+    const TagPart old = m_part;
+    const TagPart next = TagPart(newTab);
+    if (old == TagPart::Lyrics && next != TagPart::Lyrics)
         m_lyrics->writePendingLyrics();
     m_formats->releaseHolds();
-    FileList& v1 = m_workspace->list(ListKind::V1);
-    FileList& v2 = m_workspace->list(ListKind::V2);
     // The focused file moves with the tab: its row in the other list
     // becomes the only selected, current and visible row.
-    const auto carry = [](FileList& from, ListPanel* to) {
-        const int row = from.currentItem();
-        const int match = row >= 0 ? to->list().rowOfFile(from.fileIndex(row)) : -1;
-        to->focusRow(match);
+    const auto carry = [this](ListKind from) {
+        const FileList& rows = m_workspace->list(from);
+        ListPanel* to = listPanel(otherList(from));
+        const int row = rows.currentItem();
+        to->focusRow(row >= 0 ? to->list().rowOfFile(rows.fileIndex(row)) : -1);
     };
-    if (old == 0)
-        carry(v1, listPanel(ListKind::V2));
-    if (newTab == 0)
-        carry(v2, listPanel(ListKind::V1));
-    m_currentTab = newTab;
+    if (old == TagPart::Id3v1)
+        carry(ListKind::V1);
+    if (next == TagPart::Id3v1)
+        carry(ListKind::V2);
+    m_part = next;
     if (m_tabs->currentIndex() != newTab) {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(newTab);
@@ -905,18 +526,21 @@ void MainWindow::switchTab(int newTab)
     ListPanel* shown = currentPanel();
     m_listStack->setCurrentWidget(shown);
     shown->DisplayItem(shown->list().currentItem());
-    if (old != newTab || !shown->view()->hasFocus())
+    if (old != next || !shown->view()->hasFocus())
         shown->view()->setFocus();
     m_formats->applyHolds();
 }
 
 QWidget* MainWindow::pageFirstField() const
 {
-    if (m_currentTab == 2)
+    switch (m_part) {
+    case TagPart::Lyrics:
         return m_lyrics->text();
-    if (m_currentTab == 3)
+    case TagPart::Picture:
         return m_picture->description();
-    return fieldsPage(listForTab(m_currentTab))->firstField();
+    default:
+        return fieldsPage(currentList())->firstField();
+    }
 }
 
 void MainWindow::switchWindowFocus()
@@ -926,29 +550,7 @@ void MainWindow::switchWindowFocus()
 
 QMenu* MainWindow::buildContextMenu()
 {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QMenu* lookup = nullptr;
-    for (const ContextItem& item : contextMenuTable()) {
-        QMenu* target = menu;
-        if (item.inLookupMenu) {
-            if (!lookup) {
-                menu->addSeparator();
-                lookup = menu->addMenu(QString::fromLatin1(kContextLookupTitle));
-                lookup->setEnabled(false);
-            }
-            target = lookup;
-        } else if (item.separatorBefore) {
-            menu->addSeparator();
-        }
-        QAction* a = target->addAction(QString::fromLatin1(item.text));
-        const Cmd cmd = item.cmd;
-        a->setEnabled(action(cmd)->isEnabled());
-        if (item.inLookupMenu && a->isEnabled())
-            lookup->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this, cmd] { runCommand(cmd); });
-    }
-    return menu;
+    return zr::gui::buildContextMenu(this, [this](Cmd cmd) { return action(cmd); }, [this](Cmd cmd) { runCommand(cmd); });
 }
 
 void MainWindow::showContextMenu(const QPoint& globalPos)
@@ -960,169 +562,23 @@ void MainWindow::showContextMenu(const QPoint& globalPos)
 
 void MainWindow::runCommand(Cmd cmd)
 {
-    if (!action(cmd)->isEnabled())
-        return;
-    ListPanel* panel = currentPanel();
-    switch (cmd) {
-    case Cmd::OpenDirectory:
-        chooseAndLoadFolder();
-        break;
-    case Cmd::Refresh:
-        refreshList();
-        break;
-    case Cmd::Exit:
-        if (m_workspace->isLoading()) {
-            m_closeAfterLoad = true;
-            m_frontEnd->requestCancel();
-        } else {
-            close();
-        }
-        break;
-    case Cmd::WriteTags:
-        writeTags();
-        break;
-    case Cmd::EditorCase:
-    case Cmd::EditorEmpty:
-    case Cmd::EditorAllFields:
-    case Cmd::EditorNoFields:
-    case Cmd::EditorInvertFields:
-        m_editorWrites->editorButton(m_currentTab, int(cmd) - int(Cmd::EditorCase));
-        break;
-    case Cmd::SelectAllFiles:
-        panel->selectAllItems();
-        break;
-    case Cmd::InvertSelection:
-        panel->invertSelection();
-        break;
-    case Cmd::ShowTabV1:
-        selectTab(0);
-        break;
-    case Cmd::ShowTabV2:
-        selectTab(1);
-        break;
-    case Cmd::ShowTabLyrics:
-        selectTab(2);
-        break;
-    case Cmd::ShowTabPicture:
-        selectTab(3);
-        break;
-    case Cmd::SwitchFocus:
-        switchWindowFocus();
-        break;
-    case Cmd::UseFileFormat:
-        m_formats->useFileFormat()->toggle();
-        break;
-    case Cmd::UseDirFormat:
-        m_formats->useDirFormat()->toggle();
-        break;
-    case Cmd::RenameFiles:
-        renameFiles();
-        break;
-    case Cmd::CreateDirectory: {
-        RenameRequest request;
-        if (renameRequest(request) && previewNames(PlanCreateDirectories(*m_workspace, request)))
-            runBatch([&] { CreateDirectories(*m_workspace, request); });
-        break;
-    }
-    case Cmd::CleanFilenames:
-        if (!previewNames(PlanCleanFilenames(*m_workspace, m_currentTab, m_settings.prefs.caseWords)))
-            break;
-        runBatch([&] { CleanFilenames(*m_workspace, m_currentTab, m_settings.prefs.caseWords); });
-        break;
-    case Cmd::CorrectCaseOfTags:
-        runBatch([&] {
-            CorrectCaseOfTags(*m_workspace, m_currentTab, m_settings.prefs.caseWords, m_settings.prefs.preserveTime);
-        });
-        break;
-    case Cmd::RemoveTags:
-        if (m_currentTab == 2)
-            m_lyrics->removeTags(m_settings.prefs.preserveTime);
-        else if (m_currentTab == 3)
-            m_picture->removeTags();
-        else
-            runBatch([&] { RemoveTags(*m_workspace, m_currentTab, m_settings.prefs.preserveTime); });
-        currentPanel()->view()->setFocus();
-        break;
-    case Cmd::RemoveNonId3:
-        runBatch([&] { RemoveNonId3Tags(*m_workspace, m_currentTab, m_settings.prefs.preserveTime); });
-        break;
-    case Cmd::CleanV1Tags:
-        runBatch([&] { CleanId3v1Tags(*m_workspace, m_currentTab, m_settings.prefs.preserveTime); });
-        break;
-    case Cmd::CopyV1ToV2:
-        copyTags(kCopyV1ToV2);
-        break;
-    case Cmd::CopyV2ToV1:
-        copyTags(kCopyV2ToV1);
-        break;
-    case Cmd::Synchronize:
-        runBatch([&] { SynchronizeTags(*m_workspace, m_currentTab, m_settings.prefs.preserveTime); });
-        break;
-    case Cmd::DeleteFile:
-        // A refusal or a failure reloads the folder, which pumps events.
-        runBatch([&] {
-            m_frontEnd->clearCancel();
-            DeleteFiles(*m_workspace, listForTab(m_currentTab));
-            m_frontEnd->clearCancel();
-        });
-        break;
-    case Cmd::CopyOptions:
-        showPreferences(startcode::CopyTags);
-        break;
-    case Cmd::ExportOptions:
-        showPreferences(startcode::exportPage(listForTab(m_currentTab)));
-        break;
-    case Cmd::Preferences:
-        showPreferences(startcode::showHidePage(listForTab(m_currentTab)));
-        break;
-    case Cmd::CaseOptions:
-        showPreferences(startcode::CorrectCase);
-        break;
-    case Cmd::ExportData:
-        exportData();
-        break;
-    case Cmd::FormatOptions:
-        m_formats->store(m_settings.formats);
-        if (FormatOptionsSheet::edit(this, m_settings.formats, *m_prompter, *m_chooser,
-                FormatOptionsSheet::exampleFor(*m_workspace, m_currentTab)))
-            m_formats->reloadFromSettings();
-        currentPanel()->view()->setFocus();
-        break;
-    case Cmd::Play:
-        playCurrentFile();
-        break;
-    case Cmd::Enqueue:
-        enqueueSelectedFiles();
-        break;
-    case Cmd::OpenLocation:
-        openSelectedLocations();
-        break;
-    case Cmd::LookupArtist:
-        webLookup(LookupKind::Artist);
-        break;
-    case Cmd::LookupAlbum:
-        webLookup(LookupKind::Album);
-        break;
-    case Cmd::LookupTitle:
-        webLookup(LookupKind::Title);
-        break;
-    case Cmd::Manual:
-        if (const QUrl manual = manualUrl({}); manual.isValid())
-            m_opener(manual);
-        else
-            m_frontEnd->showMessage(QStringLiteral("The user manual is not installed."), MessageIcon::Warning);
-        break;
-    case Cmd::HomePage:
-        m_opener(QUrl::fromUserInput(m_settings.prefs.homePage));
-        break;
-    case Cmd::About: {
-        AboutDialog about(this);
-        about.exec();
-        break;
-    }
-    default:
-        break;
-    }
+    if (action(cmd)->isEnabled())
+        commandDef(cmd).run(*m_rooms);
+}
+
+void MainWindow::exit()
+{
+    if (!m_loads->closeAfterLoad())
+        close();
+}
+
+void MainWindow::editFormatOptions()
+{
+    m_formats->store(m_settings.formats);
+    if (FormatOptionsSheet::edit(this, m_settings.formats, *m_services.prompter, *m_services.folderChooser,
+            FormatOptionsSheet::exampleFor(*m_workspace, currentList())))
+        m_formats->reloadFromSettings();
+    currentPanel()->view()->setFocus();
 }
 
 } // namespace zr::gui

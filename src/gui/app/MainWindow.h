@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Commands.h"
-#include "PreferencesPage.h"
-#include "commands/FileActions.h"
+#include "WindowServices.h"
+#include "commands/TagPart.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "workspace/Workspace.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -22,61 +21,44 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 
-namespace zr {
-struct PlannedMove;
-struct RenameRequest;
-namespace journal {
+namespace zr::journal {
 class UndoJournal;
-}
 }
 
 namespace zr::gui {
 
 class CustomFormatGroup;
 class EditorWrites;
+class FileActionRunner;
 class FocusSwitch;
-class FolderChooser;
+class FolderLoads;
 class LoadedState;
 class ListPanel;
 class LyricsPage;
 class MpegInfoPanel;
-class PictureFileChooser;
 class PicturePage;
-class Prompter;
-class RenamePreviewer;
-class UndoCommand;
-class SaveFileChooser;
+class RenameFlows;
+class TagCommands;
 class TagEditorPage;
+class UndoCommand;
 class WindowFrontEnd;
+struct CommandContext;
 
 // What the program was started with.
 struct StartOptions {
     QString settingsFile;  // --settings FILE (empty: the usual place)
     QString folder;        // a folder (or file) named on the command line
     QStringList paths;     // more of them (a file manager hands several)
-    // Replacements for the modal dialogs (tests); null: the real ones.
-    Prompter* prompter = nullptr;
-    FolderChooser* folderChooser = nullptr;
-    PictureFileChooser* pictureChooser = nullptr;
-    RenamePreviewer* renamePreviewer = nullptr;
-    // How files, folders and web addresses are opened (default: the
-    // desktop's open action) and how the enqueue command is started
-    // (default: a detached process); tests record them instead.
-    std::function<bool(const QUrl&)> opener;
-    std::function<bool(const ProcessCall&)> starter;
-    // How Export Data asks for its file (null: the save dialog), how the
-    // preferences dialog is run (default: modally) and how a colour is
-    // picked (default: the colour dialog); tests answer them.
-    SaveFileChooser* saveChooser = nullptr;
-    std::function<int(QDialog&)> runDialog;
-    PreferencesContext::ColourPicker pickColour;
+    // Stand-ins for the dialogs and the desktop (tests); empty: the real ones.
+    WindowServices services;
 };
 
 // The main window: the two lists above, the editor tabs below left, the
 // status, MPEG and custom-format groups below right, eight buttons along the
 // bottom, and the menu of every command. It owns the workspace of the
-// loaded folder and the settings, routes every command to the core, and
-// saves the settings when it closes.
+// loaded folder and the settings, creates the pages and the rooms of the
+// commands and wires them, runs the command table's handlers, and saves the
+// settings when it closes.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -93,10 +75,13 @@ public:
     const QString& settingsPath() const { return m_settingsPath; }
     WindowFrontEnd& frontEnd() { return *m_frontEnd; }
 
-    // The current tab: 0 ID3v1.1, 1 ID3v2.x, 2 Lyrics, 3 Picture.
-    int currentTab() const { return m_currentTab; }
+    // The current tab: 0 ID3v1.1, 1 ID3v2.x, 2 Lyrics, 3 Picture (the
+    // order of TagPart), what it works on, and the list it shows.
+    int currentTab() const { return int(m_part); }
+    TagPart currentPart() const { return m_part; }
+    ListKind currentList() const { return listOf(m_part); }
     ListPanel* listPanel(ListKind kind) const { return m_panels[std::size_t(kind)]; }
-    ListPanel* currentPanel() const { return listPanel(listForTab(m_currentTab)); }
+    ListPanel* currentPanel() const { return listPanel(currentList()); }
     QAction* action(Cmd cmd) const { return m_actions[std::size_t(cmd)]; }
     // "&Undo <operation>" of the Edit menu.
     UndoCommand* undoCommand() const { return m_undo; }
@@ -113,7 +98,7 @@ public:
     // The list context menu as it is shown now (built on demand).
     QMenu* buildContextMenu();
 
-    // Commands that the tests and the menu share.
+    // Commands that the tests and the command table share.
     void openFolder(const QString& folder);
     // Files and folders from a file manager: their folders as one list,
     // the named files selected.
@@ -123,10 +108,12 @@ public:
     void selectTab(int tab);
     void switchTab(int newTab);
     void switchWindowFocus();
-    // Write Tags on the active tab.
-    void writeTags();
+    // Exit: stops a load and closes after it, otherwise closes.
+    void exit();
     // Escape: stops a load, otherwise saves and closes.
     void cancel();
+    // The Format Options sheet over the custom formats.
+    void editFormatOptions();
     // Writes every setting to the settings file.
     void saveAllSettings();
     // Opens the preferences at a page (its start code); on OK the changes
@@ -140,66 +127,40 @@ protected:
 
 private:
     void buildWidgets();
+    void buildLists(QWidget* listArea);
+    void buildPages();
+    void buildRooms();
     void buildMenus();
-    QPushButton* buildButton(const char* text, Cmd cmd, QWidget* parent);
+    CommandContext commandContext();
     void applySettings();
     void collectSettings();
-    void restorePlacement();
     // The smallest size that shows every text whole (where the screen
     // holds it).
     QSize designMinimum() const;
     void runCommand(Cmd cmd);
-    void runLoad(const std::function<LoadResult()>& load);
     // Runs a file-changing command of the core with the wait cursor, then
     // shows the refreshed rows and the current row again.
     void runBatch(const std::function<void()>& command);
+    // Both lists and the undo command show what a change did.
+    void showChangedRows();
     void afterRowsChanged();
     // The title names the folder; with no files the list says how to
     // start and the editors and file buttons are disabled (LoadedState).
     void showLoadedState();
-    // The rename request of the format boxes (false: a format did not
-    // parse; its messages were shown).
-    bool renameRequest(RenameRequest& request);
-    void renameFiles();
-    // The preview of a naming command's plan while "bPreviewRename" is on;
-    // false when the user cancelled.
-    bool previewNames(const QList<PlannedMove>& plan);
     // Follows the setting "UndoLimitMB" before each batch.
     void syncUndoJournal();
-    // Copy Tags in a direction (kCopyV1ToV2, kCopyV2ToV1), after the copy
-    // options when they ask to be shown.
-    void copyTags(int direction);
-    // The file actions on the current list: play the current file, hand the
-    // selected files to the player, open their folders, look one up.
-    void playCurrentFile();
-    void enqueueSelectedFiles();
-    void openSelectedLocations();
-    void webLookup(LookupKind kind);
-    // True when a row of the list is selected; else says so.
-    bool hasSelection(const FileList& list);
-    // Export Data of the list of the current tab.
-    void exportData();
-    // The lists show the settings' colours and columns.
-    void applyListPreferences();
-    bool renameInPlace(ListKind kind, int row, const QString& newName);
     void showRow(ListKind kind, int row);
     void showContextMenu(const QPoint& globalPos);
     QWidget* pageFirstField() const;
 
     StartOptions m_options;
+    // The services of m_options with the real ones filled in.
+    WindowServices m_services;
+    std::shared_ptr<RealServices> m_realServices;
     QString m_settingsPath;
     IniFile m_ini;
     settings::Settings m_settings;
 
-    std::unique_ptr<Prompter> m_ownPrompter;
-    std::unique_ptr<FolderChooser> m_ownChooser;
-    std::unique_ptr<SaveFileChooser> m_ownSaveChooser;
-    SaveFileChooser* m_saveChooser = nullptr;
-    Prompter* m_prompter = nullptr;
-    FolderChooser* m_chooser = nullptr;
-    std::unique_ptr<PictureFileChooser> m_ownPictureChooser;
-    std::unique_ptr<RenamePreviewer> m_ownPreviewer;
-    RenamePreviewer* m_previewer = nullptr;
     std::unique_ptr<journal::UndoJournal> m_undoJournal;
     UndoCommand* m_undo = nullptr;
 
@@ -207,8 +168,6 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_percent = nullptr;
     WindowFrontEnd* m_frontEnd = nullptr;
-    std::function<bool(const QUrl&)> m_opener;
-    std::function<bool(const ProcessCall&)> m_starter;
     std::unique_ptr<Workspace> m_workspace;
 
     QStackedWidget* m_listStack = nullptr;
@@ -225,10 +184,14 @@ private:
     QList<QPair<Cmd, QPushButton*>> m_buttons;
     std::unique_ptr<LoadedState> m_loadedState;
 
-    int m_currentTab = 0;
-    bool m_closeAfterLoad = false;
-    bool m_loaded = false; // a folder was loaded (or tried)
-    bool m_settingsSaved = false;
+    // The rooms of the commands, and what the command table's handlers get.
+    std::unique_ptr<FileActionRunner> m_fileActions;
+    std::unique_ptr<RenameFlows> m_renames;
+    std::unique_ptr<TagCommands> m_tagCommands;
+    std::unique_ptr<FolderLoads> m_loads;
+    std::unique_ptr<CommandRooms> m_rooms;
+
+    TagPart m_part = TagPart::Id3v1;
     // Stored formats left out at start-up, reported once by start().
     QString m_droppedFormats;
 };

@@ -1,5 +1,9 @@
 #include "WindowSize.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace zr::gui {
@@ -24,6 +28,43 @@ QRect fitInside(const QRect& window, const QRect& available, const QSize& frame)
     r.moveLeft(std::clamp(r.left(), available.left(), std::max(available.left(), maxLeft)));
     r.moveTop(std::clamp(r.top(), available.top(), std::max(available.top(), maxTop)));
     return r;
+}
+
+void showAsLeft(QWidget& window, const settings::WindowPlacement& stored, QSize designMinimum)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // Never larger than the screen, at any scale factor.
+    const StartSize start = startSize(available.size(), designMinimum);
+    window.setMinimumSize(start.minimum);
+    const auto placement = settings::placementToApply(stored, available.size(), QSize(32, 32));
+    if (placement) {
+        const QRect r(QPoint(placement->x1, placement->y1), QPoint(placement->x2 - 1, placement->y2 - 1));
+        // The screen the window was left on, when it is still there.
+        const QScreen* left = QGuiApplication::screenAt(r.center());
+        const QRect area = left ? left->availableGeometry() : available;
+        window.setGeometry(fitInside(QRect(r.topLeft(), r.size().expandedTo(window.minimumSize())), area));
+    } else {
+        window.resize(start.size);
+        window.move(available.center() - QPoint(start.size.width() / 2, start.size.height() / 2));
+    }
+    if (placement && placement->showCmd == 3)
+        window.showMaximized();
+    else
+        window.show();
+}
+
+settings::WindowPlacement placementOf(const QWidget& window)
+{
+    const QRect normal = window.isVisible() ? window.normalGeometry() : window.geometry();
+    settings::WindowPlacement p;
+    p.flags = 0;
+    p.showCmd = window.isMaximized() ? 3 : window.isMinimized() ? 2 : 1;
+    p.x1 = normal.left();
+    p.y1 = normal.top();
+    p.x2 = normal.left() + normal.width();
+    p.y2 = normal.top() + normal.height();
+    return p;
 }
 
 } // namespace zr::gui

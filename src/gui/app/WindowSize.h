@@ -1,7 +1,11 @@
 #pragma once
 
+#include "settings/WindowPlacement.h"
+
 #include <QRect>
 #include <QSize>
+
+class QWidget;
 
 namespace zr::gui {
 
@@ -20,5 +24,15 @@ StartSize startSize(const QSize& available, const QSize& designMinimum, const QS
 
 // A window rectangle moved and shrunk to lie inside `available`.
 QRect fitInside(const QRect& window, const QRect& available, const QSize& frame = QSize(16, 48));
+
+// Shows `window` where it was left (`stored`), moved onto the screen it
+// was left on when that is still there, else centred at its start size;
+// maximised when it was left so. `designMinimum`: its minimum size where
+// the screen holds it.
+void showAsLeft(QWidget& window, const settings::WindowPlacement& stored, QSize designMinimum);
+
+// Where `window` is now, as the settings keep it (its normal geometry and
+// whether it is maximised or minimised).
+settings::WindowPlacement placementOf(const QWidget& window);
 
 } // namespace zr::gui

@@ -91,9 +91,8 @@ settings::CustomFormatSettings FormatOptionsSheet::values() const
     return out;
 }
 
-FormatExampleSource FormatOptionsSheet::exampleFor(const Workspace& workspace, int tab)
+FormatExampleSource FormatOptionsSheet::exampleFor(const Workspace& workspace, ListKind kind)
 {
-    const ListKind kind = listForTab(tab);
     const FileList& list = workspace.list(kind);
     const int row = list.currentItem();
     if (row < 0 || row >= list.rowCount())

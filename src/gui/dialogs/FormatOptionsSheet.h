@@ -43,9 +43,9 @@ public:
 
     void accept() override;
 
-    // The file the examples use: the current file of the list the commands
-    // of `tab` work on (none when that list has no current file).
-    static FormatExampleSource exampleFor(const Workspace& workspace, int tab);
+    // The file the examples use: the current file of `list` (none when that
+    // list has no current file).
+    static FormatExampleSource exampleFor(const Workspace& workspace, ListKind list);
 
     // Shows the sheet modally over `formats`; on OK `formats` takes the
     // result and true is returned.

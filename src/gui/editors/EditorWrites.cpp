@@ -23,17 +23,17 @@ EditorWrites::EditorWrites(Workspace& workspace, FrontEnd& frontEnd, std::array<
         page->setCaseCorrection([this](const QString& text) { return CorrectCase(text, m_prefs.caseWords); });
 }
 
-TagEditorPage* EditorWrites::editor(int tab) const
+TagEditorPage* EditorWrites::editor(TagPart part) const
 {
-    return tab == 0 || tab == 1 ? m_pages[std::size_t(tab)] : nullptr;
+    return isFieldPart(part) ? m_pages[std::size_t(listOf(part))] : nullptr;
 }
 
-bool EditorWrites::request(int tab, WriteTagsRequest& request)
+bool EditorWrites::request(TagPart part, WriteTagsRequest& request)
 {
-    TagEditorPage* page = editor(tab);
+    TagEditorPage* page = editor(part);
     if (!page)
         return false;
-    request.tab = tab;
+    request.part = part;
     request.preserveTimes = m_prefs.preserveTime;
     if (!page->takeValues(request, m_frontEnd))
         return false;
@@ -47,29 +47,29 @@ bool EditorWrites::request(int tab, WriteTagsRequest& request)
     return true;
 }
 
-void EditorWrites::written(int tab)
+void EditorWrites::written(TagPart part)
 {
-    if (TagEditorPage* page = editor(tab))
+    if (TagEditorPage* page = editor(part))
         page->setFirstCheck();
 }
 
-bool EditorWrites::writeTags(int tab, const std::function<void(const std::function<void()>&)>& runBatch)
+bool EditorWrites::writeTags(TagPart part, const std::function<void(const std::function<void()>&)>& runBatch)
 {
     WriteTagsRequest request;
-    if (!editor(tab) || !m_workspace.readyFlag().isSet() || !this->request(tab, request))
+    if (!editor(part) || !m_workspace.readyFlag().isSet() || !this->request(part, request))
         return false;
     runBatch([&] { WriteTags(m_workspace, request); });
-    written(tab);
+    written(part);
     return true;
 }
 
-void EditorWrites::editorButton(int tab, int index)
+void EditorWrites::editorButton(TagPart part, int index)
 {
-    if (TagEditorPage* page = editor(tab); page && index >= 0 && index < TagEditorPage::ButtonCount)
+    if (TagEditorPage* page = editor(part); page && index >= 0 && index < TagEditorPage::ButtonCount)
         page->button(TagEditorPage::Button(index))->click();
 }
 
-bool EditorWrites::leaveRow(ListKind list, int row, int tab)
+bool EditorWrites::leaveRow(ListKind list, int row, TagPart part)
 {
     TagEditorPage* page = m_pages[std::size_t(list)];
     const bool changed = page->changeCheck();
@@ -80,11 +80,10 @@ bool EditorWrites::leaveRow(ListKind list, int row, int tab)
     }
     // The ID3v2.x list also serves the lyrics and picture tabs: there the
     // field editor is not shown and its changes are not written.
-    const int editorTab = list == ListKind::V1 ? 0 : 1;
-    if (!changed || row < 0 || tab != editorTab || !m_workspace.readyFlag().isSet())
+    if (!changed || row < 0 || part != fieldsOf(list) || !m_workspace.readyFlag().isSet())
         return false;
     WriteTagsRequest request;
-    if (!this->request(tab, request))
+    if (!this->request(part, request))
         return false;
     const ShownRows& shown = page->shownRows();
     FileList& rows = m_workspace.list(list);

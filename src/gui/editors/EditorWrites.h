@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspace/Columns.h"
+#include "commands/TagPart.h"
 
 #include <array>
 #include <functional>
@@ -30,29 +30,29 @@ public:
     EditorWrites(Workspace& workspace, FrontEnd& frontEnd, std::array<TagEditorPage*, 2> pages,
         CustomFormatGroup& formats, const settings::PreferenceSettings& prefs);
 
-    // The editor of a tab (nullptr on tabs without field editor).
-    TagEditorPage* editor(int tab) const;
+    // The field editor of a part (nullptr for the lyrics and pictures).
+    TagEditorPage* editor(TagPart part) const;
 
-    // The request of Write Tags on tab 0 or 1. False when a value breaks
+    // The request of Write Tags on a field part. False when a value breaks
     // its limit or a format in use does not parse (the user was told).
-    bool request(int tab, WriteTagsRequest& request);
-    // After Write Tags on a tab: moving the selection right after it does
+    bool request(TagPart part, WriteTagsRequest& request);
+    // After Write Tags on a part: moving the selection right after it does
     // not write the shown file again.
-    void written(int tab);
-    // Write Tags on tab 0 or 1: the request, the core's write command run
+    void written(TagPart part);
+    // Write Tags on a field part: the request, the core's write command run
     // by `runBatch` (the window's wait cursor and repaint), and the
     // first-check flag. False when nothing ran.
-    bool writeTags(int tab, const std::function<void(const std::function<void()>&)>& runBatch);
+    bool writeTags(TagPart part, const std::function<void(const std::function<void()>&)>& runBatch);
     // The Edit menu's editor commands: presses button `index` (Case, Empty,
-    // All, None, Invert) of the tab's editor; nothing on other tabs.
-    void editorButton(int tab, int index);
+    // All, None, Invert) of the part's editor; nothing for the others.
+    void editorButton(TagPart part, int index);
 
     // The selection of a list has left `row` (the shown file): when the
-    // editor shown with that list on `tab` was changed since it was filled,
+    // editor of that list, shown for `part`, was changed since it was filled,
     // its ticked fields go into that file. With no row selected any more,
     // the changes of both editors are forgotten. True when a file was
     // written or failed (its rows need repainting).
-    bool leaveRow(ListKind list, int row, int tab);
+    bool leaveRow(ListKind list, int row, TagPart part);
 
 private:
     Workspace& m_workspace;

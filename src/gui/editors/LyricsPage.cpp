@@ -79,7 +79,7 @@ void LyricsPage::writePendingLyrics()
             rows.setSelected(list.FindRowByPath(path), true);
         if (rows.any()) {
             WriteTagsRequest request;
-            request.tab = 2;
+            request.part = TagPart::Lyrics;
             request.lyrics = lyrics();
             request.preserveTimes = preserve;
             withSelection(list, rows, [&] { WriteTags(m_workspace, request); });
@@ -163,7 +163,7 @@ void LyricsPage::writeTags(bool preserveTimes)
     if (m_paths.size() > 1 && !m_edited)
         return;
     WriteTagsRequest request;
-    request.tab = 2;
+    request.part = TagPart::Lyrics;
     request.lyrics = lyrics();
     request.preserveTimes = preserveTimes;
     // Written now: moving on does not write it again.
@@ -173,7 +173,7 @@ void LyricsPage::writeTags(bool preserveTimes)
 
 void LyricsPage::removeTags(bool preserveTimes)
 {
-    m_runBatch([&] { RemoveTags(m_workspace, 2, preserveTimes); });
+    m_runBatch([&] { RemoveTags(m_workspace, TagPart::Lyrics, preserveTimes); });
 }
 
 } // namespace zr::gui

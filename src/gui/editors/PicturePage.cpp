@@ -433,7 +433,7 @@ void PicturePage::writeTags()
     if (m_paths.size() > 1 && !m_loaded && (m_differ || !m_descriptionEdited))
         return;
     WriteTagsRequest request;
-    request.tab = 3;
+    request.part = TagPart::Picture;
     request.picture = values();
     request.preserveTimes = m_s.preserveTimes && m_s.preserveTimes();
     m_s.runBatch([&] { WriteTags(*m_s.workspace, request); });
@@ -444,7 +444,7 @@ void PicturePage::removeTags()
     if (!m_s.workspace || !m_s.runBatch)
         return;
     const bool preserve = m_s.preserveTimes && m_s.preserveTimes();
-    m_s.runBatch([&] { RemoveTags(*m_s.workspace, 3, preserve); });
+    m_s.runBatch([&] { RemoveTags(*m_s.workspace, TagPart::Picture, preserve); });
 }
 
 void PicturePage::dragEnterEvent(QDragEnterEvent* event)
