@@ -11,36 +11,16 @@ namespace {
 
 const QString kCommand = QStringLiteral("write");
 
-// The field options, in the order of the editors' check boxes.
-struct FieldOption {
-    const char* name;
-    TagField field;
-};
-constexpr FieldOption kFieldOptions[] = {
-    { "title", TagField::Title },
-    { "artist", TagField::Artist },
-    { "album", TagField::Album },
-    { "year", TagField::Year },
-    { "comment", TagField::Comment },
-    { "genre", TagField::Genre },
-    { "track", TagField::Track },
-};
-
 // The ID3v1.1 track: a number from 0 to 255 (empty clears to 0).
-bool parseV1Track(const QString& text, int& track)
+bool isV1Track(const QString& text)
 {
-    if (text.isEmpty()) {
-        track = 0;
+    if (text.isEmpty())
         return true;
-    }
     bool ok = false;
     const int n = text.toInt(&ok);
     for (QChar c : text)
         ok = ok && c.isDigit();
-    if (!ok || n < 0 || n > 255)
-        return false;
-    track = n;
-    return true;
+    return ok && n >= 0 && n <= 255;
 }
 
 // Fills the editor values of both tabs from the options; false with a
@@ -50,56 +30,48 @@ bool buildRequest(const Invocation& inv, WriteTagsRequest& r, QString& error)
     r.v1.fields = FieldSet::none();
     r.v2.fields = FieldSet::none();
     bool any = false;
-    for (const FieldOption& o : kFieldOptions) {
-        const QString name = QString::fromLatin1(o.name);
+    QStringList options;
+    for (const TagFieldInfo& info : kTagFields) {
+        const QString name = QString::fromLatin1(info.key);
+        options << QStringLiteral("--") + name;
         if (!inv.has(name))
             continue;
         any = true;
         const QString value = inv.value(name);
-        r.v1.fields.set(o.field, true);
-        r.v2.fields.set(o.field, true);
-        switch (o.field) {
-        case TagField::Title:
-            r.v1.title = r.v2.title = value;
-            break;
-        case TagField::Artist:
-            r.v1.artist = r.v2.artist = value;
-            break;
-        case TagField::Album:
-            r.v1.album = r.v2.album = value;
-            break;
-        case TagField::Year:
-            r.v1.year = r.v2.year = value;
+        r.v1.fields.set(info.field, info.v1Text != nullptr);
+        r.v2.fields.set(info.field, true);
+        r.v1[info.field] = r.v2[info.field] = value;
+        switch (info.rule) {
+        case FieldRule::Year:
             if (inv.tagVersion == 2 && !value.isEmpty() && !Id3v2Tag::isYearText(value)) {
                 error = QStringLiteral("--year \"%1\" is not a year or a date (2004, 2004-05-06, 2004-05-06T12:30)").arg(value);
                 return false;
             }
             break;
-        case TagField::Comment:
-            r.v1.comment = r.v2.comment = value;
-            break;
-        case TagField::Genre:
-            r.v2.genre = value;
+        case FieldRule::Genre:
             // An empty genre is "Other", as the editor's "Empty" leaves it.
-            r.v1.genre = value.isEmpty() ? kGenreOther : GenreIndex(value);
-            if (inv.tagVersion != 2 && r.v1.genre < 0) {
+            if (value.isEmpty())
+                r.v1[info.field] = GenreName(kGenreOther);
+            else if (inv.tagVersion != 2 && GenreIndex(value) < 0) {
                 error = QStringLiteral("--genre \"%1\" is not a name of the ID3v1 genre list (letter case counts, "
                                        "e.g. \"Rock\", \"Hip-Hop\")")
                             .arg(value);
                 return false;
             }
             break;
-        case TagField::Track:
-            r.v2.track = value;
-            if (!parseV1Track(value, r.v1.track) && inv.tagVersion != 2) {
+        case FieldRule::Track:
+            if (inv.tagVersion != 2 && !isV1Track(value)) {
                 error = QStringLiteral("--track \"%1\" is not a number from 0 to 255 (an ID3v1.1 track is one byte)").arg(value);
                 return false;
             }
             break;
+        case FieldRule::Text:
+        case FieldRule::Comment:
+            break;
         }
     }
     if (!any) {
-        error = QStringLiteral("give at least one of --title, --artist, --album, --year, --comment, --genre, --track");
+        error = QStringLiteral("give at least one of ") + options.join(QStringLiteral(", "));
         return false;
     }
     return true;

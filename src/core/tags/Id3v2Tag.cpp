@@ -412,21 +412,24 @@ void Id3v2Tag::replaceWithText(std::initializer_list<const char*> removeIds, con
     m_modified = true;
 }
 
-void Id3v2Tag::setTitle(const QString& text)
+void Id3v2Tag::set(TagField field, const QString& text, EmptyComment empty)
 {
-    replaceWithText({ "TIT2" }, "TIT2", text);
-}
-
-void Id3v2Tag::setArtist(const QString& text)
-{
-    // The lead artist only: the band, conductor and composer are facts of
-    // their own.
-    replaceWithText({ "TPE1" }, "TPE1", text);
-}
-
-void Id3v2Tag::setAlbum(const QString& text)
-{
-    replaceWithText({ "TALB" }, "TALB", text);
+    const TagFieldInfo& info = tagFieldInfo(field);
+    switch (info.rule) {
+    case FieldRule::Year:
+        setYear(text);
+        return;
+    case FieldRule::Comment:
+        setComment(text, empty);
+        return;
+    case FieldRule::Text:
+    case FieldRule::Track:
+    case FieldRule::Genre:
+        // One frame per field: the artist is the lead artist only, the
+        // band, conductor and composer are facts of their own.
+        replaceWithText({ info.frameId }, info.frameId, text);
+        return;
+    }
 }
 
 QString Id3v2Tag::yearOfTimestamp(const QString& stamp)
@@ -506,16 +509,6 @@ bool Id3v2Tag::setYear(const QString& text)
         made += makeTextFrame("TIME", text.mid(11, 2) + text.mid(14, 2));
     insertFrames(made, at);
     return true;
-}
-
-void Id3v2Tag::setTrack(const QString& text)
-{
-    replaceWithText({ "TRCK" }, "TRCK", text);
-}
-
-void Id3v2Tag::setGenre(const QString& text)
-{
-    replaceWithText({ "TCON" }, "TCON", text);
 }
 
 void Id3v2Tag::setComment(const QString& text, EmptyComment empty)

@@ -1,0 +1,35 @@
+#include "tags/TagFields.h"
+
+namespace zr {
+
+static_assert([] {
+    for (std::size_t i = 0; i < kTagFields.size(); ++i)
+        if (std::size_t(kTagFields[i].field) != i)
+            return false;
+    return true;
+}(), "kTagFields is in TagField order");
+
+const TagFieldInfo* findTagField(const QString& key)
+{
+    for (const TagFieldInfo& info : kTagFields)
+        if (key == QLatin1String(info.key))
+            return &info;
+    return nullptr;
+}
+
+void copyFieldTexts(structID3v11& to, const structID3v11& from)
+{
+    for (const TagFieldInfo& info : kTagFields)
+        if (info.v1Text)
+            to.*info.v1Text = from.*info.v1Text;
+    to.noTag = from.noTag;
+}
+
+void copyFieldTexts(structID3v2x& to, const structID3v2x& from)
+{
+    for (const TagFieldInfo& info : kTagFields)
+        to.*info.v2Text = from.*info.v2Text;
+    to.noTag = from.noTag;
+}
+
+} // namespace zr
