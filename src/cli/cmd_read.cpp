@@ -78,7 +78,7 @@ QJsonObject readReport(const QString& path, const LoadedFile& f)
         const QString key = QString::fromLatin1(info.key);
         if (info.v1Text)
             v1.insert(key, (f.v1.*info.v1Text).toQString());
-        v2.insert(key, (f.v2.*info.v2Text).toQString());
+        v2.insert(key, fieldText(f.v2, info.field).toQString());
     }
     report.insert(QStringLiteral("v1"), v1);
     report.insert(QStringLiteral("v2"), v2);

@@ -38,6 +38,10 @@ bool buildRequest(const Invocation& inv, WriteTagsRequest& r, QString& error)
             continue;
         any = true;
         const QString value = inv.value(name);
+        if (!info.v1Text && inv.tagVersion != 2) {
+            error = QStringLiteral("--%1 is a field of the ID3v2.x tag only: give --v2").arg(name);
+            return false;
+        }
         r.v1.fields.set(info.field, info.v1Text != nullptr);
         r.v2.fields.set(info.field, true);
         r.v1[info.field] = r.v2[info.field] = value;
@@ -98,13 +102,11 @@ OptionSpec fieldSpec(const char* name, const char* valueName, const char* help)
     return { QString::fromLatin1(name), true, QString::fromLatin1(valueName), QString::fromLatin1(help) };
 }
 
-const Registrar registrar({
-    kCommand,
-    30,
-    QStringLiteral("[--title T] [--artist A] [--album B] [--year Y] [--comment C] [--track N] [--genre G] PATH..."),
-    QStringLiteral("writes the given fields into the ID3v1.1 tag (--v2: the ID3v2.x tag) of every file; fields not "
-                   "given stay as they are, an empty value clears the field; ID3v1.1 texts are cut to their field"),
-    {
+// The seven fields of both tag versions, then one option per ID3v2.x field
+// of the field table.
+QList<OptionSpec> writeOptions()
+{
+    QList<OptionSpec> options {
         fieldSpec("title", "T", "title"),
         fieldSpec("artist", "A", "artist"),
         fieldSpec("album", "B", "album"),
@@ -112,7 +114,33 @@ const Registrar registrar({
         fieldSpec("comment", "C", "comment (--v2: an empty one removes only comments without description)"),
         fieldSpec("track", "N", "track: --v1 a number 0 to 255, --v2 any text such as 3/12"),
         fieldSpec("genre", "G", "genre: --v1 a name of the genre list (\"\" gives Other), --v2 any text"),
-    },
+    };
+    for (const TagFieldInfo& info : kTagFields) {
+        if (info.v1Text)
+            continue;
+        options << OptionSpec { QString::fromLatin1(info.key), true, QStringLiteral("TEXT"),
+            QStringLiteral("%1, with --v2 only (the %2 frame, the text as it is)")
+                .arg(QString::fromLatin1(info.caption).toLower(), QString::fromLatin1(info.frameId)) };
+    }
+    return options;
+}
+
+QString writeUsage()
+{
+    QString usage = QStringLiteral("[--title T] [--artist A] [--album B] [--year Y] [--comment C] [--track N] [--genre G]");
+    for (const TagFieldInfo& info : kTagFields)
+        if (!info.v1Text)
+            usage += QStringLiteral(" [--%1 TEXT]").arg(QString::fromLatin1(info.key));
+    return usage + QStringLiteral(" PATH...");
+}
+
+const Registrar registrar({
+    kCommand,
+    30,
+    writeUsage(),
+    QStringLiteral("writes the given fields into the ID3v1.1 tag (--v2: the ID3v2.x tag) of every file; fields not "
+                   "given stay as they are, an empty value clears the field; ID3v1.1 texts are cut to their field"),
+    writeOptions(),
     &runWrite,
     true,
 });

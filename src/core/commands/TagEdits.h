@@ -12,16 +12,18 @@ namespace zr {
 class TagFile;
 
 // Which fields take part: a field is written when its check box is enabled
-// and ticked (or its copy option is on).
+// and ticked (or its copy option is on). `on` holds the seven fields of the
+// editors and copy options (all by default, as stored in the settings),
+// `more` the other fields (none by default: they take part only when named).
 struct FieldSet {
-    std::array<bool, kTagFieldCount> on = [] {
-        std::array<bool, kTagFieldCount> all {};
-        all.fill(true);
-        return all;
-    }();
+    std::array<bool, kListedFieldCount> on { true, true, true, true, true, true, true };
+    std::array<bool, kTagFieldCount - kListedFieldCount> more {};
 
-    bool has(TagField f) const { return on[std::size_t(f)]; }
-    void set(TagField f, bool value) { on[std::size_t(f)] = value; }
+    bool has(TagField f) const { return isListedField(f) ? on[std::size_t(f)] : more[std::size_t(f) - kListedFieldCount]; }
+    void set(TagField f, bool value)
+    {
+        (isListedField(f) ? on[std::size_t(f)] : more[std::size_t(f) - kListedFieldCount]) = value;
+    }
     static FieldSet none()
     {
         FieldSet s;

@@ -12,8 +12,12 @@ void CorrectCaseOfTags(const structID3v11& record, const CaseCorrector& correcto
 
 void CorrectCaseOfTags(const structID3v2x& record, const CaseCorrector& corrector, TagFieldWriter& writer)
 {
+    // The seven fields of the lists; the others are names and numbers the
+    // user did not ask to change.
     for (const TagFieldInfo& info : kTagFields) {
-        const QString corrected = corrector.correct((record.*info.v2Text).toQString());
+        if (!isListedField(info.field))
+            continue;
+        const QString corrected = corrector.correct(fieldText(record, info.field).toQString());
         if (!corrected.isEmpty())
             writer.set(info.field, corrected);
     }

@@ -208,6 +208,8 @@ void Id3v2Tag::readRow(structID3v2x& out, bool lyricsElsewhere) const
     const Id3v2Frame* track = nullptr;
     const Id3v2Frame* genre = nullptr;
     const Id3v2Frame* recorded = nullptr; // a TDRC kept in a 2.3 tag
+    // The first frame of each field beyond the listed seven.
+    const Id3v2Frame* more[MoreTexts::kCount] = {};
     for (const Id3v2Frame& f : m_image.frames) {
         if (f.isOpaque())
             continue;
@@ -225,6 +227,13 @@ void Id3v2Tag::readRow(structID3v2x& out, bool lyricsElsewhere) const
             for (int k = 0; k < 7; ++k)
                 if (!texts[k] && f.id == kIds[k])
                     texts[k] = &f;
+            if (f.id.startsWith('T')) {
+                for (int k = kListedFieldCount; k < kTagFieldCount; ++k) {
+                    const TagFieldInfo& info = kTagFields[std::size_t(k)];
+                    if (!more[info.moreIndex] && f.id == info.frameId)
+                        more[info.moreIndex] = &f;
+                }
+            }
         }
     }
     auto textOf = [](const Id3v2Frame* f) { return f ? id3v2text::joined(f->data) : QString(); };
@@ -251,6 +260,10 @@ void Id3v2Tag::readRow(structID3v2x& out, bool lyricsElsewhere) const
     }
     const int c = commentIndex(false);
     out.comment = c >= 0 ? describedOf(m_image.frames[c])->text : QString();
+    out.more.clear();
+    for (int k = 0; k < MoreTexts::kCount; ++k)
+        if (more[k])
+            out.more.set(k, textOf(more[k]));
     out.noLyrics = (lyrics || lyricsElsewhere) ? 0 : 1;
     out.noPicture = picture ? 0 : 1;
     out.noTag = hadTag() ? 0 : 1;
@@ -285,6 +298,9 @@ bool Id3v2Tag::isRowFrame(const char* id)
         "COMM", "USLT", "APIC" };
     for (const char* wanted : kRowIds)
         if (memcmp(id, wanted, 4) == 0)
+            return true;
+    for (const TagFieldInfo& info : kTagFields)
+        if (memcmp(id, info.frameId, 4) == 0)
             return true;
     return false;
 }

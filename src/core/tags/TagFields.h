@@ -8,11 +8,31 @@
 
 namespace zr {
 
-// The tag fields, in the order of the copy options and of the editors'
-// check boxes. A field is a row of kTagFields: the readers, writers, the
-// editors' values and the command line all walk that table.
-enum class TagField { Title = 0, Artist, Album, Year, Comment, Genre, Track };
-inline constexpr int kTagFieldCount = 7;
+// The tag fields. The seven first are those of the lists' columns, the
+// editors' check boxes and the copy options, in their order; the others
+// are ID3v2 text frames. A field is a row of kTagFields: the readers,
+// writers, the editors' values and the command line all walk that table.
+enum class TagField {
+    Title = 0,
+    Artist,
+    Album,
+    Year,
+    Comment,
+    Genre,
+    Track,
+    AlbumArtist,
+    Disc,
+    Composer,
+    Bpm,
+    Grouping,
+    Publisher,
+    Copyright,
+    OriginalArtist,
+    EncodedBy,
+};
+inline constexpr int kTagFieldCount = 16;
+// The fields the lists, the editors and the copy options show.
+inline constexpr int kListedFieldCount = 7;
 
 // How a field is written beyond "the text replaces the field".
 enum class FieldRule {
@@ -25,14 +45,15 @@ enum class FieldRule {
 
 struct TagFieldInfo {
     TagField field;
-    const char* key;     // "title": the command-line option and the JSON key
-    const char* caption; // "Title"
+    const char* key;     // "album-artist": the command-line option and the JSON key
+    const char* caption; // "Album Artist"
     FieldRule rule;
     const char* frameId; // the ID3v2 frame that holds the field
     int v1Offset;        // the field's bytes in the ID3v1 block (0: no ID3v1 slot)
     int v1Size;
     RowText structID3v11::*v1Text; // the row texts (nullptr: no ID3v1 field)
-    RowText structID3v2x::*v2Text;
+    RowText structID3v2x::*v2Text; // nullptr: held in structID3v2x::more
+    int moreIndex = -1;            // its place there
 };
 
 inline constexpr std::array<TagFieldInfo, kTagFieldCount> kTagFields = { {
@@ -45,6 +66,16 @@ inline constexpr std::array<TagFieldInfo, kTagFieldCount> kTagFields = { {
         &structID3v2x::comment },
     { TagField::Genre, "genre", "Genre", FieldRule::Genre, "TCON", 127, 1, &structID3v11::genre, &structID3v2x::genre },
     { TagField::Track, "track", "Track", FieldRule::Track, "TRCK", 126, 1, &structID3v11::track, &structID3v2x::track },
+    { TagField::AlbumArtist, "album-artist", "Album Artist", FieldRule::Text, "TPE2", 0, 0, nullptr, nullptr, 0 },
+    { TagField::Disc, "disc", "Disc", FieldRule::Text, "TPOS", 0, 0, nullptr, nullptr, 1 },
+    { TagField::Composer, "composer", "Composer", FieldRule::Text, "TCOM", 0, 0, nullptr, nullptr, 2 },
+    { TagField::Bpm, "bpm", "BPM", FieldRule::Text, "TBPM", 0, 0, nullptr, nullptr, 3 },
+    { TagField::Grouping, "grouping", "Grouping", FieldRule::Text, "TIT1", 0, 0, nullptr, nullptr, 4 },
+    { TagField::Publisher, "publisher", "Publisher", FieldRule::Text, "TPUB", 0, 0, nullptr, nullptr, 5 },
+    { TagField::Copyright, "copyright", "Copyright", FieldRule::Text, "TCOP", 0, 0, nullptr, nullptr, 6 },
+    { TagField::OriginalArtist, "original-artist", "Original Artist", FieldRule::Text, "TOPE", 0, 0, nullptr,
+        nullptr, 7 },
+    { TagField::EncodedBy, "encoded-by", "Encoded By", FieldRule::Text, "TENC", 0, 0, nullptr, nullptr, 8 },
 } };
 
 inline const TagFieldInfo& tagFieldInfo(TagField field)
@@ -55,22 +86,27 @@ inline const TagFieldInfo& tagFieldInfo(TagField field)
 // The field of a key ("album"); nullptr when no field has it.
 const TagFieldInfo* findTagField(const QString& key);
 
-// The text of a field in a row record.
+// The text of a field in a row record (an ID3v1.1 record holds only the
+// fields with an ID3v1 slot: the others read as empty).
 inline const RowText& fieldText(const structID3v2x& r, TagField f)
 {
-    return r.*tagFieldInfo(f).v2Text;
+    const TagFieldInfo& info = tagFieldInfo(f);
+    return info.v2Text ? r.*info.v2Text : r.more.at(info.moreIndex);
 }
-inline RowText& fieldText(structID3v2x& r, TagField f)
+inline void setFieldText(structID3v2x& r, TagField f, const RowText& text)
 {
-    return r.*tagFieldInfo(f).v2Text;
+    const TagFieldInfo& info = tagFieldInfo(f);
+    if (info.v2Text)
+        r.*info.v2Text = text;
+    else
+        r.more.set(info.moreIndex, text);
 }
-inline const RowText& fieldText(const structID3v11& r, TagField f)
+const RowText& fieldText(const structID3v11& r, TagField f);
+
+// Whether the field is one of the seven the lists and editors show.
+inline bool isListedField(TagField f)
 {
-    return r.*tagFieldInfo(f).v1Text;
-}
-inline RowText& fieldText(structID3v11& r, TagField f)
-{
-    return r.*tagFieldInfo(f).v1Text;
+    return int(f) < kListedFieldCount;
 }
 
 // Whether the field has a place in an ID3v1.1 block.

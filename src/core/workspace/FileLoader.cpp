@@ -100,8 +100,11 @@ void shareTexts(LoadedFile& f, RowTextPool& pool)
             continue;
         if (info.v1Text)
             pool.share(f.v1.*info.v1Text);
-        pool.share(f.v2.*info.v2Text);
+        if (info.v2Text)
+            pool.share(f.v2.*info.v2Text);
     }
+    for (RowText& t : f.v2.more)
+        pool.share(t);
     // Titles seldom repeat between files, but mostly within one.
     if (!f.v2.title.sharesWith(f.v1.title) && f.v2.title == f.v1.title)
         f.v2.title = f.v1.title;

@@ -28,7 +28,7 @@ using settings::TagField;
 static_assert(settings::FieldTitle == int(zr::TagField::Title) && settings::FieldArtist == int(zr::TagField::Artist)
     && settings::FieldAlbum == int(zr::TagField::Album) && settings::FieldYear == int(zr::TagField::Year)
     && settings::FieldComment == int(zr::TagField::Comment) && settings::FieldGenre == int(zr::TagField::Genre)
-    && settings::FieldTrack == int(zr::TagField::Track) && settings::TagFieldCount == zr::kTagFieldCount);
+    && settings::FieldTrack == int(zr::TagField::Track) && settings::TagFieldCount == zr::kListedFieldCount);
 inline zr::TagField coreField(TagField f)
 {
     return zr::TagField(int(f));
