@@ -8,9 +8,7 @@ namespace zr::cli {
 
 namespace {
 
-// The names of --fields, in the order of the copy options.
-constexpr const char* kFieldNames[kTagFieldCount] = { "title", "artist", "album", "year", "comment", "genre", "track" };
-
+// --fields names the fields both tag versions hold, by their keys.
 bool parseFields(const QString& spec, FieldSet& fields, QString& error)
 {
     fields = FieldSet::none();
@@ -19,18 +17,16 @@ bool parseFields(const QString& spec, FieldSet& fields, QString& error)
         const QString name = part.trimmed().toLower();
         if (name.isEmpty())
             continue;
-        int index = -1;
-        for (int i = 0; i < kTagFieldCount; ++i)
-            if (name == QLatin1String(kFieldNames[i]))
-                index = i;
-        if (index < 0) {
+        const TagFieldInfo* info = findTagField(name);
+        if (!info || !info->v1Text) {
             QStringList names;
-            for (const char* n : kFieldNames)
-                names << QString::fromLatin1(n);
+            for (const TagFieldInfo& f : kTagFields)
+                if (f.v1Text)
+                    names << QString::fromLatin1(f.key);
             error = QStringLiteral("unknown field: %1 (fields: %2)").arg(part.trimmed(), names.join(QLatin1Char(',')));
             return false;
         }
-        fields.set(TagField(index), true);
+        fields.set(info->field, true);
         any = true;
     }
     if (!any) {

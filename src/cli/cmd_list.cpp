@@ -5,6 +5,7 @@
 #include "PathArguments.h"
 
 #include "platform/Strings.h"
+#include "tags/TagFields.h"
 #include "workspace/Columns.h"
 #include "workspace/Export.h"
 #include "workspace/RowFilter.h"
@@ -80,6 +81,11 @@ bool printRows(FileList& list, const QList<int>& columns, int sortColumn, bool a
             for (int column : columns)
                 if (column >= 0 && column < names.size())
                     object.insert(names[column], list.cellText(row, column));
+            // The ID3v2.x fields beyond the columns, by their captions.
+            if (list.kind() == ListKind::V2)
+                for (const TagFieldInfo& info : kTagFields)
+                    if (!isListedField(info.field))
+                        object.insert(QString::fromLatin1(info.caption), fieldText(file.v2, info.field).toQString());
             console.out(jsonLine(object));
             console.endRecord();
         } else {

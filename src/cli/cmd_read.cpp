@@ -4,6 +4,7 @@
 #include "JsonLines.h"
 #include "platform/File.h"
 #include "tags/FrameSummary.h"
+#include "tags/TagFields.h"
 #include "workspace/FileLoader.h"
 
 #include <QJsonArray>
@@ -67,30 +68,20 @@ QJsonArray framesJson(const QList<FrameSummary>& frames)
 QJsonObject readReport(const QString& path, const LoadedFile& f)
 {
     QJsonObject report = fileReport(path, f.status);
-    report.insert(QStringLiteral("v1"),
-        QJsonObject {
-            { QStringLiteral("tag"), f.v1.noTag == 0 },
-            { QStringLiteral("title"), f.v1.title.toQString() },
-            { QStringLiteral("artist"), f.v1.artist.toQString() },
-            { QStringLiteral("album"), f.v1.album.toQString() },
-            { QStringLiteral("year"), f.v1.year.toQString() },
-            { QStringLiteral("comment"), f.v1.comment.toQString() },
-            { QStringLiteral("track"), f.v1.track.toQString() },
-            { QStringLiteral("genre"), f.v1.genre.toQString() },
-        });
-    report.insert(QStringLiteral("v2"),
-        QJsonObject {
-            { QStringLiteral("tag"), f.v2.noTag == 0 },
-            { QStringLiteral("title"), f.v2.title.toQString() },
-            { QStringLiteral("artist"), f.v2.artist.toQString() },
-            { QStringLiteral("album"), f.v2.album.toQString() },
-            { QStringLiteral("year"), f.v2.year.toQString() },
-            { QStringLiteral("comment"), f.v2.comment.toQString() },
-            { QStringLiteral("track"), f.v2.track.toQString() },
-            { QStringLiteral("genre"), f.v2.genre.toQString() },
-            { QStringLiteral("lyrics"), f.v2.noLyrics == 0 },
-            { QStringLiteral("picture"), f.v2.noPicture == 0 },
-        });
+    QJsonObject v1 { { QStringLiteral("tag"), f.v1.noTag == 0 } };
+    QJsonObject v2 {
+        { QStringLiteral("tag"), f.v2.noTag == 0 },
+        { QStringLiteral("lyrics"), f.v2.noLyrics == 0 },
+        { QStringLiteral("picture"), f.v2.noPicture == 0 },
+    };
+    for (const TagFieldInfo& info : kTagFields) {
+        const QString key = QString::fromLatin1(info.key);
+        if (info.v1Text)
+            v1.insert(key, (f.v1.*info.v1Text).toQString());
+        v2.insert(key, fieldText(f.v2, info.field).toQString());
+    }
+    report.insert(QStringLiteral("v1"), v1);
+    report.insert(QStringLiteral("v2"), v2);
     QJsonObject mpeg;
     for (int i = 0; i < structszMpgHeader::TextCount; ++i)
         mpeg.insert(QLatin1String(kMpegKeys[i]), f.mpeg.text(i));

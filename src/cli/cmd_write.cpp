@@ -11,36 +11,16 @@ namespace {
 
 const QString kCommand = QStringLiteral("write");
 
-// The field options, in the order of the editors' check boxes.
-struct FieldOption {
-    const char* name;
-    TagField field;
-};
-constexpr FieldOption kFieldOptions[] = {
-    { "title", TagField::Title },
-    { "artist", TagField::Artist },
-    { "album", TagField::Album },
-    { "year", TagField::Year },
-    { "comment", TagField::Comment },
-    { "genre", TagField::Genre },
-    { "track", TagField::Track },
-};
-
 // The ID3v1.1 track: a number from 0 to 255 (empty clears to 0).
-bool parseV1Track(const QString& text, int& track)
+bool isV1Track(const QString& text)
 {
-    if (text.isEmpty()) {
-        track = 0;
+    if (text.isEmpty())
         return true;
-    }
     bool ok = false;
     const int n = text.toInt(&ok);
     for (QChar c : text)
         ok = ok && c.isDigit();
-    if (!ok || n < 0 || n > 255)
-        return false;
-    track = n;
-    return true;
+    return ok && n >= 0 && n <= 255;
 }
 
 // Fills the editor values of both tabs from the options; false with a
@@ -50,56 +30,52 @@ bool buildRequest(const Invocation& inv, WriteTagsRequest& r, QString& error)
     r.v1.fields = FieldSet::none();
     r.v2.fields = FieldSet::none();
     bool any = false;
-    for (const FieldOption& o : kFieldOptions) {
-        const QString name = QString::fromLatin1(o.name);
+    QStringList options;
+    for (const TagFieldInfo& info : kTagFields) {
+        const QString name = QString::fromLatin1(info.key);
+        options << QStringLiteral("--") + name;
         if (!inv.has(name))
             continue;
         any = true;
         const QString value = inv.value(name);
-        r.v1.fields.set(o.field, true);
-        r.v2.fields.set(o.field, true);
-        switch (o.field) {
-        case TagField::Title:
-            r.v1.title = r.v2.title = value;
-            break;
-        case TagField::Artist:
-            r.v1.artist = r.v2.artist = value;
-            break;
-        case TagField::Album:
-            r.v1.album = r.v2.album = value;
-            break;
-        case TagField::Year:
-            r.v1.year = r.v2.year = value;
+        if (!info.v1Text && inv.tagVersion != 2) {
+            error = QStringLiteral("--%1 is a field of the ID3v2.x tag only: give --v2").arg(name);
+            return false;
+        }
+        r.v1.fields.set(info.field, info.v1Text != nullptr);
+        r.v2.fields.set(info.field, true);
+        r.v1[info.field] = r.v2[info.field] = value;
+        switch (info.rule) {
+        case FieldRule::Year:
             if (inv.tagVersion == 2 && !value.isEmpty() && !Id3v2Tag::isYearText(value)) {
                 error = QStringLiteral("--year \"%1\" is not a year or a date (2004, 2004-05-06, 2004-05-06T12:30)").arg(value);
                 return false;
             }
             break;
-        case TagField::Comment:
-            r.v1.comment = r.v2.comment = value;
-            break;
-        case TagField::Genre:
-            r.v2.genre = value;
+        case FieldRule::Genre:
             // An empty genre is "Other", as the editor's "Empty" leaves it.
-            r.v1.genre = value.isEmpty() ? kGenreOther : GenreIndex(value);
-            if (inv.tagVersion != 2 && r.v1.genre < 0) {
+            if (value.isEmpty())
+                r.v1[info.field] = GenreName(kGenreOther);
+            else if (inv.tagVersion != 2 && GenreIndex(value) < 0) {
                 error = QStringLiteral("--genre \"%1\" is not a name of the ID3v1 genre list (letter case counts, "
                                        "e.g. \"Rock\", \"Hip-Hop\")")
                             .arg(value);
                 return false;
             }
             break;
-        case TagField::Track:
-            r.v2.track = value;
-            if (!parseV1Track(value, r.v1.track) && inv.tagVersion != 2) {
+        case FieldRule::Track:
+            if (inv.tagVersion != 2 && !isV1Track(value)) {
                 error = QStringLiteral("--track \"%1\" is not a number from 0 to 255 (an ID3v1.1 track is one byte)").arg(value);
                 return false;
             }
             break;
+        case FieldRule::Text:
+        case FieldRule::Comment:
+            break;
         }
     }
     if (!any) {
-        error = QStringLiteral("give at least one of --title, --artist, --album, --year, --comment, --genre, --track");
+        error = QStringLiteral("give at least one of ") + options.join(QStringLiteral(", "));
         return false;
     }
     return true;
@@ -126,13 +102,11 @@ OptionInfo fieldOption(const char* name, const char* valueName, const char* help
     return { QString::fromLatin1(name), true, QString::fromLatin1(valueName), QString::fromLatin1(help) };
 }
 
-const Registrar registrar({
-    kCommand,
-    30,
-    QStringLiteral("[--title T] [--artist A] [--album B] [--year Y] [--comment C] [--track N] [--genre G] PATH..."),
-    QStringLiteral("writes the given fields into the ID3v1.1 tag (--v2: the ID3v2.x tag) of every file; fields not "
-                   "given stay as they are, an empty value clears the field; ID3v1.1 texts are cut to their field"),
-    {
+// The seven fields of both tag versions, then one option per ID3v2.x field
+// of the field table.
+QList<OptionInfo> writeOptions()
+{
+    QList<OptionInfo> options {
         fieldOption("title", "T", "title"),
         fieldOption("artist", "A", "artist"),
         fieldOption("album", "B", "album"),
@@ -140,7 +114,33 @@ const Registrar registrar({
         fieldOption("comment", "C", "comment (--v2: an empty one removes only comments without description)"),
         fieldOption("track", "N", "track: --v1 a number 0 to 255, --v2 any text such as 3/12"),
         fieldOption("genre", "G", "genre: --v1 a name of the genre list (\"\" gives Other), --v2 any text"),
-    },
+    };
+    for (const TagFieldInfo& info : kTagFields) {
+        if (info.v1Text)
+            continue;
+        options << OptionInfo { QString::fromLatin1(info.key), true, QStringLiteral("TEXT"),
+            QStringLiteral("%1, with --v2 only (the %2 frame, the text as it is)")
+                .arg(QString::fromLatin1(info.caption).toLower(), QString::fromLatin1(info.frameId)) };
+    }
+    return options;
+}
+
+QString writeUsage()
+{
+    QString usage = QStringLiteral("[--title T] [--artist A] [--album B] [--year Y] [--comment C] [--track N] [--genre G]");
+    for (const TagFieldInfo& info : kTagFields)
+        if (!info.v1Text)
+            usage += QStringLiteral(" [--%1 TEXT]").arg(QString::fromLatin1(info.key));
+    return usage + QStringLiteral(" PATH...");
+}
+
+const Registrar registrar({
+    kCommand,
+    30,
+    writeUsage(),
+    QStringLiteral("writes the given fields into the ID3v1.1 tag (--v2: the ID3v2.x tag) of every file; fields not "
+                   "given stay as they are, an empty value clears the field; ID3v1.1 texts are cut to their field"),
+    writeOptions(),
     &runWrite,
     true,
 });

@@ -70,11 +70,11 @@ WriteTagsRequest massRequest(TagPart part)
         r.v1.fields.set(f, true);
         r.v2.fields.set(f, true);
     }
-    r.v1.title = r.v2.title = QStringLiteral("New title");
-    r.v1.track = 11;
-    r.v2.track = QStringLiteral("11/12");
-    r.v1.genre = 3;
-    r.v2.genre = QStringLiteral("Dance");
+    r.v1[TagField::Title] = r.v2[TagField::Title] = QStringLiteral("New title");
+    r.v1[TagField::Track] = QStringLiteral("11");
+    r.v2[TagField::Track] = QStringLiteral("11/12");
+    r.v1[TagField::Genre] = QStringLiteral("Dance");
+    r.v2[TagField::Genre] = QStringLiteral("Dance");
     return r;
 }
 
@@ -86,7 +86,7 @@ QList<NamedCommand> commands()
     list.append({ "mass v2 growing", ListKind::V2, [](Workspace& ws, const QString&) {
                      WriteTagsRequest r = massRequest(TagPart::Id3v2);
                      r.v2.fields.set(TagField::Comment, true);
-                     r.v2.comment = QString(3000, 'c');
+                     r.v2[TagField::Comment] = QString(3000, 'c');
                      return WriteTags(ws, r);
                  } });
     for (ListKind kind : { ListKind::V1, ListKind::V2 }) {

@@ -23,7 +23,7 @@ TEST(TagCommandFailures, AFileRemovedAfterLoadingFailsAlone)
     r.part = TagPart::Id3v1;
     r.v1.fields = FieldSet::none();
     r.v1.fields.set(TagField::Artist, true);
-    r.v1.artist = QStringLiteral("Written");
+    r.v1[TagField::Artist] = QStringLiteral("Written");
     const BatchResult result = WriteTags(l.ws, r);
     EXPECT_EQ(result.succeeded, 2);
     EXPECT_EQ(result.failed, 1);
@@ -67,7 +67,7 @@ TEST(TagCommandFailures, AReadOnlyFolderFailsTheFilesThatNeedANewFile)
     grow.part = TagPart::Id3v2;
     grow.v2.fields = FieldSet::none();
     grow.v2.fields.set(TagField::Comment, true);
-    grow.v2.comment = QString(4000, 'c');
+    grow.v2[TagField::Comment] = QString(4000, 'c');
     EXPECT_EQ(WriteTags(l.ws, grow).failed, 1);
     EXPECT_EQ(readAll(b), before);
     EXPECT_EQ(v2Of(a).comment, QString(4000, 'c'));

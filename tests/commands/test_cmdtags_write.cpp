@@ -72,9 +72,9 @@ TEST(WriteTagsV1, AFileWithoutTagGetsAnEmptyBlockAndTheTickedTitle)
     l.load();
     WriteTagsRequest r;
     r.part = TagPart::Id3v1;
-    r.v1.title = QStringLiteral("Typed title");
-    r.v1.artist = QStringLiteral("Not ticked");
-    r.v1.track = 9;
+    r.v1[TagField::Title] = QStringLiteral("Typed title");
+    r.v1[TagField::Artist] = QStringLiteral("Not ticked");
+    r.v1[TagField::Track] = QStringLiteral("9");
     r.v1.fields = only({ TagField::Title });
     const BatchResult result = WriteTags(l.ws, r);
     EXPECT_EQ(result.succeeded, 1);
@@ -102,8 +102,8 @@ TEST(WriteTagsV1, TenFilesGetTheArtistAndKeepTheirOtherFieldsWithOneWriteEach)
     l.load();
     WriteTagsRequest r;
     r.part = TagPart::Id3v1;
-    r.v1.artist = QStringLiteral("New artist");
-    r.v1.title = QStringLiteral("Shown title, unticked");
+    r.v1[TagField::Artist] = QStringLiteral("New artist");
+    r.v1[TagField::Title] = QStringLiteral("Shown title, unticked");
     r.v1.fields = only({ TagField::Artist });
     faults::startCounting();
     const BatchResult result = WriteTags(l.ws, r);
@@ -134,10 +134,10 @@ TEST(WriteTagsV2, EditorRulesAndOneWritePerFile)
     l.load(ListKind::V2);
     WriteTagsRequest r;
     r.part = TagPart::Id3v2;
-    r.v2.artist = QStringLiteral("Artist");
-    r.v2.comment = QString();
-    r.v2.track = QStringLiteral("3/12");
-    r.v2.title = QStringLiteral("unticked");
+    r.v2[TagField::Artist] = QStringLiteral("Artist");
+    r.v2[TagField::Comment] = QString();
+    r.v2[TagField::Track] = QStringLiteral("3/12");
+    r.v2[TagField::Title] = QStringLiteral("unticked");
     r.v2.fields = only({ TagField::Artist, TagField::Comment, TagField::Track });
     faults::startCounting();
     WriteTags(l.ws, r);
@@ -223,8 +223,8 @@ TEST(WriteTagsFormats, EditorThenNameThenFoldersInOneCommit)
     WriteTagsRequest r;
     r.part = TagPart::Id3v2;
     r.v2.fields = only({ TagField::Artist, TagField::Year });
-    r.v2.artist = QStringLiteral("Editor artist");
-    r.v2.year = QStringLiteral("2001");
+    r.v2[TagField::Artist] = QStringLiteral("Editor artist");
+    r.v2[TagField::Year] = QStringLiteral("2001");
     r.useFilenameFormat = true;
     r.useDirectoryFormat = true;
     r.fileFormat = fileFormat(QStringLiteral("<Artist> - <Title>"));
@@ -371,7 +371,7 @@ TEST(SingleFileWrites, EditorFieldsAndLyricsOnLeavingARow)
     const QString path = dir.write("a.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("T")) } })));
     WriteTagsRequest r;
     r.part = TagPart::Id3v1;
-    r.v1.title = QStringLiteral("One");
+    r.v1[TagField::Title] = QStringLiteral("One");
     r.v1.fields = only({ TagField::Title });
     r.useFilenameFormat = true; // never used by the single-file write
     r.fileFormat = fileFormat(QStringLiteral("<Artist>"));
@@ -381,7 +381,7 @@ TEST(SingleFileWrites, EditorFieldsAndLyricsOnLeavingARow)
 
     r.part = TagPart::Id3v2;
     r.v2.fields = only({ TagField::Genre });
-    r.v2.genre = QStringLiteral("Trip-Hop");
+    r.v2[TagField::Genre] = QStringLiteral("Trip-Hop");
     WriteFileFromEditor(path, r);
     EXPECT_EQ(v2Of(path).genre, "Trip-Hop");
     EXPECT_EQ(v2Of(path).title, "T");
@@ -412,7 +412,7 @@ TEST(WriteTags, PreserveTimesKeepsTheModificationTime)
     WriteTagsRequest r;
     r.part = TagPart::Id3v1;
     r.v1.fields = only({ TagField::Title });
-    r.v1.title = QStringLiteral("x");
+    r.v1[TagField::Title] = QStringLiteral("x");
     r.preserveTimes = true;
     WriteTags(l.ws, r);
     EXPECT_EQ(v1Of(path).title, "x");
@@ -429,7 +429,7 @@ TEST(WriteTags, WithoutRowRefreshTheFileIsWrittenAndTheRowsKeepTheirTexts)
     WriteTagsRequest r;
     r.part = TagPart::Id3v1;
     r.v1.fields = only({ TagField::Title });
-    r.v1.title = QStringLiteral("After");
+    r.v1[TagField::Title] = QStringLiteral("After");
     EXPECT_EQ(WriteTags(l.ws, r).succeeded, 1);
     EXPECT_EQ(v1Of(path).title, "After");
     EXPECT_EQ(l.filesRecords(ListKind::V1, path).v1.title, "Before");
@@ -445,7 +445,7 @@ TEST(WriteTags, AReadOnlyFileIsMadeWritableForItsOwnerAndWritten)
     WriteTagsRequest r;
     r.part = TagPart::Id3v1;
     r.v1.fields = only({ TagField::Artist });
-    r.v1.artist = QStringLiteral("Written");
+    r.v1[TagField::Artist] = QStringLiteral("Written");
     EXPECT_EQ(WriteTags(l.ws, r).succeeded, 1);
     EXPECT_EQ(v1Of(path).artist, "Written");
     struct stat st {};
@@ -462,7 +462,7 @@ TEST(WriteTags, TheRowWriteOfALeftEditorShowsItsOutcomeInTheRow)
     WriteTagsRequest r;
     r.part = TagPart::Id3v2;
     r.v2.fields = only({ TagField::Title });
-    r.v2.title = QStringLiteral("After");
+    r.v2[TagField::Title] = QStringLiteral("After");
     // The ID3v2.x row of the file: written, "OK", both rows re-read.
     EXPECT_TRUE(WriteRowFromEditor(l.ws, ListKind::V2, l.rowOf(ListKind::V2, path), r));
     EXPECT_EQ(v2Of(path).title, "After");

@@ -73,9 +73,9 @@ TEST(WriteEditorFields, V1OnlyTickedFieldsOnAFileWithoutTag)
     Mp3 mp3({});
     const qint64 before = readAll(mp3.path).size();
     V1EditorValues v;
-    v.title = QStringLiteral("Typed title");
-    v.artist = QStringLiteral("Not written");
-    v.track = 9;
+    v[TagField::Title] = QStringLiteral("Typed title");
+    v[TagField::Artist] = QStringLiteral("Not written");
+    v[TagField::Track] = QStringLiteral("9");
     v.fields = only(TagField::Title);
     mp3.edit([&](TagFile& f) { writeEditorFields(f, v); });
     EXPECT_EQ(readAll(mp3.path).size(), before + 128);
@@ -93,8 +93,8 @@ TEST(WriteEditorFields, V1GenreMinusOneAndTrackOutOfRange)
     tag.track = 4;
     Mp3 mp3({}, id3v1Block(tag));
     V1EditorValues v;
-    v.genre = -1;
-    v.track = 300;
+    v[TagField::Genre] = QStringLiteral("No Such Genre");
+    v[TagField::Track] = QStringLiteral("300");
     v.fields = FieldSet::none();
     v.fields.set(TagField::Genre, true);
     v.fields.set(TagField::Track, true);
@@ -108,7 +108,7 @@ TEST(WriteEditorFields, V2EmptyCommentKeepsTheDescribedOnes)
     Mp3 mp3({ { "COMM", commentBody(QStringLiteral("plain")) },
         { "COMM", commentBody(QStringLiteral("copy"), QStringLiteral("ID3v1 Comment")) } });
     V2EditorValues v;
-    v.track = QStringLiteral("3/12");
+    v[TagField::Track] = QStringLiteral("3/12");
     v.fields = FieldSet::none();
     v.fields.set(TagField::Comment, true);
     v.fields.set(TagField::Track, true);

@@ -15,13 +15,10 @@ namespace {
 class RecordingWriter : public TagFieldWriter {
 public:
     QStringList calls;
-    void setTitle(const QString& t) override { calls << QStringLiteral("title=") + t; }
-    void setArtist(const QString& t) override { calls << QStringLiteral("artist=") + t; }
-    void setAlbum(const QString& t) override { calls << QStringLiteral("album=") + t; }
-    void setYear(const QString& t) override { calls << QStringLiteral("year=") + t; }
-    void setComment(const QString& t) override { calls << QStringLiteral("comment=") + t; }
-    void setTrack(const QString& t) override { calls << QStringLiteral("track=") + t; }
-    void setGenre(const QString& t) override { calls << QStringLiteral("genre=") + t; }
+    void set(TagField f, const QString& t) override
+    {
+        calls << QString::fromLatin1(tagFieldInfo(f).key) + QLatin1Char('=') + t;
+    }
 };
 
 CParsedFormat fmt(const char* format)

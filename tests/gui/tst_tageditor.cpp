@@ -188,11 +188,11 @@ void TagEditorTest::v1ValuesAreTakenInOrderUntilOneIsBad()
     texts[settings::FieldTrack] = QStringLiteral("300");
     texts[settings::FieldGenre] = QStringLiteral("Jazz");
     V1EditorValues values;
-    values.year = QStringLiteral("old");
+    values[zr::TagField::Year] = QStringLiteral("old");
     QCOMPARE(takeV1Values(texts, values), std::optional<Field>(settings::FieldTitle));
-    QCOMPARE(values.album, QStringLiteral("Album"));
-    QCOMPARE(values.comment, QStringLiteral("Comment"));
-    QCOMPARE(values.year, QStringLiteral("old"));
+    QCOMPARE(values[zr::TagField::Album], QStringLiteral("Album"));
+    QCOMPARE(values[zr::TagField::Comment], QStringLiteral("Comment"));
+    QCOMPARE(values[zr::TagField::Year], QStringLiteral("old"));
 
     texts[settings::FieldTitle] = QStringLiteral("Title");
     QCOMPARE(takeV1Values(texts, values), std::optional<Field>(settings::FieldTrack));
@@ -200,11 +200,8 @@ void TagEditorTest::v1ValuesAreTakenInOrderUntilOneIsBad()
 
     texts[settings::FieldTrack] = QStringLiteral("12");
     QCOMPARE(takeV1Values(texts, values), std::nullopt);
-    QCOMPARE(values.track, 12);
-    QCOMPARE(values.genre, 8);
-    texts[settings::FieldGenre] = QStringLiteral("No Such Genre");
-    takeV1Values(texts, values);
-    QCOMPARE(values.genre, -1);
+    QCOMPARE(values[zr::TagField::Track], QStringLiteral("12"));
+    QCOMPARE(values[zr::TagField::Genre], QStringLiteral("Jazz"));
 }
 
 void TagEditorTest::changeCheckAndFormatFields()

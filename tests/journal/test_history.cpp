@@ -53,7 +53,7 @@ WriteTagsRequest artistWrite(const QString& artist)
     r.part = TagPart::Id3v2;
     r.v2.fields = FieldSet::none();
     r.v2.fields.set(TagField::Artist, true);
-    r.v2.artist = artist;
+    r.v2[TagField::Artist] = artist;
     return r;
 }
 

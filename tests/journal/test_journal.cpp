@@ -32,7 +32,7 @@ WriteTagsRequest titleWrite(const QString& title)
     WriteTagsRequest r;
     r.v1.fields = FieldSet::none();
     r.v1.fields.set(TagField::Title, true);
-    r.v1.title = title;
+    r.v1[TagField::Title] = title;
     return r;
 }
 
@@ -327,7 +327,7 @@ TEST(Journal, ATagsPaddingIsLeftOutOfTheJournalAndComesBackWhole)
         r.part = TagPart::Id3v2;
         r.v2.fields = FieldSet::none();
         r.v2.fields.set(TagField::Title, true);
-        r.v2.title = QStringLiteral("New title");
+        r.v2[TagField::Title] = QStringLiteral("New title");
         ASSERT_EQ(WriteTags(lib.ws, r).succeeded, 1);
         ASSERT_NE(readAll(file), before);
         EXPECT_LT(lib.journal.list().value(0).bytes, 4096);
@@ -372,7 +372,7 @@ TEST(Journal, CoversAreKeptByTheirDigest)
             r.part = TagPart::Id3v2;
             r.v2.fields = FieldSet::none();
             r.v2.fields.set(TagField::Artist, true);
-            r.v2.artist = QStringLiteral("A much longer artist than before, so that some tags grow");
+            r.v2[TagField::Artist] = QStringLiteral("A much longer artist than before, so that some tags grow");
             ASSERT_EQ(WriteTags(lib.ws, r).succeeded, 3);
             const QStringList written = bytes();
             ASSERT_NE(written, before);
@@ -460,10 +460,10 @@ TEST(Journal, ATextWriteReadsTheTagButNotTheAudio)
     lib.loadAndSelect(ListKind::V2);
 
     WriteTagsRequest r;
-    r.tab = 1;
+    r.part = TagPart::Id3v2;
     r.v2.fields = FieldSet::none();
     r.v2.fields.set(TagField::Artist, true);
-    r.v2.artist = QStringLiteral("Someone");
+    r.v2[TagField::Artist] = QStringLiteral("Someone");
     const std::int64_t before = bytesReadSoFar();
     ASSERT_EQ(WriteTags(lib.ws, r).succeeded, 2);
     const std::int64_t read = bytesReadSoFar() - before;

@@ -117,13 +117,13 @@ WriteTagsRequest longTitleWrite(TagPart part)
     r.part = part;
     r.v1.fields = FieldSet::none();
     r.v1.fields.set(TagField::Title, true);
-    r.v1.title = QStringLiteral("Written");
+    r.v1[TagField::Title] = QStringLiteral("Written");
     r.v2.fields = FieldSet::none();
     r.v2.fields.set(TagField::Title, true);
     r.v2.fields.set(TagField::Comment, true);
     // Longer than any padding: every ID3v2 tag is rewritten into a new file.
-    r.v2.title = QString(600, QLatin1Char('T'));
-    r.v2.comment = QStringLiteral("Kommentar \u00e9\u4e2d");
+    r.v2[TagField::Title] = QString(600, QLatin1Char('T'));
+    r.v2[TagField::Comment] = QStringLiteral("Kommentar \u00e9\u4e2d");
     return r;
 }
 
@@ -134,7 +134,7 @@ WriteTagsRequest shortTitleWrite()
     r.part = TagPart::Id3v2;
     r.v2.fields = FieldSet::none();
     r.v2.fields.set(TagField::Title, true);
-    r.v2.title = QStringLiteral("Short \u00e9");
+    r.v2[TagField::Title] = QStringLiteral("Short \u00e9");
     return r;
 }
 

@@ -59,15 +59,15 @@ BatchResult NumberTracks(Workspace& workspace, const NumberTracksRequest& reques
                     V1EditorValues v;
                     v.fields = FieldSet::none();
                     v.fields.set(TagField::Track, true);
-                    v.track = text.section(QLatin1Char('/'), 0, 0).toInt();
-                    if (v.track > 255)
+                    if (text.section(QLatin1Char('/'), 0, 0).toInt() > 255)
                         throw FileException(FileCause::TrackTooLarge, 0, f.path);
+                    v[TagField::Track] = text.section(QLatin1Char('/'), 0, 0);
                     writeEditorFields(file, v);
                 } else {
                     V2EditorValues v;
                     v.fields = FieldSet::none();
                     v.fields.set(TagField::Track, true);
-                    v.track = text;
+                    v[TagField::Track] = text;
                     writeEditorFields(file, v);
                 }
             });

@@ -10,39 +10,17 @@ void writeEditorFields(TagFile& file, const V1EditorValues& v)
 {
     file.ensureV1();
     Id3v1Block& block = file.v1();
-    if (v.fields.has(TagField::Title))
-        block.setTitle(v.title);
-    if (v.fields.has(TagField::Artist))
-        block.setArtist(v.artist);
-    if (v.fields.has(TagField::Album))
-        block.setAlbum(v.album);
-    if (v.fields.has(TagField::Year))
-        block.setYear(v.year);
-    if (v.fields.has(TagField::Comment))
-        block.setComment(v.comment);
-    if (v.fields.has(TagField::Genre))
-        block.setGenre(v.genre);
-    if (v.fields.has(TagField::Track))
-        block.setTrack(v.track);
+    for (const TagFieldInfo& info : kTagFields)
+        if (info.v1Text && v.fields.has(info.field))
+            block.set(info.field, v[info.field]);
 }
 
 void writeEditorFields(TagFile& file, const V2EditorValues& v)
 {
     Id3v2Tag& tag = file.v2();
-    if (v.fields.has(TagField::Title))
-        tag.setTitle(v.title);
-    if (v.fields.has(TagField::Artist))
-        tag.setArtist(v.artist);
-    if (v.fields.has(TagField::Album))
-        tag.setAlbum(v.album);
-    if (v.fields.has(TagField::Year))
-        tag.setYear(v.year);
-    if (v.fields.has(TagField::Comment))
-        tag.setComment(v.comment, Id3v2Tag::EmptyComment::RemoveUndescribed);
-    if (v.fields.has(TagField::Genre))
-        tag.setGenre(v.genre);
-    if (v.fields.has(TagField::Track))
-        tag.setTrack(v.track);
+    for (const TagFieldInfo& info : kTagFields)
+        if (v.fields.has(info.field))
+            tag.set(info.field, v[info.field]);
 }
 
 namespace {
@@ -53,39 +31,24 @@ namespace {
 // of the ID3v2 text, and copying it back would only lose characters.
 bool v1HoldsV2Text(const Id3v1Block& block, const structID3v11& v1, const structID3v2x& v2, TagField field)
 {
+    const QString text = fieldText(v2, field);
+    switch (tagFieldInfo(field).rule) {
+    case FieldRule::Genre:
+        if (GenreIndex(text) < 0)
+            return false;
+        break;
+    case FieldRule::Track:
+        if (text.isEmpty())
+            return false;
+        break;
+    default:
+        break;
+    }
     Id3v1Block scratch = block.hasTag() ? block : Id3v1Block::empty();
+    scratch.set(field, text);
     structID3v11 written;
-    switch (field) {
-    case TagField::Title:
-        scratch.setTitle(v2.title);
-        scratch.toRecord(written);
-        return written.title == v1.title;
-    case TagField::Artist:
-        scratch.setArtist(v2.artist);
-        scratch.toRecord(written);
-        return written.artist == v1.artist;
-    case TagField::Album:
-        scratch.setAlbum(v2.album);
-        scratch.toRecord(written);
-        return written.album == v1.album;
-    case TagField::Year:
-        scratch.setYear(v2.year);
-        scratch.toRecord(written);
-        return written.year == v1.year;
-    case TagField::Comment:
-        scratch.setComment(v2.comment);
-        scratch.toRecord(written);
-        return written.comment == v1.comment;
-    case TagField::Track:
-        scratch.setTrack(text::leadingInt(v2.track.toQString()));
-        scratch.toRecord(written);
-        return !v2.track.isEmpty() && written.track == v1.track;
-    case TagField::Genre: {
-        const int index = GenreIndex(v2.genre);
-        return index >= 0 && GenreName(index) == v1.genre.toQString();
-    }
-    }
-    return false;
+    scratch.toRecord(written);
+    return fieldText(written, field) == fieldText(v1, field);
 }
 
 } // namespace
@@ -98,41 +61,19 @@ void copyV1ToV2(TagFile& file, const structID3v11& s, const FieldSet& fields)
     structID3v2x shown;
     tag.readRow(shown, false);
     const Id3v1Block block = file.v1();
-    auto copies = [&](TagField field) { return fields.has(field) && !v1HoldsV2Text(block, s, shown, field); };
-    if (copies(TagField::Title))
-        tag.setTitle(s.title);
-    if (copies(TagField::Artist))
-        tag.setArtist(s.artist);
-    if (copies(TagField::Album))
-        tag.setAlbum(s.album);
-    if (copies(TagField::Year))
-        tag.setYear(s.year);
-    if (copies(TagField::Comment))
-        tag.setComment(s.comment, Id3v2Tag::EmptyComment::RemoveAll);
-    if (copies(TagField::Track))
-        tag.setTrack(s.track);
-    if (copies(TagField::Genre))
-        tag.setGenre(s.genre);
+    for (const TagFieldInfo& info : kTagFields) {
+        if (info.v1Text && fields.has(info.field) && !v1HoldsV2Text(block, s, shown, info.field))
+            tag.set(info.field, s.*info.v1Text, Id3v2Tag::EmptyComment::RemoveAll);
+    }
 }
 
 void copyV2ToV1(TagFile& file, const structID3v2x& s, const FieldSet& fields)
 {
     file.ensureV1();
     Id3v1Block& block = file.v1();
-    if (fields.has(TagField::Title))
-        block.setTitle(s.title);
-    if (fields.has(TagField::Artist))
-        block.setArtist(s.artist);
-    if (fields.has(TagField::Album))
-        block.setAlbum(s.album);
-    if (fields.has(TagField::Year))
-        block.setYear(s.year);
-    if (fields.has(TagField::Comment))
-        block.setComment(s.comment);
-    if (fields.has(TagField::Track))
-        block.setTrack(text::leadingInt(s.track.toQString()));
-    if (fields.has(TagField::Genre))
-        block.setGenre(GenreIndex(s.genre));
+    for (const TagFieldInfo& info : kTagFields)
+        if (info.v1Text && fields.has(info.field))
+            block.set(info.field, s.*info.v2Text);
 }
 
 void synchronizeTags(TagFile& file, const structID3v11& v1, const structID3v2x& v2)
@@ -145,45 +86,40 @@ void synchronizeTags(TagFile& file, const structID3v11& v1, const structID3v2x& 
     if (newBlock)
         block.setGenre(kGenreNone);
     Id3v2Tag& tag = file.v2();
-    struct Pair {
-        const RowText& one;
-        const RowText& two;
-        void (Id3v1Block::*toV1)(const QString&);
-        void (Id3v2Tag::*toV2)(const QString&);
-    };
-    const Pair pairs[] = {
-        { v1.title, v2.title, &Id3v1Block::setTitle, &Id3v2Tag::setTitle },
-        { v1.artist, v2.artist, &Id3v1Block::setArtist, &Id3v2Tag::setArtist },
-        { v1.album, v2.album, &Id3v1Block::setAlbum, &Id3v2Tag::setAlbum },
-    };
-    for (const Pair& p : pairs) {
-        if (p.one.isEmpty() && !p.two.isEmpty())
-            (block.*p.toV1)(p.two);
-        else if (!p.one.isEmpty() && p.two.isEmpty())
-            (tag.*p.toV2)(p.one);
+    for (const TagFieldInfo& info : kTagFields) {
+        if (!info.v1Text)
+            continue;
+        const RowText& one = v1.*info.v1Text;
+        const RowText& two = v2.*info.v2Text;
+        switch (info.rule) {
+        case FieldRule::Text:
+        case FieldRule::Year:
+        case FieldRule::Comment:
+            if (one.isEmpty() && !two.isEmpty())
+                block.set(info.field, two);
+            else if (!one.isEmpty() && two.isEmpty())
+                tag.set(info.field, one);
+            break;
+        case FieldRule::Genre: {
+            // "Other" is no genre on either side.
+            const QString other = GenreName(kGenreOther);
+            if (one == other && two != other)
+                block.setGenre(GenreIndex(two));
+            else if (one != other && (two == other || two.isEmpty()))
+                tag.set(info.field, one);
+            break;
+        }
+        case FieldRule::Track: {
+            const int n1 = text::leadingInt(one.toQString());
+            const int n2 = text::leadingInt(two.toQString());
+            if (n1 != 0 && n2 == 0)
+                tag.set(info.field, one);
+            else if (n1 == 0 && n2 != 0)
+                block.setTrack(n2);
+            break;
+        }
+        }
     }
-    if (v1.year.isEmpty() && !v2.year.isEmpty())
-        block.setYear(v2.year);
-    else if (!v1.year.isEmpty() && v2.year.isEmpty())
-        tag.setYear(v1.year);
-    if (v1.comment.isEmpty() && !v2.comment.isEmpty())
-        block.setComment(v2.comment);
-    else if (!v1.comment.isEmpty() && v2.comment.isEmpty())
-        tag.setComment(v1.comment);
-
-    // "Other" is no genre on either side.
-    const QString other = GenreName(kGenreOther);
-    if (v1.genre == other && v2.genre != other)
-        block.setGenre(GenreIndex(v2.genre));
-    else if (v1.genre != other && (v2.genre == other || v2.genre.isEmpty()))
-        tag.setGenre(v1.genre);
-
-    const int n1 = text::leadingInt(v1.track.toQString());
-    const int n2 = text::leadingInt(v2.track.toQString());
-    if (n1 != 0 && n2 == 0)
-        tag.setTrack(v1.track);
-    else if (n1 == 0 && n2 != 0)
-        block.setTrack(n2);
 }
 
 void writeLyrics(TagFile& file, const QString& lyrics)

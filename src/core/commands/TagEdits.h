@@ -2,6 +2,7 @@
 
 #include "tags/Id3v2Frames.h"
 #include "tags/Records.h"
+#include "tags/TagFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,18 +12,19 @@ namespace zr {
 
 class TagFile;
 
-// The seven tag fields in the order of the copy options and of the editors'
-// check boxes: Title, Artist, Album, Year, Comment, Genre, Track.
-enum class TagField { Title = 0, Artist, Album, Year, Comment, Genre, Track };
-inline constexpr int kTagFieldCount = 7;
-
 // Which fields take part: a field is written when its check box is enabled
-// and ticked (or its copy option is on).
+// and ticked (or its copy option is on). `on` holds the seven fields of the
+// editors and copy options (all by default, as stored in the settings),
+// `more` the other fields (none by default: they take part only when named).
 struct FieldSet {
-    std::array<bool, kTagFieldCount> on { true, true, true, true, true, true, true };
+    std::array<bool, kListedFieldCount> on { true, true, true, true, true, true, true };
+    std::array<bool, kTagFieldCount - kListedFieldCount> more {};
 
-    bool has(TagField f) const { return on[std::size_t(f)]; }
-    void set(TagField f, bool value) { on[std::size_t(f)] = value; }
+    bool has(TagField f) const { return isListedField(f) ? on[std::size_t(f)] : more[std::size_t(f) - kListedFieldCount]; }
+    void set(TagField f, bool value)
+    {
+        (isListedField(f) ? on[std::size_t(f)] : more[std::size_t(f) - kListedFieldCount]) = value;
+    }
     static FieldSet none()
     {
         FieldSet s;
@@ -31,21 +33,21 @@ struct FieldSet {
     }
 };
 
-// The values of the ID3v1.1 editor.
-struct V1EditorValues {
-    QString title, artist, album, year, comment;
-    int track = 0;  // 0 to 255; any other number writes 0
-    int genre = 12; // index into the genre list; -1 writes nothing
+// The values of an editor: one text per field and the fields that take
+// part. The genre starts as "Other", as a new tag's.
+struct EditorValues : TagFieldTexts {
     FieldSet fields;
+
+    EditorValues() { (*this)[TagField::Genre] = QStringLiteral("Other"); }
 };
 
-// The values of the ID3v2.x editor.
-struct V2EditorValues {
-    QString title, artist, album, year, comment;
-    QString track; // as typed ("3/12" stays "3/12")
-    QString genre = QStringLiteral("Other");
-    FieldSet fields;
-};
+// The values of the ID3v1.1 editor. The track is a number from 0 to 255
+// (another number writes 0), the genre a name of the genre list (another
+// name writes nothing).
+struct V1EditorValues : EditorValues {};
+
+// The values of the ID3v2.x editor, as typed ("3/12" stays "3/12").
+struct V2EditorValues : EditorValues {};
 
 // Writes the editor's fields that take part into the file's ID3v1 block,
 // after giving a file without one an empty block.

@@ -16,13 +16,7 @@ public:
         : m_block(block)
     {
     }
-    void setTitle(const QString& text) override;
-    void setArtist(const QString& text) override;
-    void setAlbum(const QString& text) override;
-    void setYear(const QString& text) override;
-    void setComment(const QString& text) override;
-    void setTrack(const QString& text) override;
-    void setGenre(const QString& text) override;
+    void set(TagField field, const QString& text) override;
 
 private:
     Id3v1Block& m_block;
@@ -36,13 +30,7 @@ public:
         : m_tag(tag)
     {
     }
-    void setTitle(const QString& text) override;
-    void setArtist(const QString& text) override;
-    void setAlbum(const QString& text) override;
-    void setYear(const QString& text) override;
-    void setComment(const QString& text) override;
-    void setTrack(const QString& text) override;
-    void setGenre(const QString& text) override;
+    void set(TagField field, const QString& text) override;
 
 private:
     Id3v2Tag& m_tag;

@@ -4,28 +4,22 @@ namespace zr {
 
 void CorrectCaseOfTags(const structID3v11& record, const CaseCorrector& corrector, TagFieldWriter& writer)
 {
-    writer.setTitle(corrector.correct(record.title));
-    writer.setArtist(corrector.correct(record.artist));
-    writer.setAlbum(corrector.correct(record.album));
-    writer.setComment(corrector.correct(record.comment));
+    // The year is digits, the track a number and the genre a name of the
+    // genre list: only the free texts change.
+    for (const TagField f : { TagField::Title, TagField::Artist, TagField::Album, TagField::Comment })
+        writer.set(f, corrector.correct(fieldText(record, f)));
 }
 
 void CorrectCaseOfTags(const structID3v2x& record, const CaseCorrector& corrector, TagFieldWriter& writer)
 {
-    using Setter = void (TagFieldWriter::*)(const QString&);
-    const std::pair<const RowText*, Setter> fields[] = {
-        { &record.title, &TagFieldWriter::setTitle },
-        { &record.artist, &TagFieldWriter::setArtist },
-        { &record.album, &TagFieldWriter::setAlbum },
-        { &record.year, &TagFieldWriter::setYear },
-        { &record.comment, &TagFieldWriter::setComment },
-        { &record.genre, &TagFieldWriter::setGenre },
-        { &record.track, &TagFieldWriter::setTrack },
-    };
-    for (const auto& [value, setter] : fields) {
-        const QString corrected = corrector.correct(value->toQString());
+    // The seven fields of the lists; the others are names and numbers the
+    // user did not ask to change.
+    for (const TagFieldInfo& info : kTagFields) {
+        if (!isListedField(info.field))
+            continue;
+        const QString corrected = corrector.correct(fieldText(record, info.field).toQString());
         if (!corrected.isEmpty())
-            (writer.*setter)(corrected);
+            writer.set(info.field, corrected);
     }
 }
 

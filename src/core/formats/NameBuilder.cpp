@@ -9,25 +9,35 @@ namespace zr {
 
 namespace {
 
-// The fields of either record the builders read, with the track rule of
-// its tag version.
+// The fields of either record the builders read (trailing blanks cut,
+// the genre as stored), with the track rule of its tag version.
 struct NameFields {
-    QString title, artist, album, year, comment, track, genre;
+    TagFieldTexts texts;
     bool noTag = true;
     bool trackIsText = false; // ID3v2.x: the track text as stored
 };
 
+template <typename Record>
+NameFields fieldsOf(const Record& r, bool trackIsText)
+{
+    NameFields f;
+    for (const TagFieldInfo& info : kTagFields) {
+        const QString& text = fieldText(r, info.field);
+        f.texts[info.field] = info.rule == FieldRule::Genre ? text : text::trimRight(text);
+    }
+    f.noTag = r.noTag != 0;
+    f.trackIsText = trackIsText;
+    return f;
+}
+
 NameFields fieldsOf(const structID3v11& r)
 {
-    return { text::trimRight(r.title), text::trimRight(r.artist), text::trimRight(r.album),
-        text::trimRight(r.year), text::trimRight(r.comment), r.track, r.genre, r.noTag != 0, false };
+    return fieldsOf(r, false);
 }
 
 NameFields fieldsOf(const structID3v2x& r)
 {
-    return { text::trimRight(r.title), text::trimRight(r.artist), text::trimRight(r.album),
-        text::trimRight(r.year), text::trimRight(r.comment), text::trimRight(r.track), r.genre, r.noTag != 0,
-        true };
+    return fieldsOf(r, true);
 }
 
 QString leadingZeros(std::int64_t n, const RenameOptions& options)
@@ -41,19 +51,20 @@ QString leadingZeros(std::int64_t n, const RenameOptions& options)
 
 QString trackPart(const NameFields& f, const RenameOptions& options)
 {
+    const QString& track = f.texts[TagField::Track];
     if (!f.trackIsText) {
         // ID3v1.1: the number; track 0 means no track.
-        const std::int64_t n = text::leadingInt64(f.track);
+        const std::int64_t n = text::leadingInt64(track);
         if (n == 0)
             return {};
-        return options.useLeadingZeros ? leadingZeros(n, options) + f.track : f.track;
+        return options.useLeadingZeros ? leadingZeros(n, options) + track : track;
     }
-    if (f.track.isEmpty())
+    if (track.isEmpty())
         return {};
     if (!options.useLeadingZeros)
-        return f.track;
+        return track;
     // "3/12" becomes "03": the number alone, written plainly.
-    const std::int64_t n = text::leadingInt64(f.track);
+    const std::int64_t n = text::leadingInt64(track);
     return leadingZeros(n, options) + QString::number(n);
 }
 
@@ -89,31 +100,10 @@ QString build(const CParsedFormat& format, const NameFields& f, const RenameOpti
                 continue;
             }
             QString value;
-            switch (token->field) {
-            case TokenField::None:
-                break;
-            case TokenField::Title:
-                value = f.title;
-                break;
-            case TokenField::Artist:
-                value = f.artist;
-                break;
-            case TokenField::Album:
-                value = f.album;
-                break;
-            case TokenField::Year:
-                value = f.year;
-                break;
-            case TokenField::Comment:
-                value = f.comment;
-                break;
-            case TokenField::Track:
+            if (token->field == TagField::Track)
                 value = trackPart(f, options);
-                break;
-            case TokenField::Genre:
-                value = f.genre;
-                break;
-            }
+            else if (token->field)
+                value = f.texts[*token->field];
             if (!value.isEmpty())
                 parts += value + separator;
         }

@@ -14,55 +14,25 @@ namespace zr {
 
 namespace {
 
-// Hands a value to the writer's setter of the token's field.
-void setField(TokenField field, const QString& value, TagFieldWriter& w)
+void writeV1(TagField field, const QString& value, TagFieldWriter& w)
 {
-    switch (field) {
-    case TokenField::None:
-        break;
-    case TokenField::Title:
-        w.setTitle(value);
-        break;
-    case TokenField::Artist:
-        w.setArtist(value);
-        break;
-    case TokenField::Album:
-        w.setAlbum(value);
-        break;
-    case TokenField::Year:
-        w.setYear(value);
-        break;
-    case TokenField::Comment:
-        w.setComment(value);
-        break;
-    case TokenField::Track:
-        w.setTrack(value);
-        break;
-    case TokenField::Genre:
-        w.setGenre(value);
-        break;
-    }
-}
-
-void writeV1(TokenField field, const QString& value, TagFieldWriter& w)
-{
-    if (field == TokenField::Track) {
+    if (field == TagField::Track) {
         // The block holds one byte: 0 means no track, and anything outside
         // 1 to 255 would be stored as another number.
         const std::int64_t n = text::leadingInt64(value);
         if (n >= 1 && n <= 255)
-            w.setTrack(QString::number(n));
+            w.set(TagField::Track, QString::number(n));
         return;
     }
-    if (field == TokenField::Genre && GenreIndex(value) < 0)
+    if (field == TagField::Genre && GenreIndex(value) < 0)
         return;
-    setField(field, value, w);
+    w.set(field, value);
 }
 
-void writeV2(TokenField field, const QString& value, TagFieldWriter& w)
+void writeV2(TagField field, const QString& value, TagFieldWriter& w)
 {
     if (!value.isEmpty())
-        setField(field, value, w);
+        w.set(field, value);
 }
 
 } // namespace
@@ -81,10 +51,12 @@ void WriteValues(const CParsedFormat& format, const QStringList& values, TagVers
                 fe->showMessage(formatmsg::errorInTagging(), MessageIcon::None);
             continue;
         }
+        if (!info->field)
+            continue; // <Ignore>
         if (version == TagVersion::Id3v1)
-            writeV1(info->field, values.at(i), writer);
+            writeV1(*info->field, values.at(i), writer);
         else
-            writeV2(info->field, values.at(i), writer);
+            writeV2(*info->field, values.at(i), writer);
     }
 }
 

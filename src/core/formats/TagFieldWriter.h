@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tags/TagFields.h"
+
 #include <QString>
 
 namespace zr {
@@ -15,19 +17,12 @@ class TagFieldWriter {
 public:
     virtual ~TagFieldWriter() = default;
 
-    // An empty text clears the field (the engines call this with an empty
-    // text only for ID3v1.1).
-    virtual void setTitle(const QString& text) = 0;
-    virtual void setArtist(const QString& text) = 0;
-    virtual void setAlbum(const QString& text) = 0;
-    virtual void setYear(const QString& text) = 0;
-    virtual void setComment(const QString& text) = 0;
-    // ID3v1.1: a track number from "1" to "255". ID3v2.x: the track text as
-    // it stands ("07", "3/12").
-    virtual void setTrack(const QString& text) = 0;
-    // ID3v1.1: a name of the genre list (GenreIndex finds it). ID3v2.x: the
-    // genre text.
-    virtual void setGenre(const QString& text) = 0;
+    // Sets one field. An empty text clears the field (the engines call this
+    // with an empty text only for ID3v1.1). ID3v1.1: the track is a number
+    // from "1" to "255", the genre a name of the genre list (GenreIndex
+    // finds it). ID3v2.x: the track and genre texts as they stand ("07",
+    // "3/12").
+    virtual void set(TagField field, const QString& text) = 0;
 };
 
 } // namespace zr

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "tags/TagFields.h"
+
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <optional>
 
 namespace zr {
 
@@ -19,13 +22,10 @@ enum class TokenCode : int {
     Genre = 7,
 };
 
-// The tag field a token stands for.
-enum class TokenField { None, Title, Artist, Album, Year, Comment, Track, Genre };
-
 struct TokenInfo {
     const char16_t* text;     // "<Artist>", compared exactly and case-sensitively
     TokenCode code;
-    TokenField field;
+    std::optional<TagField> field; // the tag field the token stands for
     char shorthand;           // the editors' "*N" shorthand: '0' to '7'
     bool inFilenameEditor;    // the filename format editor offers it
     bool inDirectoryEditor;   // the directory format editor offers it
@@ -34,14 +34,14 @@ struct TokenInfo {
 // The one token table. Every reader of tokens (parsers, tagging, name
 // building, the format editors, the main window's field locking) uses it.
 inline constexpr std::array<TokenInfo, 8> kTokenTable = { {
-    { u"<Ignore>", TokenCode::Ignore, TokenField::None, '0', true, true },
-    { u"<Artist>", TokenCode::Artist, TokenField::Artist, '1', true, true },
-    { u"<Title>", TokenCode::Title, TokenField::Title, '2', true, false },
-    { u"<Album>", TokenCode::Album, TokenField::Album, '3', true, true },
-    { u"<Year>", TokenCode::Year, TokenField::Year, '4', true, true },
-    { u"<Comment>", TokenCode::Comment, TokenField::Comment, '5', true, true },
-    { u"<Track>", TokenCode::Track, TokenField::Track, '6', true, false },
-    { u"<Genre>", TokenCode::Genre, TokenField::Genre, '7', false, true },
+    { u"<Ignore>", TokenCode::Ignore, std::nullopt, '0', true, true },
+    { u"<Artist>", TokenCode::Artist, TagField::Artist, '1', true, true },
+    { u"<Title>", TokenCode::Title, TagField::Title, '2', true, false },
+    { u"<Album>", TokenCode::Album, TagField::Album, '3', true, true },
+    { u"<Year>", TokenCode::Year, TagField::Year, '4', true, true },
+    { u"<Comment>", TokenCode::Comment, TagField::Comment, '5', true, true },
+    { u"<Track>", TokenCode::Track, TagField::Track, '6', true, false },
+    { u"<Genre>", TokenCode::Genre, TagField::Genre, '7', false, true },
 } };
 
 // The table entry of a token text; nullptr when the text is not a token.

@@ -21,6 +21,9 @@ constexpr int kComment = 97;
 constexpr int kV11Marker = 125; // zero in an ID3v1.1 block
 constexpr int kTrack = 126;
 constexpr int kGenre = 127;
+static_assert(kTagFields[0].v1Offset == kTitle && kTagFields[1].v1Offset == kArtist && kTagFields[2].v1Offset == kAlbum
+    && kTagFields[3].v1Offset == kYear && kTagFields[4].v1Offset == kComment && kTagFields[5].v1Offset == kGenre
+    && kTagFields[6].v1Offset == kTrack);
 
 bool isAsciiSpace(std::uint8_t c)
 {
@@ -93,24 +96,26 @@ void Id3v1Block::setText(int offset, int size, const QString& value)
     std::memcpy(m_bytes.data() + offset, bytes.constData(), size_t(bytes.size()));
 }
 
-void Id3v1Block::setTitle(const QString& text)
+void Id3v1Block::set(TagField field, const QString& text)
 {
-    setText(kTitle, 30, text);
-}
-
-void Id3v1Block::setArtist(const QString& text)
-{
-    setText(kArtist, 30, text);
-}
-
-void Id3v1Block::setAlbum(const QString& text)
-{
-    setText(kAlbum, 30, text);
-}
-
-void Id3v1Block::setYear(const QString& text)
-{
-    setText(kYear, 4, text);
+    const TagFieldInfo& info = tagFieldInfo(field);
+    if (!info.v1Text)
+        return;
+    switch (info.rule) {
+    case FieldRule::Text:
+    case FieldRule::Year:
+        setText(info.v1Offset, info.v1Size, text);
+        break;
+    case FieldRule::Comment:
+        setComment(text);
+        break;
+    case FieldRule::Track:
+        setTrack(text::leadingInt(text));
+        break;
+    case FieldRule::Genre:
+        setGenre(GenreIndex(text));
+        break;
+    }
 }
 
 void Id3v1Block::setComment(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/Records.h"
+#include "tags/TagFields.h"
 
 #include <QString>
 #include <array>
@@ -37,10 +38,14 @@ public:
     // text clears the field. The comment and track writes zero the byte that
     // marks the block as ID3v1.1, except in an ID3v1.0 block: there the
     // comment keeps its 30 bytes and track 0 (no track) changes nothing.
-    void setTitle(const QString& text);
-    void setArtist(const QString& text);
-    void setAlbum(const QString& text);
-    void setYear(const QString& text);
+    // The track is the text's leading number (setTrack), the genre a name of
+    // the genre list (setGenre; another name writes nothing). A field
+    // without an ID3v1 slot changes nothing.
+    void set(TagField field, const QString& text);
+    void setTitle(const QString& text) { set(TagField::Title, text); }
+    void setArtist(const QString& text) { set(TagField::Artist, text); }
+    void setAlbum(const QString& text) { set(TagField::Album, text); }
+    void setYear(const QString& text) { set(TagField::Year, text); }
     void setComment(const QString& text);
     void setTrack(int number);  // outside 0..255 becomes 0
     bool setGenre(int index);   // -1 writes nothing and returns false

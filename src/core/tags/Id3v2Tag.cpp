@@ -192,6 +192,8 @@ void Id3v2Tag::readRow(structID3v2x& out, bool lyricsElsewhere) const
     const Id3v2Frame* track = nullptr;
     const Id3v2Frame* genre = nullptr;
     const Id3v2Frame* recorded = nullptr; // a TDRC kept in a 2.3 tag
+    // The first frame of each field beyond the listed seven.
+    const Id3v2Frame* more[MoreTexts::kCount] = {};
     for (const Id3v2Frame& f : m_image.frames) {
         if (f.isOpaque())
             continue;
@@ -209,6 +211,13 @@ void Id3v2Tag::readRow(structID3v2x& out, bool lyricsElsewhere) const
             for (int k = 0; k < 7; ++k)
                 if (!texts[k] && f.id == kIds[k])
                     texts[k] = &f;
+            if (f.id.startsWith('T')) {
+                for (int k = kListedFieldCount; k < kTagFieldCount; ++k) {
+                    const TagFieldInfo& info = kTagFields[std::size_t(k)];
+                    if (!more[info.moreIndex] && f.id == info.frameId)
+                        more[info.moreIndex] = &f;
+                }
+            }
         }
     }
     auto textOf = [](const Id3v2Frame* f) { return f ? id3v2text::joined(f->data) : QString(); };
@@ -235,6 +244,10 @@ void Id3v2Tag::readRow(structID3v2x& out, bool lyricsElsewhere) const
     }
     const int c = commentIndex(false);
     out.comment = c >= 0 ? describedOf(m_image.frames[c])->text : QString();
+    out.more.clear();
+    for (int k = 0; k < MoreTexts::kCount; ++k)
+        if (more[k])
+            out.more.set(k, textOf(more[k]));
     out.noLyrics = (lyrics || lyricsElsewhere) ? 0 : 1;
     out.noPicture = picture ? 0 : 1;
     out.noTag = hadTag() ? 0 : 1;
@@ -269,6 +282,9 @@ bool Id3v2Tag::isRowFrame(const char* id)
         "COMM", "USLT", "APIC" };
     for (const char* wanted : kRowIds)
         if (memcmp(id, wanted, 4) == 0)
+            return true;
+    for (const TagFieldInfo& info : kTagFields)
+        if (memcmp(id, info.frameId, 4) == 0)
             return true;
     return false;
 }
@@ -396,21 +412,24 @@ void Id3v2Tag::replaceWithText(std::initializer_list<const char*> removeIds, con
     m_modified = true;
 }
 
-void Id3v2Tag::setTitle(const QString& text)
+void Id3v2Tag::set(TagField field, const QString& text, EmptyComment empty)
 {
-    replaceWithText({ "TIT2" }, "TIT2", text);
-}
-
-void Id3v2Tag::setArtist(const QString& text)
-{
-    // The lead artist only: the band, conductor and composer are facts of
-    // their own.
-    replaceWithText({ "TPE1" }, "TPE1", text);
-}
-
-void Id3v2Tag::setAlbum(const QString& text)
-{
-    replaceWithText({ "TALB" }, "TALB", text);
+    const TagFieldInfo& info = tagFieldInfo(field);
+    switch (info.rule) {
+    case FieldRule::Year:
+        setYear(text);
+        return;
+    case FieldRule::Comment:
+        setComment(text, empty);
+        return;
+    case FieldRule::Text:
+    case FieldRule::Track:
+    case FieldRule::Genre:
+        // One frame per field: the artist is the lead artist only, the
+        // band, conductor and composer are facts of their own.
+        replaceWithText({ info.frameId }, info.frameId, text);
+        return;
+    }
 }
 
 QString Id3v2Tag::yearOfTimestamp(const QString& stamp)
@@ -490,16 +509,6 @@ bool Id3v2Tag::setYear(const QString& text)
         made += makeTextFrame("TIME", text.mid(11, 2) + text.mid(14, 2));
     insertFrames(made, at);
     return true;
-}
-
-void Id3v2Tag::setTrack(const QString& text)
-{
-    replaceWithText({ "TRCK" }, "TRCK", text);
-}
-
-void Id3v2Tag::setGenre(const QString& text)
-{
-    replaceWithText({ "TCON" }, "TCON", text);
 }
 
 void Id3v2Tag::setComment(const QString& text, EmptyComment empty)

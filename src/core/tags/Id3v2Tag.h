@@ -2,6 +2,7 @@
 
 #include "tags/Id3v2Frames.h"
 #include "tags/Records.h"
+#include "tags/TagFields.h"
 
 #include <QString>
 #include <optional>
@@ -84,10 +85,14 @@ public:
     };
 
     // The field write rule: a text replaces every frame of its field; an
-    // empty text removes them.
-    void setTitle(const QString& text);
-    void setArtist(const QString& text); // the lead artist (TPE1) only
-    void setAlbum(const QString& text);
+    // empty text removes them. The year and the comment follow setYear and
+    // setComment; the artist is the lead artist (TPE1) only, the track and
+    // genre are the text as it is ("3/12" stays "3/12", no genre-list
+    // lookup).
+    void set(TagField field, const QString& text, EmptyComment empty = EmptyComment::RemoveUndescribed);
+    void setTitle(const QString& text) { set(TagField::Title, text); }
+    void setArtist(const QString& text) { set(TagField::Artist, text); }
+    void setAlbum(const QString& text) { set(TagField::Album, text); }
     // A year ("2004") or a date ("2004-05-06", "2004-05-06T12:30"): the
     // year goes to TYER, day and month to TDAT, the time to TIME; a date or
     // time of another year is removed. Any other text, and a date or time
@@ -106,8 +111,8 @@ public:
     // those without a description, or with RemoveAll every comment but the
     // data comments of iTunes.
     void setComment(const QString& text, EmptyComment empty = EmptyComment::RemoveUndescribed);
-    void setTrack(const QString& text);  // the text as it is ("3/12" stays "3/12")
-    void setGenre(const QString& text);  // the text as it is, no genre-list lookup
+    void setTrack(const QString& text) { set(TagField::Track, text); }
+    void setGenre(const QString& text) { set(TagField::Genre, text); }
 
     // A text replaces all unsynchronised lyrics (the language of the old
     // lyrics, else "eng"; no description); an empty text removes them.

@@ -109,6 +109,22 @@ void structID3v11::setDefault()
     noTag = 1;
 }
 
+const RowText& MoreTexts::at(int index) const
+{
+    static const RowText kNone;
+    return m_texts ? (*m_texts)[std::size_t(index)] : kNone;
+}
+
+void MoreTexts::set(int index, const RowText& text)
+{
+    if (!m_texts) {
+        if (text.isEmpty())
+            return;
+        m_texts = std::make_unique<Texts>();
+    }
+    (*m_texts)[std::size_t(index)] = text;
+}
+
 void structID3v2x::setEmpty()
 {
     title.clear();
@@ -118,6 +134,7 @@ void structID3v2x::setEmpty()
     comment.clear();
     track.clear();
     genre.clear();
+    more.clear();
     noLyrics = 1;
     noPicture = 1;
     noTag = 1;

@@ -4,7 +4,9 @@
 #include "tags/RowText.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <memory>
 
 namespace zr {
 
@@ -80,6 +82,42 @@ struct structID3v11 {
     void setDefault();
 };
 
+// The texts of the ID3v2 fields beyond the seven of the lists (album
+// artist, disc, composer, ...), by their place in the field table. Most
+// files hold few of them: until one is set they take one pointer.
+class MoreTexts {
+public:
+    static constexpr int kCount = 9;
+
+    MoreTexts() = default;
+    MoreTexts(const MoreTexts& other)
+        : m_texts(other.m_texts ? std::make_unique<Texts>(*other.m_texts) : nullptr)
+    {
+    }
+    MoreTexts(MoreTexts&&) noexcept = default;
+    MoreTexts& operator=(const MoreTexts& other)
+    {
+        if (this != &other)
+            m_texts = other.m_texts ? std::make_unique<Texts>(*other.m_texts) : nullptr;
+        return *this;
+    }
+    MoreTexts& operator=(MoreTexts&&) noexcept = default;
+
+    bool isEmpty() const { return !m_texts; }
+    // An empty text when none was set.
+    const RowText& at(int index) const;
+    // Setting an empty text where none is held takes no memory.
+    void set(int index, const RowText& text);
+    void clear() { m_texts.reset(); }
+    // The texts held (none when empty), to share them between records.
+    RowText* begin() { return m_texts ? m_texts->data() : nullptr; }
+    RowText* end() { return m_texts ? m_texts->data() + kCount : nullptr; }
+
+private:
+    using Texts = std::array<RowText, kCount>;
+    std::unique_ptr<Texts> m_texts;
+};
+
 // The ID3v2.x row of a file.
 struct structID3v2x {
     RowText title;
@@ -89,6 +127,7 @@ struct structID3v2x {
     RowText comment;
     RowText track;  // TRCK as stored
     RowText genre;  // TCON as stored
+    MoreTexts more; // the other fields of the field table
     int noLyrics = 1;
     int noPicture = 1;
     int noTag = 1;
@@ -97,7 +136,7 @@ struct structID3v2x {
     structFilePathData* path = nullptr;
     CErrorStatus* status = nullptr;
 
-    // Seven empty texts and all three flags set; references stay untouched.
+    // Empty texts and all three flags set; references stay untouched.
     void setEmpty();
 };
 

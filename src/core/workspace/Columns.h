@@ -17,13 +17,6 @@ inline ListKind otherList(ListKind kind)
     return kind == ListKind::V1 ? ListKind::V2 : ListKind::V1;
 }
 
-// The list a command works on for a main-window tab: the ID3v1.1 list for
-// tab 0, the ID3v2.x list for the others (ID3v2.x, Lyrics, Picture).
-inline ListKind listForTab(int tab)
-{
-    return tab == 0 ? ListKind::V1 : ListKind::V2;
-}
-
 // How a column orders its rows.
 enum class SortRule : std::uint8_t {
     Text,             // case-insensitive, in the current locale

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "tags/Id3v1.h"
 #include "tags/Id3v2Reader.h"
+#include "tags/TagFields.h"
 #include "workspace/MpegRefresh.h"
 #include "workspace/RowSorter.h"
 
@@ -75,30 +76,13 @@ void FileList::RefreshItem(int row)
     LoadedFile& file = fileAt(row);
     const QString path = file.path.fullPath;
     if (m_kind == ListKind::V1) {
-        const structID3v11 fresh = zaroda3viv::ReadID3v1(path);
-        structID3v11& rec = file.v1;
-        rec.title = fresh.title;
-        rec.artist = fresh.artist;
-        rec.album = fresh.album;
-        rec.year = fresh.year;
-        rec.comment = fresh.comment;
-        rec.track = fresh.track;
-        rec.genre = fresh.genre;
-        rec.noTag = fresh.noTag;
+        copyFieldTexts(file.v1, zaroda3viv::ReadID3v1(path));
     } else {
         structID3v2x fresh;
         ReadID3v2(path, fresh);
-        structID3v2x& rec = file.v2;
-        rec.title = fresh.title;
-        rec.artist = fresh.artist;
-        rec.album = fresh.album;
-        rec.year = fresh.year;
-        rec.comment = fresh.comment;
-        rec.track = fresh.track;
-        rec.genre = fresh.genre;
-        rec.noLyrics = fresh.noLyrics;
-        rec.noPicture = fresh.noPicture;
-        rec.noTag = fresh.noTag;
+        copyFieldTexts(file.v2, fresh);
+        file.v2.noLyrics = fresh.noLyrics;
+        file.v2.noPicture = fresh.noPicture;
     }
     refreshMpegPosition(path, file.mpeg);
 }

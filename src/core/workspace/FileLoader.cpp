@@ -4,6 +4,7 @@
 #include "workspace/MpegRefresh.h"
 #include "platform/FileSystem.h"
 #include "platform/Strings.h"
+#include "tags/TagFields.h"
 #include "tags/TagFile.h"
 
 #include <new>
@@ -94,9 +95,16 @@ void notRegularFileRecords(const RowText& pathText, LoadedFile& out)
 
 void shareTexts(LoadedFile& f, RowTextPool& pool)
 {
-    for (RowText* t : { &f.v1.artist, &f.v1.album, &f.v1.year, &f.v1.comment, &f.v1.track, &f.v1.genre, &f.v2.artist,
-             &f.v2.album, &f.v2.year, &f.v2.comment, &f.v2.track, &f.v2.genre })
-        pool.share(*t);
+    for (const TagFieldInfo& info : kTagFields) {
+        if (info.field == TagField::Title)
+            continue;
+        if (info.v1Text)
+            pool.share(f.v1.*info.v1Text);
+        if (info.v2Text)
+            pool.share(f.v2.*info.v2Text);
+    }
+    for (RowText& t : f.v2.more)
+        pool.share(t);
     // Titles seldom repeat between files, but mostly within one.
     if (!f.v2.title.sharesWith(f.v1.title) && f.v2.title == f.v1.title)
         f.v2.title = f.v1.title;
@@ -121,18 +129,8 @@ void refreshFileRecords(LoadedFile& f)
         analysis.BuildTexts(mpeg);
     }
     // The records keep their links to the shared path, MPEG and status.
-    auto copyTexts = [](auto& to, const auto& from) {
-        to.title = from.title;
-        to.artist = from.artist;
-        to.album = from.album;
-        to.year = from.year;
-        to.comment = from.comment;
-        to.track = from.track;
-        to.genre = from.genre;
-        to.noTag = from.noTag;
-    };
-    copyTexts(f.v1, v1);
-    copyTexts(f.v2, v2);
+    copyFieldTexts(f.v1, v1);
+    copyFieldTexts(f.v2, v2);
     f.v2.noLyrics = v2.noLyrics;
     f.v2.noPicture = v2.noPicture;
     RowTextPool withinFile;

@@ -30,27 +30,9 @@ bool allDigits(const QString& text)
 std::optional<TagField> tokenField(const QString& token)
 {
     const TokenInfo* info = findToken(token);
-    if (!info)
+    if (!info || !info->field)
         return std::nullopt;
-    switch (info->field) {
-    case TokenField::Title:
-        return settings::FieldTitle;
-    case TokenField::Artist:
-        return settings::FieldArtist;
-    case TokenField::Album:
-        return settings::FieldAlbum;
-    case TokenField::Year:
-        return settings::FieldYear;
-    case TokenField::Comment:
-        return settings::FieldComment;
-    case TokenField::Track:
-        return settings::FieldTrack;
-    case TokenField::Genre:
-        return settings::FieldGenre;
-    case TokenField::None:
-        break;
-    }
-    return std::nullopt;
+    return TagField(int(*info->field));
 }
 
 void addFields(const CParsedFormat& format, FieldFlags& flags)
@@ -103,42 +85,16 @@ std::optional<TagField> takeV1Values(const FieldTexts& texts, V1EditorValues& va
         const QString& text = texts[std::size_t(f)];
         if (!fitsV1Field(f, text))
             return f;
-        switch (f) {
-        case settings::FieldAlbum:
-            values.album = text;
-            break;
-        case settings::FieldArtist:
-            values.artist = text;
-            break;
-        case settings::FieldComment:
-            values.comment = text;
-            break;
-        case settings::FieldTitle:
-            values.title = text;
-            break;
-        case settings::FieldYear:
-            values.year = text;
-            break;
-        case settings::FieldTrack:
-            values.track = text.isEmpty() ? 0 : text.toInt();
-            break;
-        default:
-            break;
-        }
+        values[coreField(f)] = text;
     }
-    values.genre = GenreIndex(texts[settings::FieldGenre]);
+    values[zr::TagField::Genre] = texts[settings::FieldGenre];
     return std::nullopt;
 }
 
 void takeV2Values(const FieldTexts& texts, V2EditorValues& values)
 {
-    values.title = texts[settings::FieldTitle];
-    values.artist = texts[settings::FieldArtist];
-    values.album = texts[settings::FieldAlbum];
-    values.year = texts[settings::FieldYear];
-    values.comment = texts[settings::FieldComment];
-    values.genre = texts[settings::FieldGenre];
-    values.track = texts[settings::FieldTrack];
+    for (const EditorFieldDef& def : kFields)
+        values[coreField(def.field)] = texts[std::size_t(def.field)];
 }
 
 QString v1LimitMessage(TagField field)

@@ -24,6 +24,16 @@ namespace zr::gui {
 
 using settings::TagField;
 
+// The editors' fields are the core's fields, in the same order.
+static_assert(settings::FieldTitle == int(zr::TagField::Title) && settings::FieldArtist == int(zr::TagField::Artist)
+    && settings::FieldAlbum == int(zr::TagField::Album) && settings::FieldYear == int(zr::TagField::Year)
+    && settings::FieldComment == int(zr::TagField::Comment) && settings::FieldGenre == int(zr::TagField::Genre)
+    && settings::FieldTrack == int(zr::TagField::Track) && settings::TagFieldCount == zr::kListedFieldCount);
+inline zr::TagField coreField(TagField f)
+{
+    return zr::TagField(int(f));
+}
+
 // One field of the editors, in the order the page shows them.
 struct EditorFieldDef {
     TagField field;
@@ -56,7 +66,7 @@ using FieldTexts = std::array<QString, settings::TagFieldCount>;
 // Takes the ID3v1.1 values from the texts in the order album, artist,
 // comment, title, year, track. Returns the first field that breaks its limit
 // (the values before it are taken), or nothing when all are taken. The
-// genre becomes the index of its name (-1 when not in the genre list).
+// genre is taken as named (a name not in the genre list writes nothing).
 std::optional<TagField> takeV1Values(const FieldTexts& texts, V1EditorValues& values);
 // The ID3v2.x values: taken as they stand.
 void takeV2Values(const FieldTexts& texts, V2EditorValues& values);
