@@ -6,6 +6,7 @@
 #include "WindowServices.h"
 #include "platform/TextCodec.h"
 #include "settings/Settings.h"
+#include "workspace/Workspace.h"
 
 namespace zr::gui {
 
