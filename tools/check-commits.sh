@@ -8,8 +8,14 @@ cd "$(dirname "$0")/.."
 
 base=${1:-4b7a970}
 if ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
-  echo "check-commits: $base is not in this clone's history (a shallow clone?)" >&2
-  exit 1
+  if [ "$(git rev-parse --is-shallow-repository)" = true ]; then
+    # A shallow clone holds only the newest commits: check those.
+    echo "check-commits: $base is not in this shallow clone; checking the commits it holds" >&2
+    base=$(git rev-list --max-parents=0 HEAD | head -1)
+  else
+    echo "check-commits: $base is not in this clone's history" >&2
+    exit 1
+  fi
 fi
 # Characters, not bytes: a subject may hold non-ASCII letters.
 git log --format='%h%x09%s' "$base..HEAD" | python3 -c '
