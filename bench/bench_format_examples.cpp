@@ -27,7 +27,8 @@ void BM_FilenameExample(benchmark::State& state)
 {
     const LoadedFile file = sampleFile();
     for (auto _ : state)
-        benchmark::DoNotOptimize(FilenameFormatExample(QStringLiteral("<Track>. <Artist> - <Title>"), file.path.fullPath));
+        benchmark::DoNotOptimize(
+            FilenameFormatExample(QStringLiteral("<Track>. <Artist> - <Title>"), file.path.fullPath));
 }
 BENCHMARK(BM_FilenameExample);
 
@@ -35,8 +36,8 @@ void BM_DirectoryExample(benchmark::State& state)
 {
     const LoadedFile file = sampleFile();
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            DirectoryFormatExample(QStringLiteral("<Current Folder>/<Artist>/<Year> - <Album>/<Ignore>/"), file.path.fullPath));
+        benchmark::DoNotOptimize(DirectoryFormatExample(
+            QStringLiteral("<Current Folder>/<Artist>/<Year> - <Album>/<Ignore>/"), file.path.fullPath));
 }
 BENCHMARK(BM_DirectoryExample);
 

@@ -34,7 +34,8 @@ const Folder& folder()
         for (int i = 0; i < kFolderFiles; ++i) {
             // Tags of different sizes, so the first frame sits at different places.
             const QByteArray tag = id3v2EmptyTag(1024 + 512 * (i % 8));
-            f->paths << f->dir.write(QStringLiteral("%1.mp3").arg(i, 4, 10, QLatin1Char('0')), tag + frames + id3v1Block({}));
+            f->paths << f->dir.write(
+                QStringLiteral("%1.mp3").arg(i, 4, 10, QLatin1Char('0')), tag + frames + id3v1Block({}));
         }
         return f;
     }();

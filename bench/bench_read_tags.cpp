@@ -62,7 +62,8 @@ void BM_LoadFileRecords(benchmark::State& state)
         benchmark::DoNotOptimize(f.v2.title);
     }
     state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["us/file"] = benchmark::Counter(double(kFiles) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["us/file"] = benchmark::Counter(
+        double(kFiles) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadFileRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -78,7 +79,8 @@ void BM_ReadTagsOnly(benchmark::State& state)
         }
     }
     state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["us/file"] = benchmark::Counter(double(kFiles) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["us/file"] = benchmark::Counter(
+        double(kFiles) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadTagsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 

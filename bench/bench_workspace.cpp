@@ -28,7 +28,8 @@ Workspace& bigWorkspace()
                                   .arg(album)
                                   .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
                                   .arg((i * 7919) % 100000);
-            f.path.fileName = f.path.fullPath.toQString().mid(f.path.fullPath.toQString().lastIndexOf(QLatin1Char('/')) + 1);
+            f.path.fileName
+                = f.path.fullPath.toQString().mid(f.path.fullPath.toQString().lastIndexOf(QLatin1Char('/')) + 1);
             f.v1.title = QStringLiteral("Song number %1").arg((i * 7919) % 100000);
             f.v1.artist = QStringLiteral("Artist %1").arg(album / 8);
             f.v1.album = QStringLiteral("Album %1").arg(album);
@@ -112,7 +113,8 @@ void BM_ExportAllRows(benchmark::State& state)
     const QString path = QStringLiteral("/tmp/zr-bench-export") + exporting::fileSuffix(format);
     SilentFrontEnd fe;
     for (auto _ : state)
-        benchmark::DoNotOptimize(exporting::exportSelectedRows(list, defaultExportColumns(ListKind::V1), path, fe, format));
+        benchmark::DoNotOptimize(
+            exporting::exportSelectedRows(list, defaultExportColumns(ListKind::V1), path, fe, format));
     QFile::remove(path);
     state.SetLabel(format == exporting::Format::Csv ? "csv" : "tab");
 }

@@ -106,7 +106,8 @@ int main(int argc, char** argv)
         const QByteArray artistName = "Artist " + QByteArray::number(artist);
         const QByteArray albumName = "Album " + QByteArray::number(album);
         const QByteArray title = "Song number " + QByteArray::number(i);
-        const QString folder = QStringLiteral("%1/%2/%3").arg(root, QString::fromLatin1(artistName), QString::fromLatin1(albumName));
+        const QString folder
+            = QStringLiteral("%1/%2/%3").arg(root, QString::fromLatin1(artistName), QString::fromLatin1(albumName));
         if (track == 1 && !QDir().mkpath(folder)) {
             std::fprintf(stderr, "make_library: cannot create %s\n", qPrintable(folder));
             return 1;
@@ -120,10 +121,14 @@ int main(int argc, char** argv)
         v1.genre = 17;
         QByteArray cover;
         if (coverSize > 0) // one cover per album
-            cover = frame("APIC", QByteArray("\0image/jpeg\0\x03\0", 14) + coverBytes(coverSize, quint32(album) * 2654435761u));
+            cover = frame(
+                "APIC", QByteArray("\0image/jpeg\0\x03\0", 14) + coverBytes(coverSize, quint32(album) * 2654435761u));
         const QByteArray bytes = id3v23(title, artistName, albumName, "2004", track, "(17)", cover, i % 2 == 0)
             + mpegStream(specs[i % 3], 6) + id3v1Block(v1);
-        QFile f(QStringLiteral("%1/%2 - %3.mp3").arg(folder).arg(track, 2, 10, QLatin1Char('0')).arg(QString::fromLatin1(title)));
+        QFile f(QStringLiteral("%1/%2 - %3.mp3")
+                    .arg(folder)
+                    .arg(track, 2, 10, QLatin1Char('0'))
+                    .arg(QString::fromLatin1(title)));
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
             std::fprintf(stderr, "make_library: cannot write %s\n", qPrintable(f.fileName()));
             return 1;

@@ -58,7 +58,8 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(argv[i], ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(argv[i], ec); it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
             if (ec)
                 break;
             if (it->is_regular_file() && isMp3(it->path()))

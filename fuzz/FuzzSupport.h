@@ -7,22 +7,22 @@
 #include <cstdlib>
 
 // A property a fuzz target checks: its failure is a finding, like a crash.
-#define ZR_FUZZ_CHECK(cond)                                                                          \
-    do {                                                                                             \
-        if (!(cond)) {                                                                               \
-            std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
-            std::abort();                                                                            \
-        }                                                                                            \
+#define ZR_FUZZ_CHECK(cond)                                                                                            \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                        \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (0)
 
 // The same for two texts that must be equal; prints both.
-#define ZR_FUZZ_CHECK_TEXT(a, b)                                                                           \
-    do {                                                                                                   \
-        if ((a) != (b)) {                                                                                  \
-            std::fprintf(stderr, "fuzz check failed: %s == %s\n  [%s]\n  [%s]\n  (%s:%d)\n", #a, #b,       \
-                qPrintable(QString(a).toHtmlEscaped()), qPrintable(QString(b).toHtmlEscaped()), __FILE__, __LINE__); \
-            std::abort();                                                                                  \
-        }                                                                                                  \
+#define ZR_FUZZ_CHECK_TEXT(a, b)                                                                                       \
+    do {                                                                                                               \
+        if ((a) != (b)) {                                                                                              \
+            std::fprintf(stderr, "fuzz check failed: %s == %s\n  [%s]\n  [%s]\n  (%s:%d)\n", #a, #b,                   \
+                qPrintable(QString(a).toHtmlEscaped()), qPrintable(QString(b).toHtmlEscaped()), __FILE__, __LINE__);   \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (0)
 
 namespace zr::fuzz {

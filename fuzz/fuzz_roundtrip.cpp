@@ -26,7 +26,14 @@ namespace {
 enum Field { Title, Artist, Album, Year, Track, Genre, Comment, Lyrics, FieldCount };
 
 const char* const kTouched[FieldCount][5] = {
-    { "TIT2" }, { "TPE1" }, { "TALB" }, { "TYER", "TDAT", "TIME", "TDRC" }, { "TRCK" }, { "TCON" }, { "COMM" }, { "USLT" },
+    { "TIT2" },
+    { "TPE1" },
+    { "TALB" },
+    { "TYER", "TDAT", "TIME", "TDRC" },
+    { "TRCK" },
+    { "TCON" },
+    { "COMM" },
+    { "USLT" },
 };
 
 const QString& textFor(int index)
@@ -106,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             [&](const QString& t) { tag.setTrack(t); },
             [&](const QString& t) { tag.setGenre(t); },
             [&](const QString& t) {
-                tag.setComment(t, removeAllComments ? Id3v2Tag::EmptyComment::RemoveAll : Id3v2Tag::EmptyComment::RemoveUndescribed);
+                tag.setComment(t,
+                    removeAllComments ? Id3v2Tag::EmptyComment::RemoveAll : Id3v2Tag::EmptyComment::RemoveUndescribed);
             },
             [&](const QString& t) { tag.setLyrics(t); },
         };
@@ -138,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // refused and a "write" that changed nothing (a year that is not a year)
     // leaves every byte. (A tag of a version we do not read is not replaced:
     // ours goes in front of it.)
-    const std::int64_t declared = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(original.constData()), original.size());
+    const std::int64_t declared
+        = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(original.constData()), original.size());
     if (beforeHadTag && declared > original.size())
         ZR_FUZZ_CHECK(after == original);
 

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings reloaded = LoadAllSettings(IniFile::fromBytes(ini.toBytes()), storedFormatValidators());
     // The active format is saved as the stored entry it matches regardless of
     // letter case (the combo box's selection): that may change its case.
-    for (auto [was, is] : { std::pair { &loaded.formats.file, &reloaded.formats.file }, std::pair { &loaded.formats.dir, &reloaded.formats.dir } }) {
+    for (auto [was, is] : { std::pair { &loaded.formats.file, &reloaded.formats.file },
+             std::pair { &loaded.formats.dir, &reloaded.formats.dir } }) {
         ZR_FUZZ_CHECK(was->current.compare(is->current, Qt::CaseInsensitive) == 0);
         is->current = was->current;
     }

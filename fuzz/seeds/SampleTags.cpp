@@ -14,7 +14,10 @@ namespace {
 QByteArray syncsafeBytes(std::uint32_t v)
 {
     QByteArray out;
-    out.append(char((v >> 21) & 0x7F)).append(char((v >> 14) & 0x7F)).append(char((v >> 7) & 0x7F)).append(char(v & 0x7F));
+    out.append(char((v >> 21) & 0x7F))
+        .append(char((v >> 14) & 0x7F))
+        .append(char((v >> 7) & 0x7F))
+        .append(char(v & 0x7F));
     return out;
 }
 
@@ -22,7 +25,8 @@ QByteArray zlibOf(const QByteArray& data)
 {
     uLongf size = compressBound(uLong(data.size()));
     QByteArray z(qsizetype(size), '\0');
-    compress(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()));
+    compress(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+        uLong(data.size()));
     z.resize(qsizetype(size));
     return z;
 }
@@ -38,7 +42,8 @@ QList<FrameLayout> commonFrames(int encoding)
         { "COMM", commentBody(QStringLiteral("first"), QStringLiteral("ID3v1 Comment"), "eng", encoding) },
         { "COMM", commentBody(QStringLiteral("second"), QString(), "eng", encoding) },
         { "USLT", lyricsBody(QStringLiteral("la la la"), QString(), "eng", encoding) },
-        { "APIC", pictureBody(QByteArray("\x89PNG\r\n\x1a\n....", 12), "image/png", 3, QStringLiteral("cover"), encoding) },
+        { "APIC",
+            pictureBody(QByteArray("\x89PNG\r\n\x1a\n....", 12), "image/png", 3, QStringLiteral("cover"), encoding) },
         { "TXXX", txxxBody(QStringLiteral("key"), QStringLiteral("value"), encoding) },
         { "PRIV", QByteArray("owner\0data", 10) },
     };
@@ -105,9 +110,10 @@ QList<QByteArray> sampleTags()
     {
         Id3v2Layout s;
         s.version = 2;
-        s.frames = { { "TT2", textBody(QStringLiteral("Old title")) }, { "TP1", textBody(QStringLiteral("Old artist")) },
-            { "COM", commentBody(QStringLiteral("c")) }, { "ULT", lyricsBody(QStringLiteral("words")) },
-            { "PIC", QByteArray("\0JPG\x03\0data", 9) }, { "XYZ", QByteArray("?") } };
+        s.frames
+            = { { "TT2", textBody(QStringLiteral("Old title")) }, { "TP1", textBody(QStringLiteral("Old artist")) },
+                  { "COM", commentBody(QStringLiteral("c")) }, { "ULT", lyricsBody(QStringLiteral("words")) },
+                  { "PIC", QByteArray("\0JPG\x03\0data", 9) }, { "XYZ", QByteArray("?") } };
         tags << id3v2Tag(s);
     }
     // Damaged: a frame past the tag, a zero-size frame, bad zlib data, an

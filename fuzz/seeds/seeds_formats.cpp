@@ -11,7 +11,8 @@ QList<QByteArray> seeds()
 {
     return {
         seed("<Artist> - <Title>", "<Current Folder>/<Artist>/<Album>/", "/music/Band/Album/Band - Song"),
-        seed("<Track>. <Artist> - <Title>", "/music/<Artist>/<Year> - <Album>/", "/music/Band/2001 - Album/CD1/01. Band - Song - Live"),
+        seed("<Track>. <Artist> - <Title>", "/music/<Artist>/<Year> - <Album>/",
+            "/music/Band/2001 - Album/CD1/01. Band - Song - Live"),
         seed("[<Artist>]", "Music/<Artist>//<Genre>/", "[Band]"),
         seed("<Artist><Title>", "/<Ignore>\\<Comment>", "x"),
         seed("<Artist> : <Title", "C:\\Music\\<Artist>\\", "a : b"),

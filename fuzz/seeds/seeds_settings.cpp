@@ -28,7 +28,8 @@ QList<QByteArray> seeds()
     QByteArray crlf = edited.toBytes();
     out << crlf.replace("\n", "\r\n");
     out << QByteArray("\xEF\xBB\xBF[CustomFormat]\nFileFormatCount=3\nFileFormat0=<Title>\n");
-    out << QByteArray("; comment\n[preferences]\r\nCODEPAGE = \"windows-1252\" \n[Preferences]\ncodepage=x\n\xE4\xF6=\xFC\n");
+    out << QByteArray(
+        "; comment\n[preferences]\r\nCODEPAGE = \"windows-1252\" \n[Preferences]\ncodepage=x\n\xE4\xF6=\xFC\n");
     out << QByteArray("[Version 1.2]\nflags=99999999999999999999\nshowCmd=-2147483649\n[OpenDlg]\nnFilter=  -7abc\n");
     return out;
 }

@@ -29,7 +29,8 @@ QList<QByteArray> seeds()
         musicMatch(lyrics3v2("Before"), false, "3.05", 8004, {}, 0) + v1,
         musicMatch(apeTag("Title", "Ape"), true, "3.05", 7936, {}, 1024) + v1,
         musicMatch({}, false, "3.00", 7868, {}, -100) + lyrics3v2("After") + v1,
-        QByteArray(20, '\xFF') + QByteArray("Brava Software Inc.").leftJustified(32, ' ') + "3.00" + QByteArray(12, ' ') + v1,
+        QByteArray(20, '\xFF') + QByteArray("Brava Software Inc.").leftJustified(32, ' ') + "3.00" + QByteArray(12, ' ')
+            + v1,
         v1,
         lyrics3v2("Some words") + v1,
         lyrics3v2("Some words"),

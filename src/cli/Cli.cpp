@@ -77,7 +77,8 @@ const QList<OptionInfo>& globalOptions()
                            "commands that change files") },
         { QStringLiteral("files-from"), true, QStringLiteral("FILE"),
             QStringLiteral("take more PATHs from FILE, one per line (- reads standard input)"), true },
-        { QStringLiteral("0"), false, {}, QStringLiteral("with --files-from: the names end in NUL bytes (find -print0)") },
+        { QStringLiteral("0"), false, {},
+            QStringLiteral("with --files-from: the names end in NUL bytes (find -print0)") },
         { QStringLiteral("quiet"), false, {}, QStringLiteral("no progress line on standard error") },
         { QStringLiteral("version"), false, {}, QStringLiteral("print the version") },
         { QStringLiteral("help"), false, {}, QStringLiteral("print this help (after a command: the command's help)") },
@@ -193,8 +194,7 @@ bool parseArguments(const QStringList& args, Invocation& inv, QString& error)
                     continue;
                 }
                 inv.id3v2Version = value == QLatin1String("keep") ? 0 : value.toInt();
-            }
-            else if (name == QLatin1String("json"))
+            } else if (name == QLatin1String("json"))
                 inv.json = true;
             else if (name == QLatin1String("quiet"))
                 inv.quiet = true;
@@ -297,12 +297,11 @@ QString commandEntry(const Command& c)
 
 QString helpText()
 {
-    QString text = QStringLiteral(
-        "Orvane ZurErudiz " ZR_VERSION " - edits the ID3 tags of many MP3 files at once.\n\n"
-        "Usage: zurerudiz-cli [GLOBAL OPTIONS] COMMAND [OPTIONS] ARGS...\n"
-        "Options may stand before or after the command name, in any order; -- ends them.\n"
-        "COMMAND --help shows the help of one command.\n\n"
-        "Global options:\n");
+    QString text = QStringLiteral("Orvane ZurErudiz " ZR_VERSION " - edits the ID3 tags of many MP3 files at once.\n\n"
+                                  "Usage: zurerudiz-cli [GLOBAL OPTIONS] COMMAND [OPTIONS] ARGS...\n"
+                                  "Options may stand before or after the command name, in any order; -- ends them.\n"
+                                  "COMMAND --help shows the help of one command.\n\n"
+                                  "Global options:\n");
     for (const OptionInfo& s : globalOptions())
         text += QStringLiteral("  %1\n").arg(optionColumn(optionFlag(s), 24, 2) + s.help);
     text += QStringLiteral("\nCommands:\n");
@@ -418,9 +417,13 @@ void Console::setStatusLine(const QString& text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
-void Console::setProgress(int, int) { }
+void Console::setProgress(int, int)
+{
+}
 
-void Console::setPercentLabel(const QString&) { }
+void Console::setPercentLabel(const QString&)
+{
+}
 
 void Console::showMessage(const QString& text, MessageIcon)
 {

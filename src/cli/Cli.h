@@ -16,9 +16,9 @@ namespace zr::cli {
 enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 
 struct OptionInfo {
-    QString name;        // without the leading "--" (or "-" for one letter)
+    QString name; // without the leading "--" (or "-" for one letter)
     bool takesValue = false;
-    QString valueName;   // shown in the help
+    QString valueName; // shown in the help
     QString help;
     // The value names a file: its bytes are kept as they are (see
     // nativePath); other values are texts, where a byte that is not UTF-8
@@ -32,16 +32,16 @@ struct OptionInfo {
 // and the remaining words.
 struct Invocation {
     QString command;
-    QString settingsFile;   // --settings FILE
-    bool recurse = false;   // -r
-    int tagVersion = 0;     // 1 for --v1, 2 for --v2, 0 when not given
-    int id3v2Version = -1;  // --id3v2-version: 0 keep, 3, 4; -1 the setting
-    bool json = false;      // --json: one JSON object per file on standard output
-    bool quiet = false;     // --quiet: no progress line on standard error
-    QString filesFrom;      // --files-from FILE ("-": standard input)
+    QString settingsFile;      // --settings FILE
+    bool recurse = false;      // -r
+    int tagVersion = 0;        // 1 for --v1, 2 for --v2, 0 when not given
+    int id3v2Version = -1;     // --id3v2-version: 0 keep, 3, 4; -1 the setting
+    bool json = false;         // --json: one JSON object per file on standard output
+    bool quiet = false;        // --quiet: no progress line on standard error
+    QString filesFrom;         // --files-from FILE ("-": standard input)
     bool nulSeparated = false; // -0: the names of --files-from end in NUL bytes
-    bool help = false;      // --help / -h
-    bool version = false;   // --version
+    bool help = false;         // --help / -h
+    bool version = false;      // --version
     QMultiMap<QString, QString> options;
     QStringList positional;
 
@@ -57,12 +57,12 @@ class Console;
 
 struct Command {
     QString name;
-    int order = 0;          // place in the help
-    QString usage;          // the words after the command name
+    int order = 0; // place in the help
+    QString usage; // the words after the command name
     QString summary;
     QList<OptionInfo> options;
     std::function<int(const Invocation&, Console&)> run;
-    bool json = false;      // prints one JSON object per file with --json
+    bool json = false; // prints one JSON object per file with --json
 };
 
 class Registry {
@@ -84,9 +84,9 @@ public:
     Console();
     ~Console() override;
 
-    void out(const QString& text);       // no newline added
+    void out(const QString& text); // no newline added
     void outLine(const QString& text) { out(text + QLatin1Char('\n')); }
-    void err(const QString& text);       // a line on standard error
+    void err(const QString& text); // a line on standard error
     void flush();
     // Whether everything written to standard output reached it; with
     // `error` the reason of the first failure.
@@ -97,7 +97,7 @@ public:
     void endRecord();
 
     bool assumeYes = false;
-    bool json = false;   // --json: reports are JSON Lines on standard output
+    bool json = false;          // --json: reports are JSON Lines on standard output
     bool filesReported = false; // a command printed its own per-file objects
 
     // No progress line even on a terminal (--quiet).

@@ -20,7 +20,8 @@ const CommandSettings& loadCommandSettings(const Invocation& inv, Console& conso
     const QString path = resolveSettingsPath(inv.settingsFile);
     const IniFile file = IniFile::load(path);
     if (!file.readError().isEmpty())
-        console.err(QStringLiteral("zurerudiz-cli: settings file not readable (%1); using the defaults").arg(file.readError()));
+        console.err(
+            QStringLiteral("zurerudiz-cli: settings file not readable (%1); using the defaults").arg(file.readError()));
     QList<DroppedFormat> dropped;
     loaded = CommandSettings { path, LoadAllSettings(file, storedFormatValidators(), &dropped) };
     for (const DroppedFormat& d : dropped) {
@@ -31,7 +32,8 @@ const CommandSettings& loadCommandSettings(const Invocation& inv, Console& conso
     }
     const QString& codePage = loaded->settings.prefs.codePage;
     if (!LegacyCodec::setCodePage(codePage))
-        console.err(QStringLiteral("zurerudiz-cli: unknown code page \"%1\"; using %2").arg(codePage, LegacyCodec::codePage()));
+        console.err(
+            QStringLiteral("zurerudiz-cli: unknown code page \"%1\"; using %2").arg(codePage, LegacyCodec::codePage()));
     // The ID3v2 version written: the option, else the setting (this copy
     // of the settings is never saved).
     if (inv.id3v2Version >= 0)

@@ -17,7 +17,8 @@ PathArguments PathArguments::classify(const QStringList& paths, const QString& e
             console.err(errorPrefix + shownPath(path) + QStringLiteral(": No such file or directory"));
             out.bad = true;
         } else if (!text::hasMp3Extension(path)) {
-            console.err(errorPrefix + shownPath(path) + QStringLiteral(": not an MP3 file (the name must end in .mp3)"));
+            console.err(
+                errorPrefix + shownPath(path) + QStringLiteral(": not an MP3 file (the name must end in .mp3)"));
             out.bad = true;
         } else {
             out.files << path;

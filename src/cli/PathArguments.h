@@ -16,8 +16,8 @@ class Console;
 // by one; MP3 files named directly form one list. Names that are neither
 // are reported on standard error.
 struct PathArguments {
-    QStringList files;  // MP3 files named directly, in the given order
-    bool bad = false;   // a PATH was missing or not an MP3 file
+    QStringList files; // MP3 files named directly, in the given order
+    bool bad = false;  // a PATH was missing or not an MP3 file
 
     static PathArguments classify(const QStringList& paths, const QString& errorPrefix, Console& console);
 

@@ -9,9 +9,8 @@ namespace {
 
 int runCleanV1(const Invocation& inv, Console& console)
 {
-    return runBatchOverPaths(inv, console, [](BatchContext& c) {
-        return CleanId3v1Tags(c.workspace, c.list, c.settings.prefs.preserveTime);
-    });
+    return runBatchOverPaths(inv, console,
+        [](BatchContext& c) { return CleanId3v1Tags(c.workspace, c.list, c.settings.prefs.preserveTime); });
 }
 
 const Registrar registrar({

@@ -29,7 +29,8 @@ int runDelete(const Invocation& inv, Console& console)
             result.ran = true;
             result.succeeded = deleted.trashed;
             result.failed = int(deleted.failures.size());
-            console.outLine(QStringLiteral("Moved %1 of %2 file(s) to the trash").arg(deleted.trashed).arg(deleted.selected));
+            console.outLine(
+                QStringLiteral("Moved %1 of %2 file(s) to the trash").arg(deleted.trashed).arg(deleted.selected));
             // After a reload the rows no longer hold the failures.
             if (deleted.reloaded) {
                 for (const DeleteFailure& f : deleted.failures)

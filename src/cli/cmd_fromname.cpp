@@ -81,7 +81,8 @@ const Registrar registrar({
                    "folders (--dirformat), folders last; with neither option, by the format boxes and current "
                    "formats of the settings (none ticked: the filename format)"),
     {
-        { QStringLiteral("format"), true, QStringLiteral("F"), QStringLiteral("filename format, e.g. \"<Artist> - <Title>\"") },
+        { QStringLiteral("format"), true, QStringLiteral("F"),
+            QStringLiteral("filename format, e.g. \"<Artist> - <Title>\"") },
         { QStringLiteral("dirformat"), true, QStringLiteral("D"),
             QStringLiteral("directory format, e.g. \"<Current Folder>/<Artist>/<Album>/\"") },
     },

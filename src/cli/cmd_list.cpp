@@ -26,7 +26,8 @@ bool parseColumns(ListKind list, const QString& spec, QList<int>& columns, QStri
             continue;
         const int c = columnByName(list, name);
         if (c < 0) {
-            error = QStringLiteral("unknown column: %1 (columns: %2)").arg(name, columnNames(list).join(QLatin1Char(',')));
+            error = QStringLiteral("unknown column: %1 (columns: %2)")
+                        .arg(name, columnNames(list).join(QLatin1Char(',')));
             return false;
         }
         columns << c;
@@ -107,13 +108,15 @@ int runList(const Invocation& inv, Console& console)
     QString error;
     QList<int> columns = defaultExportColumns(kind);
     columns << statusColumn(kind);
-    if (inv.has(QStringLiteral("columns")) && !parseColumns(kind, inv.value(QStringLiteral("columns")), columns, error)) {
+    if (inv.has(QStringLiteral("columns"))
+        && !parseColumns(kind, inv.value(QStringLiteral("columns")), columns, error)) {
         console.err(prefix + error);
         return ExitUsage;
     }
     int sortColumn = -1;
     bool ascending = true;
-    if (inv.has(QStringLiteral("sort")) && !parseSort(kind, inv.value(QStringLiteral("sort")), sortColumn, ascending, error)) {
+    if (inv.has(QStringLiteral("sort"))
+        && !parseSort(kind, inv.value(QStringLiteral("sort")), sortColumn, ascending, error)) {
         console.err(prefix + error);
         return ExitUsage;
     }

@@ -83,8 +83,10 @@ const Registrar registrar({
     QStringLiteral("prints the values a file name (without extension) or a file's folders yield, tab-separated, "
                    "one line each (empty when it does not fit)"),
     {
-        { QStringLiteral("format"), true, QStringLiteral("F"), QStringLiteral("a filename format, e.g. \"<Artist> - <Title>\"") },
-        { QStringLiteral("dirformat"), true, QStringLiteral("D"), QStringLiteral("a directory format, e.g. \"<Current Folder>/<Artist>/<Album>/\"") },
+        { QStringLiteral("format"), true, QStringLiteral("F"),
+            QStringLiteral("a filename format, e.g. \"<Artist> - <Title>\"") },
+        { QStringLiteral("dirformat"), true, QStringLiteral("D"),
+            QStringLiteral("a directory format, e.g. \"<Current Folder>/<Artist>/<Album>/\"") },
     },
     runMatch,
 });

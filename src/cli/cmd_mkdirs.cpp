@@ -32,7 +32,8 @@ const Registrar registrar({
     QStringLiteral("moves each file into the folders the directory format builds from its tag, creating them "
                    "(by default the directory format of the settings, when ticked there)"),
     {
-        { QStringLiteral("dirformat"), true, QStringLiteral("D"), QStringLiteral("a directory format, e.g. \"<Current Folder>/<Artist>/<Album>/\"") },
+        { QStringLiteral("dirformat"), true, QStringLiteral("D"),
+            QStringLiteral("a directory format, e.g. \"<Current Folder>/<Artist>/<Album>/\"") },
         { QStringLiteral("dry-run"), false, {}, QStringLiteral("print each old and new path, change nothing") },
     },
     runMkdirs,

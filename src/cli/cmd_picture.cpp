@@ -33,8 +33,9 @@ int savePicture(const Invocation& inv, Console& console, const QString& prefix, 
 {
     if (inv.has(QStringLiteral("file")) || inv.has(QStringLiteral("description")) || inv.has(QStringLiteral("remove"))
         || inv.positional.size() != 1) {
-        console.err(prefix + QStringLiteral("--save OUT takes one FILE, [--type N] and no --file, --description "
-                                            "or --remove"));
+        console.err(prefix
+            + QStringLiteral("--save OUT takes one FILE, [--type N] and no --file, --description "
+                             "or --remove"));
         return ExitUsage;
     }
     const QString& path = inv.positional.first();
@@ -47,7 +48,8 @@ int savePicture(const Invocation& inv, Console& console, const QString& prefix, 
         return ExitFailed;
     }
     if (!picture) {
-        console.err(prefix + shownPath(path) + QStringLiteral(": no picture of type %1 (%2)").arg(type).arg(pictureTypeText(type)));
+        console.err(prefix + shownPath(path)
+            + QStringLiteral(": no picture of type %1 (%2)").arg(type).arg(pictureTypeText(type)));
         return ExitFailed;
     }
     const QString error = savePictureFile(out, picture->data);
@@ -119,7 +121,8 @@ const Registrar registrar({
                    "(an empty IMG writes nothing); --remove: removes the first picture of that type from every file; "
                    "--save: writes the picture of that type (default the front cover) of FILE to OUT"),
     {
-        { QStringLiteral("file"), true, QStringLiteral("IMG"), QStringLiteral("the picture file (JPEG, PNG, GIF, BMP, WebP, TIFF or icon; up to 16 MiB)"), true },
+        { QStringLiteral("file"), true, QStringLiteral("IMG"),
+            QStringLiteral("the picture file (JPEG, PNG, GIF, BMP, WebP, TIFF or icon; up to 16 MiB)"), true },
         { QStringLiteral("type"), true, QStringLiteral("N"),
             QStringLiteral("the ID3v2 picture type, 0 to 20 (default 3, front cover)") },
         { QStringLiteral("description"), true, QStringLiteral("D"), QStringLiteral("the picture's description") },

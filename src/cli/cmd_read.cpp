@@ -23,9 +23,9 @@ QString field(QString text)
 }
 
 // The keys of the MPEG texts, in text order.
-constexpr const char* kMpegKeys[structszMpgHeader::TextCount] = { "file_size", "header_position", "length",
-    "version_layer", "bitrate", "frames", "sample_rate", "mode", "crc", "copyright", "original", "emphasis",
-    "no_audio" };
+constexpr const char* kMpegKeys[structszMpgHeader::TextCount]
+    = { "file_size", "header_position", "length", "version_layer", "bitrate", "frames", "sample_rate", "mode", "crc",
+          "copyright", "original", "emphasis", "no_audio" };
 
 // The MPEG facts as numbers; null where the file has no audio.
 QJsonObject facts(const structszMpgHeader& m)

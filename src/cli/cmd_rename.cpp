@@ -30,8 +30,10 @@ const Registrar registrar({
     QStringLiteral("renames each file from its tag with the filename format and/or moves it into the folders of the "
                    "directory format (by default the formats ticked in the settings); never replaces a file"),
     {
-        { QStringLiteral("format"), true, QStringLiteral("F"), QStringLiteral("rename with this filename format, e.g. \"<Artist> - <Title>\"") },
-        { QStringLiteral("dirformat"), true, QStringLiteral("D"), QStringLiteral("move into the folders of this directory format") },
+        { QStringLiteral("format"), true, QStringLiteral("F"),
+            QStringLiteral("rename with this filename format, e.g. \"<Artist> - <Title>\"") },
+        { QStringLiteral("dirformat"), true, QStringLiteral("D"),
+            QStringLiteral("move into the folders of this directory format") },
         { QStringLiteral("dry-run"), false, {}, QStringLiteral("print each old and new path, change nothing") },
     },
     runRename,

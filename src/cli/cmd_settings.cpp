@@ -95,7 +95,8 @@ int runSettings(const Invocation& inv, Console& console)
             const int count = readInt(effective, def.countKey);
             for (int i = 0; i < count; ++i) {
                 const QString name = keyName(def.key, i);
-                console.outLine(section + QLatin1Char('/') + name + QLatin1Char('=') + effective.readString(section, name));
+                console.outLine(
+                    section + QLatin1Char('/') + name + QLatin1Char('=') + effective.readString(section, name));
             }
             continue;
         }

@@ -9,9 +9,8 @@ namespace {
 
 int runSync(const Invocation& inv, Console& console)
 {
-    return runBatchOverPaths(inv, console, [](BatchContext& c) {
-        return SynchronizeTags(c.workspace, c.list, c.settings.prefs.preserveTime);
-    });
+    return runBatchOverPaths(inv, console,
+        [](BatchContext& c) { return SynchronizeTags(c.workspace, c.list, c.settings.prefs.preserveTime); });
 }
 
 const Registrar registrar({

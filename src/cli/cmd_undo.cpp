@@ -43,8 +43,8 @@ journal::UndoJournal journalFor(const Invocation& inv, Console& console)
 }
 
 // Prints what an undo or redo did; the exit code.
-int report(const journal::UndoResult& r, const QString& prefix, const QString& verb, bool dryRun, bool quiet,
-    Console& console)
+int report(
+    const journal::UndoResult& r, const QString& prefix, const QString& verb, bool dryRun, bool quiet, Console& console)
 {
     console.setStatusLine(QString());
     if (!r.ran) {
@@ -119,8 +119,8 @@ int runRedo(const Invocation& inv, Console& console)
     }
     journal::UndoJournal undo = journalFor(inv, console);
     const bool dryRun = inv.has(QStringLiteral("dry-run"));
-    return report(journal::RedoBatch(undo, dryRun, console), prefix, QStringLiteral("Redone"), dryRun, inv.quiet,
-        console);
+    return report(
+        journal::RedoBatch(undo, dryRun, console), prefix, QStringLiteral("Redone"), dryRun, inv.quiet, console);
 }
 
 const Registrar registrar({
@@ -130,8 +130,11 @@ const Registrar registrar({
     QStringLiteral("undoes the newest batch that is not undone yet (or batch N of the list); finishes an undo that "
                    "was cut short; a file changed since the batch is left alone and named"),
     {
-        { QStringLiteral("list"), false, {}, QStringLiteral("list the batches, newest first: number, time, operation, files, folder, state (done, undone, interrupted, ...)") },
-        { QStringLiteral("dry-run"), false, {}, QStringLiteral("print what would be restored (NOW<TAB>BEFORE for a moved file); change nothing") },
+        { QStringLiteral("list"), false, {},
+            QStringLiteral("list the batches, newest first: number, time, operation, files, folder, state (done, "
+                           "undone, interrupted, ...)") },
+        { QStringLiteral("dry-run"), false, {},
+            QStringLiteral("print what would be restored (NOW<TAB>BEFORE for a moved file); change nothing") },
     },
     runUndo,
 });

@@ -48,7 +48,8 @@ bool buildRequest(const Invocation& inv, WriteTagsRequest& r, QString& error)
         switch (info.rule) {
         case FieldRule::Year:
             if (inv.tagVersion == 2 && !value.isEmpty() && !Id3v2Tag::isYearText(value)) {
-                error = QStringLiteral("--year \"%1\" is not a year or a date (2004, 2004-05-06, 2004-05-06T12:30)").arg(value);
+                error = QStringLiteral("--year \"%1\" is not a year or a date (2004, 2004-05-06, 2004-05-06T12:30)")
+                            .arg(value);
                 return false;
             }
             break;
@@ -65,7 +66,8 @@ bool buildRequest(const Invocation& inv, WriteTagsRequest& r, QString& error)
             break;
         case FieldRule::Track:
             if (inv.tagVersion != 2 && !isV1Track(value)) {
-                error = QStringLiteral("--track \"%1\" is not a number from 0 to 255 (an ID3v1.1 track is one byte)").arg(value);
+                error = QStringLiteral("--track \"%1\" is not a number from 0 to 255 (an ID3v1.1 track is one byte)")
+                            .arg(value);
                 return false;
             }
             break;
@@ -127,7 +129,8 @@ QList<OptionInfo> writeOptions()
 
 QString writeUsage()
 {
-    QString usage = QStringLiteral("[--title T] [--artist A] [--album B] [--year Y] [--comment C] [--track N] [--genre G]");
+    QString usage
+        = QStringLiteral("[--title T] [--artist A] [--album B] [--year Y] [--comment C] [--track N] [--genre G]");
     for (const TagFieldInfo& info : kTagFields)
         if (!info.v1Text)
             usage += QStringLiteral(" [--%1 TEXT]").arg(QString::fromLatin1(info.key));

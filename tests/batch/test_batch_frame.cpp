@@ -73,11 +73,11 @@ TEST_F(Batch, CountsTheSelectedFiles)
     select(ListKind::V1, { 7, 1, 4 });
     QList<int> walked;
     const BatchResult r = frame.run(ListKind::V1, { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
-        walked << f.row;
-        EXPECT_EQ(f.path, ws.list(ListKind::V1).GetItemPath(f.row));
-        EXPECT_EQ(ws.list(ListKind::V2).GetItemPath(f.otherRow), f.path);
-        EXPECT_FALSE(ws.readyFlag().isSet());
-    } });
+                                                       walked << f.row;
+                                                       EXPECT_EQ(f.path, ws.list(ListKind::V1).GetItemPath(f.row));
+                                                       EXPECT_EQ(ws.list(ListKind::V2).GetItemPath(f.otherRow), f.path);
+                                                       EXPECT_FALSE(ws.readyFlag().isSet());
+                                                   } });
     EXPECT_EQ(walked, QList<int>({ 1, 4, 7 }));
     EXPECT_TRUE(r.ran);
     EXPECT_EQ(r.succeeded, 3);
@@ -85,7 +85,8 @@ TEST_F(Batch, CountsTheSelectedFiles)
         QStringList({ QStringLiteral("Status:"), QStringLiteral("Status: Mass Tagged 1 of 3 Files"),
             QStringLiteral("Status: Mass Tagged 2 of 3 Files"), QStringLiteral("Status: Mass Tagged 3 of 3 Files") }));
     EXPECT_EQ(fe.percentLabels,
-        QStringList({ QStringLiteral("0%"), QStringLiteral("33%"), QStringLiteral("66%"), QStringLiteral("100%"), QString() }));
+        QStringList(
+            { QStringLiteral("0%"), QStringLiteral("33%"), QStringLiteral("66%"), QStringLiteral("100%"), QString() }));
     EXPECT_EQ(fe.progress.first(), qMakePair(0, 3));
     EXPECT_EQ(fe.progress.last(), qMakePair(0, 3)); // the bar is back at 0
     EXPECT_TRUE(ws.readyFlag().isSet());
@@ -97,9 +98,9 @@ TEST_F(Batch, AFailedFileKeepsItsErrorAndDoesNotAdvanceTheProgress)
 {
     ws.list(ListKind::V1).SelectAllItems();
     const BatchResult r = frame.run(ListKind::V1, { QStringLiteral("Removed Tags"), [&](BatchFile& f) {
-        if (f.row == 3)
-            throw FileException(FileCause::SharingViolation, 0, f.path);
-    } });
+                                                       if (f.row == 3)
+                                                           throw FileException(FileCause::SharingViolation, 0, f.path);
+                                                   } });
     EXPECT_EQ(r.succeeded, 9);
     EXPECT_EQ(r.failed, 1);
     EXPECT_EQ(fe.lastStatus(), QStringLiteral("Status: Removed Tags 9 of 10 Files"));
@@ -119,13 +120,13 @@ TEST_F(Batch, FailuresOfEveryKindAreErrorsNeverOk)
 {
     select(ListKind::V2, { 0, 1, 2 });
     frame.run(ListKind::V2, { QStringLiteral("Copied Tags"), [&](BatchFile& f) {
-        if (f.row == 0)
-            throw FileException::fromErrno(f.path, EACCES);
-        if (f.row == 1)
-            throw std::runtime_error("id3lib gave up");
-        if (f.row == 2)
-            throw 42;
-    } });
+                                 if (f.row == 0)
+                                     throw FileException::fromErrno(f.path, EACCES);
+                                 if (f.row == 1)
+                                     throw std::runtime_error("id3lib gave up");
+                                 if (f.row == 2)
+                                     throw 42;
+                             } });
     EXPECT_EQ(status(ListKind::V2, 0), QStringLiteral("ERROR: ") + QString::fromLocal8Bit(strerror(EACCES)));
     EXPECT_TRUE(status(ListKind::V2, 1).startsWith(QLatin1String("ERROR: ")));
     EXPECT_TRUE(status(ListKind::V2, 2).startsWith(QLatin1String("ERROR: ")));
@@ -135,7 +136,7 @@ TEST_F(Batch, FailuresOfEveryKindAreErrorsNeverOk)
     EXPECT_EQ(fe.progress.last(), qMakePair(0, 3));
 
     // The next command resets the status of the files it works on.
-    frame.run(ListKind::V2, { QStringLiteral("Copied Tags"), [](BatchFile&) { } });
+    frame.run(ListKind::V2, { QStringLiteral("Copied Tags"), [](BatchFile&) {} });
     for (int row : { 0, 1, 2 })
         EXPECT_EQ(status(ListKind::V2, row), QStringLiteral("OK"));
 }
@@ -167,12 +168,12 @@ TEST_F(Batch, TheWalkContinuesFromTheRowChosenBeforeTheOperation)
     select(ListKind::V1, { 1, 4, 8 });
     QList<int> walked;
     frame.run(ListKind::V1, { QStringLiteral("Renamed"), [&](BatchFile& f) {
-        walked << f.row;
-        if (f.row == 1) {
-            list.selection().setSelected(4, false); // already chosen as next
-            list.selection().setSelected(2, true);  // behind the walk
-        }
-    } });
+                                 walked << f.row;
+                                 if (f.row == 1) {
+                                     list.selection().setSelected(4, false); // already chosen as next
+                                     list.selection().setSelected(2, true);  // behind the walk
+                                 }
+                             } });
     EXPECT_EQ(walked, QList<int>({ 1, 4, 8 }));
 }
 
@@ -213,21 +214,20 @@ TEST_F(Batch, TimesFollowAFileTheOperationMoved)
     const QString moved = dir.file(QStringLiteral("moved.mp3"));
     frame.setPreserveTimes(true);
     frame.run(ListKind::V1, { QStringLiteral("Renamed"), [&](BatchFile& f) {
-        renameNoReplace(f.path, moved);
-        QFile file(moved);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write("x");
-        ws.list(ListKind::V1).SetItemField(f.row, col::FilePath, moved);
-        ws.list(ListKind::V1).SetItemField(f.row, col::FileName, QStringLiteral("moved.mp3"));
-        f.path = moved;
-    } });
+                                 renameNoReplace(f.path, moved);
+                                 QFile file(moved);
+                                 ASSERT_TRUE(file.open(QIODevice::Append));
+                                 file.write("x");
+                                 ws.list(ListKind::V1).SetItemField(f.row, col::FilePath, moved);
+                                 ws.list(ListKind::V1).SetItemField(f.row, col::FileName, QStringLiteral("moved.mp3"));
+                                 f.path = moved;
+                             } });
     EXPECT_EQ(status(ListKind::V1, 0), QStringLiteral("OK"));
     EXPECT_EQ(FileStatus::read(moved).modified.tv_sec, 1000000000);
 }
 
 // Needs the real ID3v1 reader: the refresh re-reads both rows of the file.
-class BatchWithTags : public Batch {
-};
+class BatchWithTags : public Batch { };
 
 TEST_F(BatchWithTags, RefreshesBothRowsOfTheFileInEitherList)
 {
@@ -238,9 +238,9 @@ TEST_F(BatchWithTags, RefreshesBothRowsOfTheFileInEitherList)
     select(ListKind::V2, { 5 });
     const QString path = v2.GetItemPath(5);
     frame.run(ListKind::V2, { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
-        EXPECT_EQ(v1.GetItemPath(f.otherRow), f.path);
-        writeAll(f.path, mp3("Fresh"));
-    } });
+                                 EXPECT_EQ(v1.GetItemPath(f.otherRow), f.path);
+                                 writeAll(f.path, mp3("Fresh"));
+                             } });
     const int row = v1.FindRowByPath(path);
     ASSERT_GE(row, 0);
     EXPECT_EQ(v1.cellText(row, col::Title), QStringLiteral("Fresh"));
@@ -282,20 +282,20 @@ TEST(BatchOfFileLocalWork, EndsFileByFileInRowOrderWhateverThreadsDidTheWork)
     std::set<std::thread::id> threads;
     QList<int> worked;
     BatchCommand command { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
-        {
-            const std::lock_guard lock(mutex);
-            threads.insert(std::this_thread::get_id());
-            worked << f.row;
-        }
-        // The first file takes longest: the others end before it.
-        if (f.row == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        if (f.row == 5 || f.row == 41)
-            throw FileException(FileCause::SharingViolation, 0, f.path);
-        if (f.row == 17)
-            throw std::runtime_error("id3lib gave up");
-        writeAll(f.path, mp3("Row " + QByteArray::number(f.row)));
-    } };
+                              {
+                                  const std::lock_guard lock(mutex);
+                                  threads.insert(std::this_thread::get_id());
+                                  worked << f.row;
+                              }
+                              // The first file takes longest: the others end before it.
+                              if (f.row == 0)
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                              if (f.row == 5 || f.row == 41)
+                                  throw FileException(FileCause::SharingViolation, 0, f.path);
+                              if (f.row == 17)
+                                  throw std::runtime_error("id3lib gave up");
+                              writeAll(f.path, mp3("Row " + QByteArray::number(f.row)));
+                          } };
     command.fileLocal = true;
     BatchFrame frame(ws);
     const BatchResult r = frame.run(ListKind::V1, command);
@@ -345,11 +345,11 @@ TEST(BatchOfFileLocalWork, AFileThatCannotBeReadAgainFailsAlone)
         FileList& v1 = loadNumberedFiles(dir, ws, kFiles);
         ASSERT_EQ(v1.rowCount(), kFiles);
         BatchCommand command { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
-            writeAll(f.path, mp3("New"));
-            if (f.row == 7) {
-                ASSERT_EQ(::unlink(QFile::encodeName(f.path).constData()), 0);
-            }
-        } };
+                                  writeAll(f.path, mp3("New"));
+                                  if (f.row == 7) {
+                                      ASSERT_EQ(::unlink(QFile::encodeName(f.path).constData()), 0);
+                                  }
+                              } };
         command.fileLocal = fileLocal;
         BatchFrame frame(ws);
         const BatchResult r = frame.run(ListKind::V1, command);

@@ -161,7 +161,8 @@ TEST(CliScripts, ANameThatIsNotUtf8WorksWithEveryCommand)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0][S("ok")].toBool());
     EXPECT_EQ(QByteArray::fromBase64(rows[0][S("path_raw")].toString().toLatin1()), nativePath(path));
-    r = cli.run({ S("--v2"), S("write"), S("--album"), S("Listed"), S("--files-from"), S("-") }, nativePath(path) + '\n');
+    r = cli.run(
+        { S("--v2"), S("write"), S("--album"), S("Listed"), S("--files-from"), S("-") }, nativePath(path) + '\n');
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(v2Of(path).album, S("Listed"));
     // A UTF-8 name has no path_raw.
@@ -188,7 +189,8 @@ TEST(CliScripts, OutputThatCannotBeWrittenIsAnError)
     for (const QStringList& args : commands) {
         const CliRun r = cli.run(args, {}, S("/dev/full"));
         EXPECT_NE(r.exitCode, 0) << args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains(S("standard output"))) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(S("standard output")))
+            << args.join(' ').toStdString() << ": " << r.err.toStdString();
     }
     // The write itself was done: only its report was lost.
     EXPECT_EQ(v1Of(a).title, S("T"));
@@ -360,12 +362,13 @@ TEST(CliScripts, PicturesAndLyricsComeOutAsOtherProgramsStoredThem)
     const QByteArray png = structuralPng(QByteArray(300, 'q'));
     const QString pic = dir.write(S("in.png"), png);
     bool ok = false;
-    const QStringList made = runPython(S("import sys\nfrom mutagen.id3 import ID3, APIC, USLT, TIT2\n"
-                                         "t = ID3()\n"
-                                         "t.add(TIT2(encoding=3, text='x'))\n"
-                                         "t.add(APIC(encoding=1, mime='image/png', type=4, desc='back', data=open(sys.argv[2], 'rb').read()))\n"
-                                         "t.add(USLT(encoding=1, lang='eng', desc='', text='Zeile eins\\nZeile zwei'))\n"
-                                         "t.save(sys.argv[1], v2_version=3)\n"),
+    const QStringList made = runPython(
+        S("import sys\nfrom mutagen.id3 import ID3, APIC, USLT, TIT2\n"
+          "t = ID3()\n"
+          "t.add(TIT2(encoding=3, text='x'))\n"
+          "t.add(APIC(encoding=1, mime='image/png', type=4, desc='back', data=open(sys.argv[2], 'rb').read()))\n"
+          "t.add(USLT(encoding=1, lang='eng', desc='', text='Zeile eins\\nZeile zwei'))\n"
+          "t.save(sys.argv[1], v2_version=3)\n"),
         { a, pic }, &ok);
     ASSERT_TRUE(ok) << made.join('\n').toStdString();
     const QByteArray before = readAll(a);
@@ -391,15 +394,17 @@ TEST(CliScripts, PicturesAndLyricsComeOutAsOtherProgramsStoredThem)
     const QString cover = dir.write(S("c.jpg"), jpeg);
     ASSERT_EQ(cli.run({ S("picture"), S("--file"), cover, a }).exitCode, 0);
     ASSERT_EQ(cli.run({ S("lyrics"), S("--text"), S("Neu"), a }).exitCode, 0);
-    const QStringList seen = runPython(S("import sys, hashlib\nfrom mutagen.id3 import ID3\n"
-                                         "t = ID3(sys.argv[1])\n"
-                                         "print(hashlib.sha1([p for p in t.getall('APIC') if p.type == 3][0].data).hexdigest())\n"
-                                         "print(len([p for p in t.getall('APIC') if p.type == 4]))\n"
-                                         "print(t.getall('USLT')[0].text)\nprint(t['TIT2'].text[0])\n"),
-        { a }, &ok);
+    const QStringList seen
+        = runPython(S("import sys, hashlib\nfrom mutagen.id3 import ID3\n"
+                      "t = ID3(sys.argv[1])\n"
+                      "print(hashlib.sha1([p for p in t.getall('APIC') if p.type == 3][0].data).hexdigest())\n"
+                      "print(len([p for p in t.getall('APIC') if p.type == 4]))\n"
+                      "print(t.getall('USLT')[0].text)\nprint(t['TIT2'].text[0])\n"),
+            { a }, &ok);
     ASSERT_TRUE(ok) << seen.join('\n').toStdString();
-    EXPECT_EQ(seen, (QStringList { QString::fromLatin1(QCryptographicHash::hash(jpeg, QCryptographicHash::Sha1).toHex()),
-                        S("1"), S("Neu"), S("x") }));
+    EXPECT_EQ(seen,
+        (QStringList { QString::fromLatin1(QCryptographicHash::hash(jpeg, QCryptographicHash::Sha1).toHex()), S("1"),
+            S("Neu"), S("x") }));
 }
 
 TEST(CliScripts, SettingsAreReadAndChangedOneByOneWithTheDialogsChecks)
@@ -414,8 +419,8 @@ TEST(CliScripts, SettingsAreReadAndChangedOneByOneWithTheDialogsChecks)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.bytes, QByteArray("512\n"));
 
-    r = cli.run({ S("settings"), S("--set"), S("Preferences/UndoLimitMB=64"), S("--set"), S("Preferences/codepage=ISO-8859-1"),
-        S("--get"), S("Preferences/UndoLimitMB") });
+    r = cli.run({ S("settings"), S("--set"), S("Preferences/UndoLimitMB=64"), S("--set"),
+        S("Preferences/codepage=ISO-8859-1"), S("--get"), S("Preferences/UndoLimitMB") });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.bytes, QByteArray("64\n"));
     EXPECT_EQ(readAll(cli.settings), QByteArray("; kept\n[Preferences]\ncodepage=ISO-8859-1\nUndoLimitMB=64\n"));
@@ -424,10 +429,19 @@ TEST(CliScripts, SettingsAreReadAndChangedOneByOneWithTheDialogsChecks)
     // ones given with them.
     const QByteArray before = readAll(cli.settings);
     const char* bad[] = {
-        "Preferences/UndoLimitMB=lots", "Preferences/UndoLimitMB=-1", "Preferences/codepage=klingon",
-        "Preferences/ID3v2Version=5", "Preferences/bTime=2", "Preferences/crv1FClr=red",
-        "Preferences/arCopyTag=111", "CustomFormat/FilenameFormat=<Nope>", "CustomFormat/FFlistcount=2",
-        "Preferences/ID3v1Export=0,99,", "Preferences/LookupHost=http://x/y", "Nowhere/Key=1", "Preferences/bTime",
+        "Preferences/UndoLimitMB=lots",
+        "Preferences/UndoLimitMB=-1",
+        "Preferences/codepage=klingon",
+        "Preferences/ID3v2Version=5",
+        "Preferences/bTime=2",
+        "Preferences/crv1FClr=red",
+        "Preferences/arCopyTag=111",
+        "CustomFormat/FilenameFormat=<Nope>",
+        "CustomFormat/FFlistcount=2",
+        "Preferences/ID3v1Export=0,99,",
+        "Preferences/LookupHost=http://x/y",
+        "Nowhere/Key=1",
+        "Preferences/bTime",
     };
     for (const char* assignment : bad) {
         r = cli.run({ S("settings"), S("--set"), S("Preferences/bTime=1"), S("--set"), S(assignment) });
@@ -436,6 +450,7 @@ TEST(CliScripts, SettingsAreReadAndChangedOneByOneWithTheDialogsChecks)
     }
     EXPECT_EQ(readAll(cli.settings), before);
     // An export list brings its count along.
-    r = cli.run({ S("settings"), S("--set"), S("Preferences/ID3v2Export=3,1,0,"), S("--get"), S("Preferences/ID3v2nExport") });
+    r = cli.run(
+        { S("settings"), S("--set"), S("Preferences/ID3v2Export=3,1,0,"), S("--get"), S("Preferences/ID3v2nExport") });
     EXPECT_EQ(r.bytes, QByteArray("3\n")) << r.err.toStdString();
 }

@@ -86,7 +86,8 @@ TEST(CmdnamesCli, RenameTakesTheFormatsTickedInTheSettings)
 {
     CliLibrary lib;
     lib.add("a.mp3", tagged("Band", "Song", "Debut"));
-    lib.settings("[CustomFormat]\nCFChk=1\nFilenameFormat=<Title> (<Artist>)\nDFChk=1\nDirFormat=<Current Folder>/<Album>/\n");
+    lib.settings(
+        "[CustomFormat]\nCFChk=1\nFilenameFormat=<Title> (<Artist>)\nDFChk=1\nDirFormat=<Current Folder>/<Album>/\n");
     const CliRun r = lib.run({ "--v2", "rename", lib.music() });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "Status: Renamed using Filename & Directory Format 1 of 1 Files\n");
@@ -102,7 +103,7 @@ TEST(CmdnamesCli, BadUsageExitsTwoAndChangesNothing)
         const char* errorPart;
     };
     const Case cases[] = {
-        { { "rename", lib.music() }, "no format in use" },                     // nothing ticked by default
+        { { "rename", lib.music() }, "no format in use" }, // nothing ticked by default
         { { "rename", "--format", "no tokens", lib.music() }, "Invalid Format" },
         { { "rename", "--dirformat", "<Artist>:", lib.music() }, "can't contain" },
         { { "mkdirs", lib.music() }, "Please specify and check the directory format box" },
@@ -132,11 +133,12 @@ TEST(CmdnamesCli, DryRunsPrintOldAndNewPathsAndChangeNothing)
     // Rows in file-name order, letter case ignored: a, b, C_D.
     const Case cases[] = {
         { { "rename", "--dry-run", "--format", "<Artist> - <Title>", lib.music() },
-            lib.path("a.mp3") + "\t" + lib.path("Band - Song.mp3") + "\n" + lib.path("C_D.MP3") + "\t" + lib.path("x - y.mp3") + "\n",
+            lib.path("a.mp3") + "\t" + lib.path("Band - Song.mp3") + "\n" + lib.path("C_D.MP3") + "\t"
+                + lib.path("x - y.mp3") + "\n",
             lib.path("b.mp3") + ": " + errorText(EEXIST) + "\n", 1 },
         { { "mkdirs", "--dry-run", "--dirformat", "<Current Folder>/<Album>", lib.music() },
-            lib.path("a.mp3") + "\t" + lib.path("Debut/a.mp3") + "\n" + lib.path("b.mp3") + "\t" + lib.path("Debut/b.mp3") + "\n"
-                + lib.path("C_D.MP3") + "\t" + lib.path("C_D.MP3") + "\n",
+            lib.path("a.mp3") + "\t" + lib.path("Debut/a.mp3") + "\n" + lib.path("b.mp3") + "\t"
+                + lib.path("Debut/b.mp3") + "\n" + lib.path("C_D.MP3") + "\t" + lib.path("C_D.MP3") + "\n",
             "", 0 },
         { { "cleannames", "--dry-run", lib.music() },
             lib.path("a.mp3") + "\t" + lib.path("A.mp3") + "\n" + lib.path("b.mp3") + "\t" + lib.path("B.mp3") + "\n"

@@ -49,7 +49,8 @@ TEST(CliWrite, WritesOnlyTheGivenFields)
     spec.artist = "Old";
     const QString a = dir.write("a.mp3", audio() + id3v1Block(spec));
     const QString b = dir.write("sub/b.mp3", audio());
-    const CliRun r = cli.run({ S("write"), S("-r"), S("--artist"), S("New"), S("--genre"), S("Hip-Hop"), S("--track"), S("12"), dir.path() });
+    const CliRun r = cli.run({ S("write"), S("-r"), S("--artist"), S("New"), S("--genre"), S("Hip-Hop"), S("--track"),
+        S("12"), dir.path() });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "Status: Mass Tagged 2 of 2 Files\n");
     EXPECT_EQ(r.err, "");
@@ -60,7 +61,8 @@ TEST(CliWrite, WritesOnlyTheGivenFields)
     EXPECT_EQ(v1Of(b).artist, "New");
 
     // An empty value clears; --v2 writes the ID3v2.x tag, free genre and track.
-    const CliRun v2 = cli.run({ S("--v2"), S("write"), a, S("--title="), S("--genre"), S("Chiptune"), S("--track"), S("3/12") });
+    const CliRun v2
+        = cli.run({ S("--v2"), S("write"), a, S("--title="), S("--genre"), S("Chiptune"), S("--track"), S("3/12") });
     EXPECT_EQ(v2.exitCode, 0) << v2.err.toStdString();
     EXPECT_EQ(v2Of(a).genre, "Chiptune");
     EXPECT_EQ(v2Of(a).track, "3/12");
@@ -118,7 +120,7 @@ TEST(CliWrite, PreserveTimesComesFromTheSettings)
     const timespec old[2] = { { 1000000000, 5 }, { 1000000000, 5 } };
     ::utimensat(AT_FDCWD, QFile::encodeName(a).constData(), old, 0);
     EXPECT_EQ(cli.run({ S("write"), S("--year"), S("1999"), a }).exitCode, 0);
-    struct stat st {};
+    struct stat st { };
     ::stat(QFile::encodeName(a).constData(), &st);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
     EXPECT_EQ(v1Of(a).year, "1999");
@@ -231,7 +233,8 @@ TEST(CliCopyAndSync, DirectionsFieldsAndSettings)
     spec.title = "v1 title";
     spec.genre = 17;
     const QString a = dir.write("a.mp3",
-        tag23({ { "TIT2", textBody(S("v2 title")) }, { "TPE1", textBody(S("v2 artist")) } }) + audio() + id3v1Block(spec));
+        tag23({ { "TIT2", textBody(S("v2 title")) }, { "TPE1", textBody(S("v2 artist")) } }) + audio()
+            + id3v1Block(spec));
 
     CliRun r = cli.run({ S("copy"), S("--to-v2"), S("--fields"), S("genre"), a });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -247,13 +250,15 @@ TEST(CliCopyAndSync, DirectionsFieldsAndSettings)
     EXPECT_EQ(v1Of(a).artist, "v2 artist");
     EXPECT_EQ(v1Of(a).genre, "Rock");
 
-    for (const QStringList& bad : { QStringList { S("copy"), a }, QStringList { S("copy"), S("--to-v1"), S("--to-v2"), a },
-             QStringList { S("copy"), S("--to-v1"), S("--fields"), S("title,colour"), a } }) {
+    for (const QStringList& bad :
+        { QStringList { S("copy"), a }, QStringList { S("copy"), S("--to-v1"), S("--to-v2"), a },
+            QStringList { S("copy"), S("--to-v1"), S("--fields"), S("title,colour"), a } }) {
         r = cli.run(bad);
         EXPECT_EQ(r.exitCode, 2) << bad.join(QLatin1Char(' ')).toStdString();
     }
 
-    const QString b = dir.write("b.mp3", tag23({ { "TALB", textBody(S("v2 album")) } }) + audio() + id3v1Titled("v1 only"));
+    const QString b
+        = dir.write("b.mp3", tag23({ { "TALB", textBody(S("v2 album")) } }) + audio() + id3v1Titled("v1 only"));
     r = cli.run({ S("sync"), b });
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "Status: Synchronized Tags 1 of 1 Files\n");
@@ -338,7 +343,8 @@ TEST(CliPicture, TypeFromContentAndBadPicturesRefused)
     for (const Bad& bad : { Bad { "notes.png", "just text", "not a picture" },
              Bad { "cut.jpg", jpeg.left(jpeg.size() - 10), "cut short" },
              Bad { "cut.tif", tiny16x16Tiff().left(100), "cut short" },
-             Bad { "cut.webp", tinyWebp().left(24), "cut short" }, Bad { "cut.ico", tinyIco().left(40), "cut short" } }) {
+             Bad { "cut.webp", tinyWebp().left(24), "cut short" },
+             Bad { "cut.ico", tinyIco().left(40), "cut short" } }) {
         r = cli.run({ S("picture"), S("--file"), dir.write(QString::fromLatin1(bad.name), bad.bytes), a });
         EXPECT_EQ(r.exitCode, 2) << bad.name;
         EXPECT_TRUE(r.err.contains(QLatin1String(bad.words))) << r.err.toStdString();

@@ -40,8 +40,8 @@ inline QByteArray tag23(const QList<FrameLayout>& frames, int padding = 256)
 }
 
 // An MP3 file: leading bytes, a few frames of audio, appended bytes.
-inline QByteArray mp3With(const QByteArray& leading, const QByteArray& v1 = {}, const QByteArray& appended = {},
-    const QByteArray& junk = {})
+inline QByteArray mp3With(
+    const QByteArray& leading, const QByteArray& v1 = {}, const QByteArray& appended = {}, const QByteArray& junk = {})
 {
     Mp3Layout s;
     s.leading = leading;

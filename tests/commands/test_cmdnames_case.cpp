@@ -38,12 +38,9 @@ Tags lowerCaseTags()
     t.year = "1999";
     t.track = 7;
     t.genre = 17;
-    t.v2 = { { "TIT2", textBody(QStringLiteral("let it be")) },
-        { "TPE1", textBody(QStringLiteral("2pac")) },
-        { "TALB", textBody(QStringLiteral("ub40 live")) },
-        { "TYER", textBody(QStringLiteral("1999")) },
-        { "COMM", commentBody(QStringLiteral("rock and roll")) },
-        { "TCON", textBody(QStringLiteral("trip-hop")) },
+    t.v2 = { { "TIT2", textBody(QStringLiteral("let it be")) }, { "TPE1", textBody(QStringLiteral("2pac")) },
+        { "TALB", textBody(QStringLiteral("ub40 live")) }, { "TYER", textBody(QStringLiteral("1999")) },
+        { "COMM", commentBody(QStringLiteral("rock and roll")) }, { "TCON", textBody(QStringLiteral("trip-hop")) },
         { "TRCK", textBody(QStringLiteral("3/12")) } };
     return t;
 }
@@ -230,8 +227,8 @@ TEST(CmdnamesCorrectCaseOfTags, AnInterruptedBatchLeavesEveryFileWhole)
                     faults::arm(it.key(), n, ENOSPC, shortWrite);
                     const BatchResult r = CorrectCaseOfTags(lib.ws, kind, defaultCaseWords(), false);
                     faults::disarm();
-                    const std::string where = "list " + std::to_string(int(kind)) + " op " + std::to_string(int(it.key())) + " step "
-                        + std::to_string(n) + (shortWrite ? " short" : "");
+                    const std::string where = "list " + std::to_string(int(kind)) + " op "
+                        + std::to_string(int(it.key())) + " step " + std::to_string(n) + (shortWrite ? " short" : "");
                     EXPECT_EQ(r.failed, 1) << where;
                     EXPECT_EQ(lib.tree(), names) << where;
                     for (int i = 0; i < names.size(); ++i) {

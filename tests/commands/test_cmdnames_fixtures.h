@@ -120,7 +120,8 @@ struct Library {
             QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString p = it.next();
-            out << QDir(dir.path()).relativeFilePath(p) + (QFileInfo(p).isDir() && !QFileInfo(p).isSymLink() ? QStringLiteral("/") : QString());
+            out << QDir(dir.path()).relativeFilePath(p)
+                    + (QFileInfo(p).isDir() && !QFileInfo(p).isSymLink() ? QStringLiteral("/") : QString());
         }
         out.sort();
         return out;

@@ -46,10 +46,10 @@ TEST(CmdnamesRenameRowInPlace, FailuresKeepTheNameAndLandInTheStatus)
     };
     const QString badPath = QStringLiteral("ERROR: ") + causeSentence(FileCause::BadPath);
     const Case cases[] = {
-        { "b.mp3", errorText(EEXIST) },       // another file has that name
-        { "", badPath },                      // nothing typed
-        { "..", badPath },                    // not a file name
-        { "sub/a.mp3", badPath },             // an edit renames, it never moves
+        { "b.mp3", errorText(EEXIST) }, // another file has that name
+        { "", badPath },                // nothing typed
+        { "..", badPath },              // not a file name
+        { "sub/a.mp3", badPath },       // an edit renames, it never moves
         { "../a.mp3", badPath },
     };
     for (const Case& c : cases) {

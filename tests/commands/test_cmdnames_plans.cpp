@@ -16,8 +16,8 @@ namespace {
 // Plans, checks that planning changed nothing, runs the command and checks
 // that every row ended as planned: at the planned path, with the planned
 // status.
-void expectPlanComesTrue(Library& lib, ListKind kind, const std::function<QList<PlannedMove>()>& plan,
-    const std::function<void()>& run)
+void expectPlanComesTrue(
+    Library& lib, ListKind kind, const std::function<QList<PlannedMove>()>& plan, const std::function<void()>& run)
 {
     const QStringList before = lib.tree();
     const QList<PlannedMove> planned = plan();
@@ -52,13 +52,13 @@ RenameRequest request(bool file, const QString& fileFmt, bool dir, const QString
 TEST(CmdnamesPlans, RenameKnowsWhatEarlierRowsTakeAndFree)
 {
     Library lib;
-    lib.add("a.mp3", tagged("", "b"));  // b.mp3 is there: fails
-    lib.add("b.mp3", tagged("", "x"));  // to x.mp3, freeing b.mp3
-    lib.add("c.mp3", tagged("", "b"));  // b.mp3 is free by now
-    lib.add("d.mp3", tagged("", "x"));  // x.mp3 taken by b: fails
-    lib.add("e.mp3", tagged("", ""));   // empty name: fails
-    lib.add("f.mp3", tagged("", "F"));  // letter case only
-    lib.add("g.mp3", tagged("", "g"));  // unchanged
+    lib.add("a.mp3", tagged("", "b")); // b.mp3 is there: fails
+    lib.add("b.mp3", tagged("", "x")); // to x.mp3, freeing b.mp3
+    lib.add("c.mp3", tagged("", "b")); // b.mp3 is free by now
+    lib.add("d.mp3", tagged("", "x")); // x.mp3 taken by b: fails
+    lib.add("e.mp3", tagged("", ""));  // empty name: fails
+    lib.add("f.mp3", tagged("", "F")); // letter case only
+    lib.add("g.mp3", tagged("", "g")); // unchanged
     lib.loadAndSelect();
     const RenameRequest r = request(true, "<Title>", false, {});
     const QList<PlannedMove> plan = PlanRenameFiles(lib.ws, r);
@@ -71,7 +71,8 @@ TEST(CmdnamesPlans, RenameKnowsWhatEarlierRowsTakeAndFree)
     EXPECT_EQ(plan[5].newPath, lib.path("F.mp3"));
     EXPECT_TRUE(plan[6].failure.isOk());
     EXPECT_FALSE(plan[6].changes());
-    expectPlanComesTrue(lib, ListKind::V1, [&] { return PlanRenameFiles(lib.ws, r); }, [&] { RenameFiles(lib.ws, r); });
+    expectPlanComesTrue(
+        lib, ListKind::V1, [&] { return PlanRenameFiles(lib.ws, r); }, [&] { RenameFiles(lib.ws, r); });
 }
 
 TEST(CmdnamesPlans, RenameWithFoldersAndAFileInTheWay)
@@ -82,7 +83,8 @@ TEST(CmdnamesPlans, RenameWithFoldersAndAFileInTheWay)
     lib.add("in/c.mp3", tagged("Band", "Song", "Debut")); // same target as a: fails
     lib.dir.write("in/Blocked", "x");
     lib.loadAndSelect(ListKind::V2);
-    const RenameRequest r = request(true, "<Artist> - <Title>", true, "<Current Folder>/<Artist>/<Album>", TagPart::Id3v2);
+    const RenameRequest r
+        = request(true, "<Artist> - <Title>", true, "<Current Folder>/<Artist>/<Album>", TagPart::Id3v2);
     const QList<PlannedMove> plan = PlanRenameFiles(lib.ws, r);
     ASSERT_EQ(plan.size(), 3);
     EXPECT_EQ(plan[0].newPath, lib.path("in/Band/Debut/Band - Song.mp3"));
@@ -115,10 +117,11 @@ TEST(CmdnamesPlans, CreateDirectoriesComesTrue)
     EXPECT_EQ(plan[1].failure.GetStatusText(), errorText(EEXIST));
     EXPECT_EQ(plan[2].newPath, lib.path("music/Band/up.mp3"));
     EXPECT_EQ(plan[2].targetFolder, lib.path("music/Band"));
-    expectPlanComesTrue(lib, ListKind::V1, [&] { return PlanCreateDirectories(lib.ws, r); },
-        [&] { CreateDirectories(lib.ws, r); });
-    EXPECT_EQ(lib.tree(), QStringList({ "music/", "music/Band/", "music/Band/side.mp3/", "music/Band/up.mp3", "music/Other/",
-                              "music/Other/side.mp3" }));
+    expectPlanComesTrue(
+        lib, ListKind::V1, [&] { return PlanCreateDirectories(lib.ws, r); }, [&] { CreateDirectories(lib.ws, r); });
+    EXPECT_EQ(lib.tree(),
+        QStringList({ "music/", "music/Band/", "music/Band/side.mp3/", "music/Band/up.mp3", "music/Other/",
+            "music/Other/side.mp3" }));
 }
 
 TEST(CmdnamesPlans, CleanFilenamesComesTrue)
@@ -137,7 +140,8 @@ TEST(CmdnamesPlans, CleanFilenamesComesTrue)
     }
     EXPECT_EQ(renamed, 1);
     EXPECT_EQ(collided, 1);
-    expectPlanComesTrue(lib, ListKind::V1, [&] { return PlanCleanFilenames(lib.ws, ListKind::V1, defaultCaseWords()); },
+    expectPlanComesTrue(
+        lib, ListKind::V1, [&] { return PlanCleanFilenames(lib.ws, ListKind::V1, defaultCaseWords()); },
         [&] { CleanFilenames(lib.ws, ListKind::V1, defaultCaseWords()); });
 }
 
@@ -148,5 +152,6 @@ TEST(CmdnamesPlans, NothingToPlanWithoutTheBoxes)
     lib.loadAndSelect();
     EXPECT_TRUE(PlanRenameFiles(lib.ws, RenameRequest {}).isEmpty());
     EXPECT_TRUE(PlanCreateDirectories(lib.ws, request(true, "<Title>", false, {})).isEmpty());
-    EXPECT_TRUE(PlanCreateDirectories(lib.ws, request(false, {}, true, "<Current Folder>/<Artist>", TagPart::Lyrics)).isEmpty());
+    EXPECT_TRUE(PlanCreateDirectories(lib.ws, request(false, {}, true, "<Current Folder>/<Artist>", TagPart::Lyrics))
+                    .isEmpty());
 }

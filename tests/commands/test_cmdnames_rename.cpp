@@ -57,7 +57,8 @@ TEST(CmdnamesRenameFiles, ThePartChoosesTheRecordsNamesAreBuiltFrom)
         TagPart part;
         const char* expected;
     };
-    for (const Case& c : { Case { TagPart::Id3v1, "V1 Band - V1 Song.mp3" }, Case { TagPart::Id3v2, "V2 Band - V2 Song.mp3" }, Case { TagPart::Picture, "V2 Band - V2 Song.mp3" } }) {
+    for (const Case& c : { Case { TagPart::Id3v1, "V1 Band - V1 Song.mp3" },
+             Case { TagPart::Id3v2, "V2 Band - V2 Song.mp3" }, Case { TagPart::Picture, "V2 Band - V2 Song.mp3" } }) {
         Library lib;
         Tags t = tagged("V1 Band", "V1 Song");
         t.v2 = { { "TPE1", textBody(QStringLiteral("V2 Band")) }, { "TIT2", textBody(QStringLiteral("V2 Song")) } };
@@ -163,7 +164,8 @@ TEST(CmdnamesRenameFiles, MovingUpRemovesEmptiedFoldersMovingSidewaysKeepsThem)
     lib.loadAndSelect();
     const RenameResult r = RenameFiles(lib.ws, byFolders(lib.path("music/<Artist>")));
     EXPECT_EQ(r.succeeded, 2);
-    EXPECT_EQ(lib.tree(), QStringList({ "music/", "music/Band/", "music/Band/side.mp3", "music/Band/up.mp3", "music/Other/" }));
+    EXPECT_EQ(lib.tree(),
+        QStringList({ "music/", "music/Band/", "music/Band/side.mp3", "music/Band/up.mp3", "music/Other/" }));
     lib.expectRowsShow("music/Band/up.mp3");
 }
 
@@ -179,7 +181,8 @@ TEST(CmdnamesRenameFiles, AFailedMoveShowsTheMessageFailsTheRowAndTheOthersMove)
     EXPECT_EQ(r.succeeded, 2);
     EXPECT_EQ(r.failed, 1);
     EXPECT_EQ(lib.tree(), QStringList({ "Alpha/", "Alpha/a.mp3", "Blocked", "Gamma/", "Gamma/c.mp3", "b.mp3" }));
-    EXPECT_EQ(lib.fe.messageTexts(), QStringList({ QString::fromLocal8Bit(strerror(ENOTDIR)) + ": " + lib.path("Blocked") }));
+    EXPECT_EQ(
+        lib.fe.messageTexts(), QStringList({ QString::fromLocal8Bit(strerror(ENOTDIR)) + ": " + lib.path("Blocked") }));
     EXPECT_EQ(lib.status("b.mp3"), errorText(ENOTDIR));
     lib.expectRowsShow("b.mp3");
 }

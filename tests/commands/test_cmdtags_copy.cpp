@@ -33,8 +33,9 @@ TEST(CopyTagsCommand, V1ToV2FromTheRowsAsShown)
 {
     Loaded l;
     const QString path = l.write("a.mp3",
-        mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) }, { "TALB", textBody(QStringLiteral("v2 album")) },
-                    { "COMM", commentBody(QStringLiteral("c"), QStringLiteral("ID3v1 Comment")) } }),
+        mp3With(
+            tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) }, { "TALB", textBody(QStringLiteral("v2 album")) },
+                { "COMM", commentBody(QStringLiteral("c"), QStringLiteral("ID3v1 Comment")) } }),
             v1Block("", "v1 artist", 17, 5)));
     l.load();
     // The rows are what is copied, not the file: a change after the load
@@ -49,14 +50,15 @@ TEST(CopyTagsCommand, V1ToV2FromTheRowsAsShown)
     EXPECT_EQ(v2.album, "");
     EXPECT_EQ(v2.genre, "Rock");
     EXPECT_EQ(v2.track, "5");
-    EXPECT_FALSE(imageOf(path).contains("COMM")); // copying an empty comment removes every one
+    EXPECT_FALSE(imageOf(path).contains("COMM"));                   // copying an empty comment removes every one
     EXPECT_EQ(l.filesRecords(ListKind::V2, path).v2.genre, "Rock"); // the other list's row is re-read
 }
 
 TEST(CopyTagsCommand, OnlyTheChosenField)
 {
     Loaded l;
-    const QString tagged = l.write("a.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) } }), v1Block("t", "a", 8, 1)));
+    const QString tagged = l.write(
+        "a.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) } }), v1Block("t", "a", 8, 1)));
     l.load(ListKind::V2);
     CopyTags(l.ws, ListKind::V2, kCopyV1ToV2, only(TagField::Genre), false);
     EXPECT_EQ(v2Of(tagged).genre, "Jazz");
@@ -68,10 +70,12 @@ TEST(CopyTagsCommand, OnlyTheChosenField)
 // its status says why; the files that have the source tag are copied.
 TEST(CopyTagsCommand, AFileWithoutTheSourceTagIsSkipped)
 {
-    const QByteArray v2Only = mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) }, { "TPE1", textBody(QStringLiteral("v2 artist")) },
-        { "TALB", textBody(QStringLiteral("v2 album")) }, { "TYER", textBody(QStringLiteral("1999")) } }));
+    const QByteArray v2Only = mp3With(
+        tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) }, { "TPE1", textBody(QStringLiteral("v2 artist")) },
+            { "TALB", textBody(QStringLiteral("v2 album")) }, { "TYER", textBody(QStringLiteral("1999")) } }));
     const QByteArray v1Only = mp3With({}, v1Block("v1 title", "v1 artist", 17, 4));
-    const QByteArray both = mp3With(tag23({ { "TIT2", textBody(QStringLiteral("old")) } }), v1Block("v1 title", "v1 artist", 17, 4));
+    const QByteArray both
+        = mp3With(tag23({ { "TIT2", textBody(QStringLiteral("old")) } }), v1Block("v1 title", "v1 artist", 17, 4));
     const struct {
         const char* name;
         int direction;
@@ -94,8 +98,9 @@ TEST(CopyTagsCommand, AFileWithoutTheSourceTagIsSkipped)
         EXPECT_EQ(r.succeeded, 1);
         EXPECT_EQ(r.failed, 1);
         EXPECT_EQ(readAll(skipped), lacking);
-        EXPECT_EQ(l.status(skipped), toV2 ? "ERROR: There is no ID3v1.1 tag to copy; the file was left unchanged."
-                                          : "ERROR: There is no ID3v2.x tag to copy; the file was left unchanged.");
+        EXPECT_EQ(l.status(skipped),
+            toV2 ? "ERROR: There is no ID3v1.1 tag to copy; the file was left unchanged."
+                 : "ERROR: There is no ID3v2.x tag to copy; the file was left unchanged.");
         EXPECT_EQ(l.status(copied), "OK");
         if (toV2)
             EXPECT_EQ(v2Of(copied).title, "v1 title");
@@ -120,8 +125,8 @@ TEST(CopyTagsCommand, V2ToV1GenresAndTracks)
     for (const auto& c : cases) {
         Loaded l;
         const QString path = l.write("a.mp3",
-            mp3With(tag23({ { "TCON", textBody(QString::fromLatin1(c.genre)) }, { "TRCK", textBody(QString::fromLatin1(c.track)) },
-                        { "TIT2", textBody(QString(40, 't')) } }),
+            mp3With(tag23({ { "TCON", textBody(QString::fromLatin1(c.genre)) },
+                        { "TRCK", textBody(QString::fromLatin1(c.track)) }, { "TIT2", textBody(QString(40, 't')) } }),
                 v1Block("old", "old", 8, 9)));
         l.load();
         CopyTags(l.ws, ListKind::V1, kCopyV2ToV1, FieldSet(), false);
@@ -136,7 +141,8 @@ TEST(CopyTagsCommand, V2ToV1GenresAndTracks)
 TEST(CopyTagsCommand, AFileWithoutARowInTheOtherListIsSkipped)
 {
     Loaded l;
-    const QString kept = l.write("a.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2")) } }), v1Block("v1", "x", 8, 1)));
+    const QString kept
+        = l.write("a.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2")) } }), v1Block("v1", "x", 8, 1)));
     const QString other = l.write("b.mp3", mp3With({}));
     l.load();
     // The ID3v2.x list no longer shows b.mp3 (as after a delete of its row
@@ -168,8 +174,9 @@ TEST(SynchronizeTagsCommand, FillsEmptyFieldsOnEachSide)
     // Title in both (different): both stay. Artist only in ID3v2.x, album
     // only in ID3v1.1. Genre: ID3v1.1 Rock, ID3v2.x Other. Track: 0 and 7.
     const QString a = l.write("a.mp3",
-        mp3With(tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) }, { "TPE1", textBody(QStringLiteral("v2 artist")) },
-                    { "TCON", textBody(QStringLiteral("Other")) }, { "TRCK", textBody(QStringLiteral("7")) } }),
+        mp3With(
+            tag23({ { "TIT2", textBody(QStringLiteral("v2 title")) }, { "TPE1", textBody(QStringLiteral("v2 artist")) },
+                { "TCON", textBody(QStringLiteral("Other")) }, { "TRCK", textBody(QStringLiteral("7")) } }),
             [] {
                 Id3v1Layout s;
                 s.title = "v1 title";
@@ -179,7 +186,8 @@ TEST(SynchronizeTagsCommand, FillsEmptyFieldsOnEachSide)
                 return id3v1Block(s);
             }()));
     // Genre "Other" in ID3v1.1 and empty in ID3v2.x: nothing changes there.
-    const QString b = l.write("b.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("b")) } }), v1Block("b", "", 12, 3)));
+    const QString b
+        = l.write("b.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("b")) } }), v1Block("b", "", 12, 3)));
     l.load(ListKind::V2);
     const BatchResult r = SynchronizeTags(l.ws, ListKind::V2, false);
     EXPECT_EQ(r.succeeded, 2);
@@ -203,7 +211,8 @@ TEST(SynchronizeTagsCommand, ANewId3v1BlockHasNoGenre)
 {
     Loaded l;
     const QString none = l.write("a.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("t")) } })));
-    const QString rock = l.write("b.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("t")) }, { "TCON", textBody(QStringLiteral("Rock")) } })));
+    const QString rock = l.write("b.mp3",
+        mp3With(tag23({ { "TIT2", textBody(QStringLiteral("t")) }, { "TCON", textBody(QStringLiteral("Rock")) } })));
     l.load();
     SynchronizeTags(l.ws, ListKind::V1, false);
     EXPECT_EQ(uchar(readAll(none).back()), 255);

@@ -43,11 +43,15 @@ QList<Original> variedFiles()
                 2048)
                 + audio + id3v1Titled("Padded v1") },
         { QStringLiteral("lib/tight.mp3"),
-            tag23({ { "TIT2", textBody(QStringLiteral("Tight")) }, { "TRCK", textBody(QStringLiteral("3/9")) } }, 0) + audio
-                + lyrics3v2("lyrics three") + id3v1Block(leftovers) },
-        { QStringLiteral("lib/junk.mp3"), tag23({ { "TCON", textBody(QStringLiteral("Jazz")) } }, 40) + QByteArray(100, '\x07') + audio + apeTag("K", "V") },
+            tag23({ { "TIT2", textBody(QStringLiteral("Tight")) }, { "TRCK", textBody(QStringLiteral("3/9")) } }, 0)
+                + audio + lyrics3v2("lyrics three") + id3v1Block(leftovers) },
+        { QStringLiteral("lib/junk.mp3"),
+            tag23({ { "TCON", textBody(QStringLiteral("Jazz")) } }, 40) + QByteArray(100, '\x07') + audio
+                + apeTag("K", "V") },
         { QStringLiteral("lib/sub/Band - Song.mp3"),
-            tag23({ { "USLT", lyricsBody(QStringLiteral("sub words")) }, { "APIC", pictureBody("front", "image/png", 3) } }, 0)
+            tag23({ { "USLT", lyricsBody(QStringLiteral("sub words")) },
+                      { "APIC", pictureBody("front", "image/png", 3) } },
+                0)
                 + audio + id3v1Titled("Sub") },
     };
 }
@@ -81,8 +85,10 @@ WriteTagsRequest massRequest(TagPart part)
 QList<NamedCommand> commands()
 {
     QList<NamedCommand> list;
-    list.append({ "mass v1", ListKind::V1, [](Workspace& ws, const QString&) { return WriteTags(ws, massRequest(TagPart::Id3v1)); } });
-    list.append({ "mass v2", ListKind::V2, [](Workspace& ws, const QString&) { return WriteTags(ws, massRequest(TagPart::Id3v2)); } });
+    list.append({ "mass v1", ListKind::V1,
+        [](Workspace& ws, const QString&) { return WriteTags(ws, massRequest(TagPart::Id3v1)); } });
+    list.append({ "mass v2", ListKind::V2,
+        [](Workspace& ws, const QString&) { return WriteTags(ws, massRequest(TagPart::Id3v2)); } });
     list.append({ "mass v2 growing", ListKind::V2, [](Workspace& ws, const QString&) {
                      WriteTagsRequest r = massRequest(TagPart::Id3v2);
                      r.v2.fields.set(TagField::Comment, true);
@@ -90,18 +96,17 @@ QList<NamedCommand> commands()
                      return WriteTags(ws, r);
                  } });
     for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
-        list.append({ kind == ListKind::V1 ? "formats v1" : "formats v2", kind,
-            [kind](Workspace& ws, const QString&) {
-                WriteTagsRequest r = massRequest(fieldsOf(kind));
-                r.useFilenameFormat = r.useDirectoryFormat = true;
-                CFormatParse file(QStringLiteral("<Artist> - <Title>"));
-                file.Parse();
-                r.fileFormat = file.result();
-                CDirFormatParse dir(QStringLiteral("<Current Folder>/<Album>/"));
-                dir.Parse();
-                r.dirFormat = dir.result();
-                return WriteTags(ws, r);
-            } });
+        list.append({ kind == ListKind::V1 ? "formats v1" : "formats v2", kind, [kind](Workspace& ws, const QString&) {
+                         WriteTagsRequest r = massRequest(fieldsOf(kind));
+                         r.useFilenameFormat = r.useDirectoryFormat = true;
+                         CFormatParse file(QStringLiteral("<Artist> - <Title>"));
+                         file.Parse();
+                         r.fileFormat = file.result();
+                         CDirFormatParse dir(QStringLiteral("<Current Folder>/<Album>/"));
+                         dir.Parse();
+                         r.dirFormat = dir.result();
+                         return WriteTags(ws, r);
+                     } });
     }
     list.append({ "lyrics", ListKind::V2, [](Workspace& ws, const QString&) {
                      WriteTagsRequest r;
@@ -118,15 +123,21 @@ QList<NamedCommand> commands()
     for (int i = 0; i < 4; ++i) {
         static const char* names[] = { "remove v1", "remove leading", "remove lyrics", "remove pictures" };
         const TagPart part = TagPart(i);
-        list.append({ names[i], listOf(part),
-            [part](Workspace& ws, const QString&) { return RemoveTags(ws, part, false); } });
+        list.append(
+            { names[i], listOf(part), [part](Workspace& ws, const QString&) { return RemoveTags(ws, part, false); } });
     }
-    list.append({ "remove non-id3", ListKind::V1, [](Workspace& ws, const QString&) { return RemoveNonId3Tags(ws, ListKind::V1, false); } });
-    list.append({ "clean v1", ListKind::V1, [](Workspace& ws, const QString&) { return CleanId3v1Tags(ws, ListKind::V1, false); } });
-    list.append({ "copy to v2", ListKind::V1, [](Workspace& ws, const QString&) { return CopyTags(ws, ListKind::V1, kCopyV1ToV2, FieldSet(), false); } });
-    list.append({ "copy to v1", ListKind::V2, [](Workspace& ws, const QString&) { return CopyTags(ws, ListKind::V2, kCopyV2ToV1, FieldSet(), false); } });
-    list.append({ "sync", ListKind::V1, [](Workspace& ws, const QString&) { return SynchronizeTags(ws, ListKind::V1, false); } });
-    list.append({ "remove picture type", ListKind::V2, [](Workspace& ws, const QString&) { return RemovePictureOfType(ws, 3, false); } });
+    list.append({ "remove non-id3", ListKind::V1,
+        [](Workspace& ws, const QString&) { return RemoveNonId3Tags(ws, ListKind::V1, false); } });
+    list.append({ "clean v1", ListKind::V1,
+        [](Workspace& ws, const QString&) { return CleanId3v1Tags(ws, ListKind::V1, false); } });
+    list.append({ "copy to v2", ListKind::V1,
+        [](Workspace& ws, const QString&) { return CopyTags(ws, ListKind::V1, kCopyV1ToV2, FieldSet(), false); } });
+    list.append({ "copy to v1", ListKind::V2,
+        [](Workspace& ws, const QString&) { return CopyTags(ws, ListKind::V2, kCopyV2ToV1, FieldSet(), false); } });
+    list.append({ "sync", ListKind::V1,
+        [](Workspace& ws, const QString&) { return SynchronizeTags(ws, ListKind::V1, false); } });
+    list.append({ "remove picture type", ListKind::V2,
+        [](Workspace& ws, const QString&) { return RemovePictureOfType(ws, 3, false); } });
     return list;
 }
 
@@ -185,7 +196,8 @@ void expectEachFileOldOrNew(const BatchRun& run, const std::map<QString, QByteAr
         if (status.startsWith(QLatin1String("ERROR: ")))
             EXPECT_EQ(now.at(name), bytes) << where << " " << name.toStdString();
         else
-            EXPECT_EQ(now.at(name), expected.at(name)) << where << " " << name.toStdString() << " " << status.toStdString();
+            EXPECT_EQ(now.at(name), expected.at(name))
+                << where << " " << name.toStdString() << " " << status.toStdString();
     }
 }
 
@@ -216,7 +228,8 @@ TEST(TagCommandsCrashSafety, EveryInterruptedWriteStepLeavesEachFileOldOrNew)
         // The untroubled run: what each file becomes, and how many steps of
         // each kind the batch takes.
         std::array<int, faults::kOpCount> steps {};
-        const BatchRun clean(command, picture, [](Loaded&) { faults::startCounting(); }, &steps);
+        const BatchRun clean(
+            command, picture, [](Loaded&) { faults::startCounting(); }, &steps);
         // Only a copy skips files: those without the tag it copies from.
         const int skipped = clean.skippedForCopy();
         ASSERT_EQ(clean.result.failed, skipped);
@@ -229,7 +242,8 @@ TEST(TagCommandsCrashSafety, EveryInterruptedWriteStepLeavesEachFileOldOrNew)
                 if (shortWrite && faults::Op(op) != faults::Op::Write)
                     continue;
                 for (int n = 1; n <= steps[std::size_t(op)]; ++n) {
-                    const BatchRun run(command, picture, [&](Loaded&) { faults::arm(faults::Op(op), n, 28, shortWrite); });
+                    const BatchRun run(
+                        command, picture, [&](Loaded&) { faults::arm(faults::Op(op), n, 28, shortWrite); });
                     const std::string where = "op " + std::to_string(op) + " step " + std::to_string(n)
                         + (shortWrite ? " (short write)" : "");
                     EXPECT_EQ(run.result.failed, 1 + skipped) << where;
@@ -239,7 +253,6 @@ TEST(TagCommandsCrashSafety, EveryInterruptedWriteStepLeavesEachFileOldOrNew)
         }
     }
 }
-
 
 // Failures in the middle of a batch, for every command: a file removed
 // after the load, and a folder where no file can be created or renamed.
@@ -252,7 +265,7 @@ TEST(TagCommandsMidBatchFailures, TheFailingFilesKeepTheirBytesAndTheOthersAreWr
     int lockedFailures = 0;
     for (const NamedCommand& command : commands()) {
         SCOPED_TRACE(command.name);
-        const BatchRun clean(command, picture, [](Loaded&) { });
+        const BatchRun clean(command, picture, [](Loaded&) {});
         const std::map<QString, QByteArray> expected = contents(clean.loaded->dir.path());
         const int skipped = clean.skippedForCopy();
         ASSERT_EQ(clean.result.failed, skipped);

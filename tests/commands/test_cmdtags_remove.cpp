@@ -79,9 +79,10 @@ TEST(RemoveTagsLyricsAndPictures, RemoveEveryFrameOfTheirKind)
     const timespec old[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
     ::utimensat(AT_FDCWD, QFile::encodeName(without).constData(), old, 0);
     const QString path = l.write("a.mp3",
-        mp3With(tag23({ { "TIT2", textBody(QStringLiteral("T")) }, { "USLT", lyricsBody(QStringLiteral("one")) },
-                    { "USLT", lyricsBody(QStringLiteral("two"), QStringLiteral("d"), "deu") },
-                    { "APIC", pictureBody("front", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/png", 4) } }),
+        mp3With(
+            tag23({ { "TIT2", textBody(QStringLiteral("T")) }, { "USLT", lyricsBody(QStringLiteral("one")) },
+                { "USLT", lyricsBody(QStringLiteral("two"), QStringLiteral("d"), "deu") },
+                { "APIC", pictureBody("front", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/png", 4) } }),
             id3v1Titled("v1"), lyrics3));
     l.load(ListKind::V2);
     EXPECT_EQ(RemoveTags(l.ws, TagPart::Lyrics, false).succeeded, 2);
@@ -99,7 +100,7 @@ TEST(RemoveTagsLyricsAndPictures, RemoveEveryFrameOfTheirKind)
     EXPECT_TRUE(image.contains("TIT2"));
     EXPECT_EQ(l.filesRecords(ListKind::V2, path).v2.noPicture, 1);
     EXPECT_EQ(v1Of(path).title, "v1");
-    struct stat st {};
+    struct stat st { };
     ::stat(QFile::encodeName(without).constData(), &st);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 }
@@ -157,7 +158,8 @@ TEST(RemoveNonId3Tags, CutsMusicMatchTagsStackedWithTheOthers)
         EXPECT_EQ(readAll(paths[i]), files[i].kept + files[i].after);
     }
     EXPECT_EQ(readAll(lonePath), lone);
-    EXPECT_TRUE(l.status(lonePath).startsWith("ERROR: A tag at the end of the file")) << l.status(lonePath).toStdString();
+    EXPECT_TRUE(l.status(lonePath).startsWith("ERROR: A tag at the end of the file"))
+        << l.status(lonePath).toStdString();
 }
 
 namespace {
@@ -204,18 +206,25 @@ TEST(RemoveNonId3Tags, CutsOnlyAppendedTagsThatCheckOut)
     } cases[] = {
         { "APE v2 with header", header + items + footer, true },
         { "APE v1 without header", items + apeHeaderOrFooter(1000, size, 2, 0), true },
-        { "APE with no items at all", apeHeaderOrFooter(2000, 32, 0, withHeader | 0x20000000u) + apeHeaderOrFooter(2000, 32, 0, withHeader), true },
+        { "APE with no items at all",
+            apeHeaderOrFooter(2000, 32, 0, withHeader | 0x20000000u) + apeHeaderOrFooter(2000, 32, 0, withHeader),
+            true },
         { "APE header flagged but missing", items + footer, false },
-        { "APE header that differs from the footer", apeHeaderOrFooter(2000, size + 1, 2, withHeader) + items + footer, false },
+        { "APE header that differs from the footer", apeHeaderOrFooter(2000, size + 1, 2, withHeader) + items + footer,
+            false },
         { "APE claiming 12,000 bytes, no items, no header", apeHeaderOrFooter(2000, 12000, 0, withHeader), false },
         { "APE size past the start of the file", items + apeHeaderOrFooter(2000, 0x7FFFFFF0u, 2, 0), false },
         { "APE items short of the size", items + QByteArray(4, '\0') + apeHeaderOrFooter(2000, size + 4, 2, 0), false },
         { "APE item count larger than the items", items + apeHeaderOrFooter(2000, size, 3, 0), false },
         { "APE item count far past what fits", items + apeHeaderOrFooter(2000, size, 0xFFFFFFFFu, 0), false },
-        { "APE with zero items but a stated size", QByteArray(400, '\x55') + apeHeaderOrFooter(2000, 432, 0, 0), false },
-        { "APE item value past the tag", apeItem("Title", "Song").replace(0, 1, "\x88") + apeHeaderOrFooter(2000, 32 + 18, 1, 0), false },
-        { "Lyrics3 v2 whose fields do not fill it", QByteArray("LYRICSBEGININD0000210LYR00099words") + "000034LYRICS200", false },
-        { "Lyrics3 v2 size not reaching its beginning", lyrics3v2("words").replace(lyrics3v2("words").size() - 15, 6, "000007"), false },
+        { "APE with zero items but a stated size", QByteArray(400, '\x55') + apeHeaderOrFooter(2000, 432, 0, 0),
+            false },
+        { "APE item value past the tag",
+            apeItem("Title", "Song").replace(0, 1, "\x88") + apeHeaderOrFooter(2000, 32 + 18, 1, 0), false },
+        { "Lyrics3 v2 whose fields do not fill it",
+            QByteArray("LYRICSBEGININD0000210LYR00099words") + "000034LYRICS200", false },
+        { "Lyrics3 v2 size not reaching its beginning",
+            lyrics3v2("words").replace(lyrics3v2("words").size() - 15, 6, "000007"), false },
         { "Lyrics3 v1 with audio between its markers", QByteArray("LYRICSBEGIN") + audio() + "LYRICSEND", false },
         { "Lyrics3 v1", QByteArray("LYRICSBEGINsome words") + "LYRICSEND", true },
     };
@@ -234,7 +243,8 @@ TEST(RemoveNonId3Tags, CutsOnlyAppendedTagsThatCheckOut)
         } else {
             EXPECT_EQ(r.failed, 1);
             EXPECT_EQ(readAll(path), bytes);
-            EXPECT_TRUE(l.status(path).startsWith("ERROR: A tag at the end of the file")) << l.status(path).toStdString();
+            EXPECT_TRUE(l.status(path).startsWith("ERROR: A tag at the end of the file"))
+                << l.status(path).toStdString();
         }
     }
 }
@@ -262,8 +272,9 @@ TEST(RemovePictureOfType, RemovesOnlyTheFirstPictureOfThatType)
 {
     Loaded l;
     const QString path = l.write("a.mp3",
-        mp3With(tag23({ { "APIC", pictureBody("front 1", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/jpeg", 4) },
-            { "APIC", pictureBody("front 2", "image/jpeg", 3, QStringLiteral("second")) } })));
+        mp3With(tag23(
+            { { "APIC", pictureBody("front 1", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/jpeg", 4) },
+                { "APIC", pictureBody("front 2", "image/jpeg", 3, QStringLiteral("second")) } })));
     const QString none = l.write("b.mp3", mp3With({}));
     const QByteArray noneBefore = readAll(none);
     l.load(ListKind::V2);

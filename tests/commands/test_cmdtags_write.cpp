@@ -51,7 +51,7 @@ Id3v1Layout v1Spec(const char* title, const char* artist, const char* album = "A
 
 timespec modificationTime(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mtim;
 }
@@ -127,9 +127,9 @@ TEST(WriteTagsV2, EditorRulesAndOneWritePerFile)
 {
     Loaded l;
     const QString path = l.write("a.mp3",
-        mp3With(tag23({ { "TIT2", textBody(QStringLiteral("Old title")) },
-                    { "COMM", commentBody(QStringLiteral("plain")) },
-                    { "COMM", commentBody(QStringLiteral("kept"), QStringLiteral("ID3v1 Comment")) } }),
+        mp3With(
+            tag23({ { "TIT2", textBody(QStringLiteral("Old title")) }, { "COMM", commentBody(QStringLiteral("plain")) },
+                { "COMM", commentBody(QStringLiteral("kept"), QStringLiteral("ID3v1 Comment")) } }),
             id3v1Block(v1Spec("V1 title", "V1 artist"))));
     l.load(ListKind::V2);
     WriteTagsRequest r;
@@ -175,7 +175,8 @@ TEST(WriteTagsFormats, FilenameFormatOnEachTab)
     // ID3v2.x: artist and title from the name.
     {
         Loaded l;
-        const QString path = l.write("Band - Song.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("Old")) } })));
+        const QString path
+            = l.write("Band - Song.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("Old")) } })));
         l.load(ListKind::V2);
         WriteTagsRequest r;
         r.part = TagPart::Id3v2;
@@ -245,7 +246,8 @@ TEST(WriteTagsFormats, EditorThenNameThenFoldersInOneCommit)
     EXPECT_EQ(out.title, "Tune");
     EXPECT_EQ(out.album, "");
     // The status line shows the doubled "&" once.
-    EXPECT_TRUE(l.fe.statusLines.contains(QStringLiteral("Status: Tagged using Filename & Directory Format 1 of 2 Files")))
+    EXPECT_TRUE(
+        l.fe.statusLines.contains(QStringLiteral("Status: Tagged using Filename & Directory Format 1 of 2 Files")))
         << l.fe.statusLines.join(QLatin1Char('|')).toStdString();
 }
 
@@ -271,7 +273,9 @@ TEST(TagLyrics, WritesOneFramePerFileAndBlankLyricsRemoveThem)
 {
     Loaded l;
     QStringList paths;
-    paths << l.write("a.mp3", mp3With(tag23({ { "USLT", lyricsBody(QStringLiteral("old 1")) }, { "USLT", lyricsBody(QStringLiteral("old 2"), QStringLiteral("d")) } })))
+    paths << l.write("a.mp3",
+        mp3With(tag23({ { "USLT", lyricsBody(QStringLiteral("old 1")) },
+            { "USLT", lyricsBody(QStringLiteral("old 2"), QStringLiteral("d")) } })))
           << l.write("b.mp3", mp3With({}))
           << l.write("c.mp3", mp3With(tag23({ { "TIT2", textBody(QStringLiteral("T")) } }), id3v1Titled("v1")));
     l.load(ListKind::V2);
@@ -309,7 +313,8 @@ TEST(TagPicture, ReplacesThePicturesOfItsTypeOnly)
     QStringList paths;
     for (const char* name : { "a.mp3", "b.mp3" })
         paths << l.write(QString::fromLatin1(name),
-            mp3With(tag23({ { "APIC", pictureBody("old front", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/jpeg", 4) } })));
+            mp3With(tag23({ { "APIC", pictureBody("old front", "image/jpeg", 3) },
+                { "APIC", pictureBody("back", "image/jpeg", 4) } })));
     l.load(ListKind::V2);
     WriteTagsRequest r;
     r.part = TagPart::Picture;
@@ -448,7 +453,7 @@ TEST(WriteTags, AReadOnlyFileIsMadeWritableForItsOwnerAndWritten)
     r.v1[TagField::Artist] = QStringLiteral("Written");
     EXPECT_EQ(WriteTags(l.ws, r).succeeded, 1);
     EXPECT_EQ(v1Of(path).artist, "Written");
-    struct stat st {};
+    struct stat st { };
     ::stat(QFile::encodeName(path).constData(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0644u); // only the owner's write permission was added
 }

@@ -14,11 +14,15 @@ TEST(WebLookup, AddressOfEachKind)
         const char* address;
     } cases[] = {
         // Case-corrected, kind number and colon, blanks as "|" (sent as %7C).
-        { "www.allmusic.com", LookupKind::Artist, "aurora lane", "https://www.allmusic.com/cg/amg.dll?p=amg&sql=1:Aurora%7CLane" },
-        { "www.allmusic.com", LookupKind::Album, "POLAR NIGHTS", "https://www.allmusic.com/cg/amg.dll?p=amg&sql=2:Polar%7CNights" },
-        { "www.allmusic.com", LookupKind::Title, "glass harbour", "https://www.allmusic.com/cg/amg.dll?p=amg&sql=3:Glass%7CHarbour" },
+        { "www.allmusic.com", LookupKind::Artist, "aurora lane",
+            "https://www.allmusic.com/cg/amg.dll?p=amg&sql=1:Aurora%7CLane" },
+        { "www.allmusic.com", LookupKind::Album, "POLAR NIGHTS",
+            "https://www.allmusic.com/cg/amg.dll?p=amg&sql=2:Polar%7CNights" },
+        { "www.allmusic.com", LookupKind::Title, "glass harbour",
+            "https://www.allmusic.com/cg/amg.dll?p=amg&sql=3:Glass%7CHarbour" },
         // A tag cannot add query parameters or a fragment.
-        { "www.allmusic.com", LookupKind::Artist, "Kestrel & Finch#x=1", "https://www.allmusic.com/cg/amg.dll?p=amg&sql=1:Kestrel%7C%26%7CFinch%23X%3D1" },
+        { "www.allmusic.com", LookupKind::Artist, "Kestrel & Finch#x=1",
+            "https://www.allmusic.com/cg/amg.dll?p=amg&sql=1:Kestrel%7C%26%7CFinch%23X%3D1" },
         // A host given with its scheme (and a slash) is used as it is.
         { "http://music.example/", LookupKind::Title, "x", "http://music.example/cg/amg.dll?p=amg&sql=3:X" },
         { "www.allmusic.com", LookupKind::Title, "", "" },

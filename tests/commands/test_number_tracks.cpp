@@ -23,10 +23,8 @@ TEST(NumberTracks, NumbersFollowTheOrderFromTheStartWithinEachGroup)
         QStringList numbers;
     };
     const Case cases[] = {
-        { 1, false, false, { "1", "2", "3", "4" } },
-        { 1, true, false, { "1/4", "2/4", "3/4", "4/4" } },
-        { 1, false, true, { "1", "2", "1", "3" } },
-        { 1, true, true, { "1/3", "2/3", "1/1", "3/3" } },
+        { 1, false, false, { "1", "2", "3", "4" } }, { 1, true, false, { "1/4", "2/4", "3/4", "4/4" } },
+        { 1, false, true, { "1", "2", "1", "3" } }, { 1, true, true, { "1/3", "2/3", "1/1", "3/3" } },
         // From another start the total is the last number.
         { 5, true, true, { "5/7", "6/7", "5/5", "7/7" } },
         { 0, false, false, { "1", "2", "3", "4" } }, // numbers start at 1 at least
@@ -82,7 +80,8 @@ TEST(NumberTracks, WritesOnlyTheTrackInTheListsOrderAndIsUndone)
     r.withTotal = true;
     const BatchResult result = NumberTracks(lib.ws, r);
     EXPECT_EQ(result.succeeded, 3);
-    EXPECT_EQ(lib.fe.statusLines.value(lib.fe.statusLines.size() - 1), QStringLiteral("Status: Numbered Tracks 3 of 3 Files"));
+    EXPECT_EQ(lib.fe.statusLines.value(lib.fe.statusLines.size() - 1),
+        QStringLiteral("Status: Numbered Tracks 3 of 3 Files"));
     const QMap<QString, QString> expected { { "c.mp3", "1/3" }, { "b.mp3", "2/3" }, { "a.mp3", "3/3" } };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         EXPECT_EQ(list.cellText(lib.row(ListKind::V2, it.key()), col::Track), it.value()) << it.key().toStdString();
@@ -108,7 +107,8 @@ TEST(NumberTracks, AnId3v1NumberOver255FailsThatFileOnly)
     const BatchResult result = NumberTracks(lib.ws, r);
     EXPECT_EQ(result.succeeded, 1);
     EXPECT_EQ(result.failed, 1);
-    EXPECT_EQ(lib.list(ListKind::V1).cellText(lib.row(ListKind::V1, QStringLiteral("a.mp3")), col::Track), QStringLiteral("255"));
+    EXPECT_EQ(lib.list(ListKind::V1).cellText(lib.row(ListKind::V1, QStringLiteral("a.mp3")), col::Track),
+        QStringLiteral("255"));
     EXPECT_EQ(readAll(lib.path(QStringLiteral("b.mp3"))), b);
     EXPECT_TRUE(lib.status(QStringLiteral("b.mp3")).contains(QStringLiteral("over 255")));
 }

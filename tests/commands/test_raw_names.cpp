@@ -75,7 +75,7 @@ TEST(RawFileNames, ALatin1NameIsReadWrittenRenamedAndDeleted)
     EXPECT_EQ(lib.list(ListKind::V1).fileAt(0).status.GetStatusText(), "OK");
     EXPECT_EQ(zaroda3viv::ReadID3v1(path).noTag, 1);
     EXPECT_EQ(rawNames(lib.dir.path()).size(), 1);
-    struct stat st {};
+    struct stat st { };
     EXPECT_EQ(::stat(rawPath.constData(), &st), 0);
 
     // Clean the name: it becomes UTF-8, the file stays whole.

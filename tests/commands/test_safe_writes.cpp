@@ -37,7 +37,7 @@ QByteArray native(const QString& path)
 
 struct stat statOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     ::stat(native(path).constData(), &st);
     return st;
 }
@@ -113,7 +113,7 @@ TEST(SafeWrites, OnlyRegularFilesAreChanged)
             EXPECT_THROW(makeWritable(path), FileException);
             EXPECT_THROW(ReplacementFile { path }, FileException);
         }
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::lstat(native(node).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, n.type);
         EXPECT_EQ(st.st_rdev, n.device);
@@ -152,14 +152,19 @@ TEST(SafeWrites, BothEndsChangeInOneStep)
         { "ID3v2 title", titleInPlace, true },
         { "ID3v1 title", [](TagFile& f) { f.v1().setTitle(QStringLiteral("New v1")); }, true },
         { "ID3v2 and ID3v1 titles", bothEnds, false },
-        { "ID3v2 title and stripping ID3v1", [](TagFile& f) { f.stripV1(); f.v2().setTitle(QStringLiteral("x")); }, false },
+        { "ID3v2 title and stripping ID3v1",
+            [](TagFile& f) {
+                f.stripV1();
+                f.v2().setTitle(QStringLiteral("x"));
+            },
+            false },
         { "cut appended tags", [](TagFile& f) { f.cutAppendedTags(); }, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const QByteArray before = tag23({ { "TIT2", textBody(QStringLiteral("Old title")) } }, 512) + audio() + lyrics3v2("la")
-            + id3v1Titled("Old v1");
+        const QByteArray before = tag23({ { "TIT2", textBody(QStringLiteral("Old title")) } }, 512) + audio()
+            + lyrics3v2("la") + id3v1Titled("Old v1");
         const QString path = dir.write("a.mp3", before);
         const int held = ::open(native(path).constData(), O_RDONLY);
         ASSERT_GE(held, 0);
@@ -183,7 +188,9 @@ TEST(SafeWrites, BothEndsChangeInOneStep)
 TEST(SafeWrites, AFileChangedMeanwhileIsNeverOverwritten)
 {
     HookGuard guard;
-    const QByteArray theirs = tag23({ { "TIT2", textBody(QStringLiteral("Their title")) }, { "TPE1", textBody(QStringLiteral("Their artist")) } }, 512)
+    const QByteArray theirs = tag23({ { "TIT2", textBody(QStringLiteral("Their title")) },
+                                        { "TPE1", textBody(QStringLiteral("Their artist")) } },
+                                  512)
         + audio() + id3v1Titled("Their v1");
     const struct {
         const char* name;
@@ -227,7 +234,8 @@ TEST(SafeWrites, AFileChangedMeanwhileIsNeverOverwritten)
                 } catch (const FileException& e) {
                     EXPECT_EQ(e.cause(), FileCause::ChangedWhileWritten);
                     EXPECT_EQ(CErrorStatus::fromException(e).GetStatusText(),
-                        "ERROR: The file changed while it was written (another program wrote it); the newer file was left alone.");
+                        "ERROR: The file changed while it was written (another program wrote it); the newer file was "
+                        "left alone.");
                 }
                 EXPECT_EQ(readAll(path), theirs);
             }
@@ -249,7 +257,8 @@ TEST(SafeWrites, ARewriteKeepsTheInodesMetadataAndLinks)
         ASSERT_EQ(::chown(native(path).constData(), 1234, 5678), 0);
     }
     const QByteArray value("a value kept by another program");
-    const bool xattrs = ::setxattr(native(path).constData(), "user.zr.test", value.constData(), std::size_t(value.size()), 0) == 0;
+    const bool xattrs
+        = ::setxattr(native(path).constData(), "user.zr.test", value.constData(), std::size_t(value.size()), 0) == 0;
     // An ACL granting user 1234 read access (version 2, then tag, permission, id).
     QByteArray acl;
     auto put = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
@@ -262,7 +271,9 @@ TEST(SafeWrites, ARewriteKeepsTheInodesMetadataAndLinks)
     put(0x04, 4, 0xFFFFFFFFu); // group
     put(0x10, 4, 0xFFFFFFFFu); // mask
     put(0x20, 0, 0xFFFFFFFFu); // others
-    const bool acls = ::setxattr(native(path).constData(), "system.posix_acl_access", acl.constData(), std::size_t(acl.size()), 0) == 0;
+    const bool acls
+        = ::setxattr(native(path).constData(), "system.posix_acl_access", acl.constData(), std::size_t(acl.size()), 0)
+        == 0;
     const struct stat before = statOf(path);
 
     changeTagFile(path, growing);
@@ -279,7 +290,8 @@ TEST(SafeWrites, ARewriteKeepsTheInodesMetadataAndLinks)
     }
     if (acls) {
         QByteArray got(256, '\0');
-        const ssize_t n = ::getxattr(native(path).constData(), "system.posix_acl_access", got.data(), std::size_t(got.size()));
+        const ssize_t n
+            = ::getxattr(native(path).constData(), "system.posix_acl_access", got.data(), std::size_t(got.size()));
         EXPECT_EQ(got.left(int(n)), acl);
     }
 
@@ -312,9 +324,10 @@ TEST(SafeWrites, ARewriteNeverGivesTheFileAwayQuietly)
         GTEST_SKIP() << "needs root to give the files other owners and to become nobody";
     constexpr uid_t kNobody = 65534;
     constexpr gid_t kNogroup = 65534;
-    const QString refused = QStringLiteral("ERROR: The change needs a rewrite, and the new file could not keep the owner "
-                                           "and group of the old one (it belongs to another user, or to a group you are "
-                                           "not in); the file was left unchanged.");
+    const QString refused
+        = QStringLiteral("ERROR: The change needs a rewrite, and the new file could not keep the owner "
+                         "and group of the old one (it belongs to another user, or to a group you are "
+                         "not in); the file was left unchanged.");
     enum class Expect { Refused, InPlace, Rewritten };
     struct Case {
         const char* name;
@@ -416,7 +429,9 @@ TEST(SafeWrites, AFailedWriteKeepsTheFilesMode)
         EXPECT_THROW(changeTagFile(path, titleInPlace), FileException);
         faults::disarm();
         // A change that is refused before anything is written too.
-        EXPECT_THROW(changeTagFile(path, [](TagFile& f) { throw FileException(FileCause::NoV1TagToCopy, 0, f.path()); }), FileException);
+        EXPECT_THROW(
+            changeTagFile(path, [](TagFile& f) { throw FileException(FileCause::NoV1TagToCopy, 0, f.path()); }),
+            FileException);
         EXPECT_EQ(statOf(path).st_mode & 07777, mode);
         EXPECT_EQ(readAll(path), tagged());
     }
@@ -445,7 +460,8 @@ TEST(SafeWrites, AKilledRewriteLeavesNothingBehind)
     EXPECT_EQ(readAll(path), tagged());
     // The complete new file was left under its temporary name; once it is
     // old enough to be no live writer's, the next write removes it.
-    const QStringList left = QDir(dir.path()).entryList({ QStringLiteral(".a.mp3.zr-*.tmp") }, QDir::Files | QDir::Hidden);
+    const QStringList left
+        = QDir(dir.path()).entryList({ QStringLiteral(".a.mp3.zr-*.tmp") }, QDir::Files | QDir::Hidden);
     ASSERT_EQ(left.size(), 1);
     const timespec old[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
     ASSERT_EQ(::utimensat(AT_FDCWD, native(dir.file(left.first())).constData(), old, 0), 0);

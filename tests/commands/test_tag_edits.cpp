@@ -48,7 +48,8 @@ struct Mp3 {
     Id3v2TagImage image() const { return id3v2::parse(readAll(path)); }
 };
 
-structID3v11 v1Row(const QString& title, const QString& genre = QStringLiteral("Other"), const QString& track = QStringLiteral("0"))
+structID3v11 v1Row(
+    const QString& title, const QString& genre = QStringLiteral("Other"), const QString& track = QStringLiteral("0"))
 {
     structID3v11 r;
     r.setDefault();
@@ -122,7 +123,8 @@ TEST(CopyTags, V1ToV2)
 {
     // All fields: an empty ID3v1.1 title removes the ID3v2.x title.
     Mp3 all({ { "TIT2", textBody(QStringLiteral("v2 title")) }, { "TALB", textBody(QStringLiteral("v2 album")) } });
-    all.edit([&](TagFile& f) { copyV1ToV2(f, v1Row(QString(), QStringLiteral("Rock"), QStringLiteral("5")), FieldSet()); });
+    all.edit(
+        [&](TagFile& f) { copyV1ToV2(f, v1Row(QString(), QStringLiteral("Rock"), QStringLiteral("5")), FieldSet()); });
     structID3v2x r = all.v2();
     EXPECT_EQ(r.title, "");
     EXPECT_EQ(r.album, "");
@@ -131,13 +133,15 @@ TEST(CopyTags, V1ToV2)
 
     // Only the genre.
     Mp3 genre({ { "TIT2", textBody(QStringLiteral("v2 title")) } });
-    genre.edit([&](TagFile& f) { copyV1ToV2(f, v1Row(QStringLiteral("v1"), QStringLiteral("Jazz")), only(TagField::Genre)); });
+    genre.edit(
+        [&](TagFile& f) { copyV1ToV2(f, v1Row(QStringLiteral("v1"), QStringLiteral("Jazz")), only(TagField::Genre)); });
     r = genre.v2();
     EXPECT_EQ(r.title, "v2 title");
     EXPECT_EQ(r.genre, "Jazz");
 
     // A file without ID3v1 tag copies the default record.
-    Mp3 none({ { "COMM", commentBody(QStringLiteral("a")) }, { "COMM", commentBody(QStringLiteral("b"), QStringLiteral("ID3v1 Comment")) } });
+    Mp3 none({ { "COMM", commentBody(QStringLiteral("a")) },
+        { "COMM", commentBody(QStringLiteral("b"), QStringLiteral("ID3v1 Comment")) } });
     structID3v11 def;
     def.setDefault();
     none.edit([&](TagFile& f) { copyV1ToV2(f, def, FieldSet()); });
@@ -211,7 +215,8 @@ TEST(SynchronizeTags, OtherAndEmptyGenresChangeNothing)
 
 TEST(Lyrics, BlankTextRemovesEveryLyricsFrame)
 {
-    Mp3 mp3({ { "USLT", lyricsBody(QStringLiteral("a")) }, { "USLT", lyricsBody(QStringLiteral("b"), QStringLiteral("d")) } });
+    Mp3 mp3({ { "USLT", lyricsBody(QStringLiteral("a")) },
+        { "USLT", lyricsBody(QStringLiteral("b"), QStringLiteral("d")) } });
     mp3.edit([](TagFile& f) { writeLyrics(f, QStringLiteral(" \n\t\n")); });
     EXPECT_FALSE(mp3.image().contains("USLT"));
     mp3.edit([](TagFile& f) { writeLyrics(f, QStringLiteral("short text \n")); });
@@ -222,7 +227,8 @@ TEST(Lyrics, BlankTextRemovesEveryLyricsFrame)
 
 TEST(Pictures, ReplaceOnlyTheirOwnTypeAndNeedData)
 {
-    Mp3 mp3({ { "APIC", pictureBody("old front", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/jpeg", 4) } });
+    Mp3 mp3(
+        { { "APIC", pictureBody("old front", "image/jpeg", 3) }, { "APIC", pictureBody("back", "image/jpeg", 4) } });
     // Made once, as a batch makes it for all its files.
     PictureToAttach p { "new front", pictureMimeType(QStringLiteral(".png")), 3, QStringLiteral("d"), {} };
     preparePicture(p);
@@ -242,8 +248,8 @@ TEST(Pictures, MimeTypesAreCorrectForEveryFormat)
     const struct {
         const char* format;
         const char* mime;
-    } cases[] = { { ".jpg", "image/jpeg" }, { ".JPG", "image/jpeg" }, { "image/jpeg", "image/jpeg" }, { ".png", "image/png" },
-        { "image/png", "image/png" }, { ".gif", "image/gif" }, { ".bmp", "image/bmp" } };
+    } cases[] = { { ".jpg", "image/jpeg" }, { ".JPG", "image/jpeg" }, { "image/jpeg", "image/jpeg" },
+        { ".png", "image/png" }, { "image/png", "image/png" }, { ".gif", "image/gif" }, { ".bmp", "image/bmp" } };
     for (const auto& c : cases)
         EXPECT_EQ(pictureMimeType(QString::fromLatin1(c.format)), c.mime) << c.format;
 }

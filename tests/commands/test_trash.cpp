@@ -58,8 +58,10 @@ TEST(Trash, TheEntryNamesTheOriginalPathPercentEncodedAndTrashCliReadsIt)
     EXPECT_EQ(readNative(data + "/Trash/files/lat\xe9in.mp3"), QByteArray("audio lat\xe9in.mp3"));
     const QByteArray info = readNative(data + "/Trash/info/lat\xe9in.mp3.trashinfo");
     const QByteArray encodedFolder = folder.toPercentEncoding("/");
-    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + encodedFolder + "/lat%E9in.mp3\nDeletionDate=")) << info.toStdString();
-    EXPECT_TRUE(readNative(data + "/Trash/info/a b%41.mp3.2.trashinfo").contains("Path=" + encodedFolder + "/a%20b%2541.mp3\n"));
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + encodedFolder + "/lat%E9in.mp3\nDeletionDate="))
+        << info.toStdString();
+    EXPECT_TRUE(readNative(data + "/Trash/info/a b%41.mp3.2.trashinfo")
+                    .contains("Path=" + encodedFolder + "/a%20b%2541.mp3\n"));
 
     QProcess list;
     list.setProcessEnvironment(env);

@@ -64,7 +64,8 @@ TEST(CorrectCase, UserWordLists)
     EXPECT_EQ(corrector.correct(QStringLiteral("rock'n'roll st.louis")), QStringLiteral("Rock'N'Roll St.louis"));
     // A word in both lists ends in upper case; a prefix with no letter after
     // it changes nothing.
-    EXPECT_EQ(corrector.correct(QStringLiteral("xtc mc the mac macarthur")), QStringLiteral("XTC MC the Mac MacArthur"));
+    EXPECT_EQ(
+        corrector.correct(QStringLiteral("xtc mc the mac macarthur")), QStringLiteral("XTC MC the Mac MacArthur"));
 
     // An empty entry in the middle of the prefix list capitalises every word.
     words.prefixWords = QStringLiteral("x,,y");
@@ -113,8 +114,8 @@ TEST(CaseWords, WordListsParseAsTyped)
         QStringList words;
     } cases[] = {
         { "Mc,O',N',3D", { "Mc", "O'", "N'", "3D" } },
-        { " ,Mc, O' ,,", { "Mc", "O'" } },     // commas and blanks at the ends
-        { "a,,b", { "a", "", "b" } },           // an empty entry inside stays
+        { " ,Mc, O' ,,", { "Mc", "O'" } }, // commas and blanks at the ends
+        { "a,,b", { "a", "", "b" } },      // an empty entry inside stays
         { " , ", {} },
         { "\tDJ,\nMC \r\n", { "DJ", "MC" } }, // tabs and line ends typed or pasted
         { "AC/DC, Earth Wind", { "AC/DC", "Earth Wind" } },
@@ -128,7 +129,8 @@ TEST(CaseWords, WordListsParseAsTyped)
 TEST(CleanRowFileName, CorrectsTheNameAndLowersTheExtension)
 {
     const CaseCorrector corrector(defaultCaseWords());
-    EXPECT_EQ(CleanedFileNamePath(QStringLiteral("/m/BAND_-_SONG.MP3"), corrector), QStringLiteral("/m/Band - Song.mp3"));
+    EXPECT_EQ(
+        CleanedFileNamePath(QStringLiteral("/m/BAND_-_SONG.MP3"), corrector), QStringLiteral("/m/Band - Song.mp3"));
     EXPECT_EQ(CleanedFileNamePath(QStringLiteral("/m/dj_x%20y.Mp3"), corrector), QStringLiteral("/m/DJ X Y.mp3"));
     // The folder is left alone.
     EXPECT_EQ(CleanedFileNamePath(QStringLiteral("/my music/a.mp3"), corrector), QStringLiteral("/my music/A.mp3"));

@@ -25,7 +25,8 @@ TEST(CliCase, PrintsOneCorrectedLinePerText)
 
 TEST(CliMatch, FilenameFormat)
 {
-    const CliRun r = cli({ "match", "--format", "<Track>. <Artist> - <Title>", "01. Band - Song - Live", "no fit", "02. A - " });
+    const CliRun r
+        = cli({ "match", "--format", "<Track>. <Artist> - <Title>", "01. Band - Song - Live", "no fit", "02. A - " });
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, QStringLiteral("01\tBand\tSong - Live\n\n02\tA\t\n"));
     EXPECT_TRUE(r.err.isEmpty());
@@ -33,12 +34,14 @@ TEST(CliMatch, FilenameFormat)
 
 TEST(CliMatch, DirectoryFormat)
 {
-    const CliRun r = cli({ "match", "--dirformat", "/music/<Artist>/<Year> - <Album>", "/music/Band/2001 - Album/CD1/song.mp3",
-        "/music/Band/song.mp3", "/music/Band/Album/song.mp3", "/elsewhere/Band/2001 - Album/song.mp3" });
+    const CliRun r
+        = cli({ "match", "--dirformat", "/music/<Artist>/<Year> - <Album>", "/music/Band/2001 - Album/CD1/song.mp3",
+            "/music/Band/song.mp3", "/music/Band/Album/song.mp3", "/elsewhere/Band/2001 - Album/song.mp3" });
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, QStringLiteral("Band\t2001\tAlbum\nBand\n\n\n"));
 
-    const CliRun current = cli({ "match", "--dirformat", "<Current Folder>\\<Artist>\\<Album>\\", "/a/b/Band/Debut/x.mp3" });
+    const CliRun current
+        = cli({ "match", "--dirformat", "<Current Folder>\\<Artist>\\<Album>\\", "/a/b/Band/Debut/x.mp3" });
     EXPECT_EQ(current.exitCode, 0);
     EXPECT_EQ(current.out, QStringLiteral("Band\tDebut\n"));
 }

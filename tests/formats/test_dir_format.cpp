@@ -52,9 +52,11 @@ TEST(DirFormatParse, ValidFormatsAndTheirNormalForm)
         QStringList levels;
         const char* normalized;
     } cases[] = {
-        { "<Current Folder>/<Artist>/<Album>/", "<Current Folder>/", { "<Artist>", "<Album>" }, "<Current Folder>/<Artist>/<Album>/" },
+        { "<Current Folder>/<Artist>/<Album>/", "<Current Folder>/", { "<Artist>", "<Album>" },
+            "<Current Folder>/<Artist>/<Album>/" },
         // Formats written on Windows.
-        { "<Current Folder>\\<Artist>\\<Album>\\", "<Current Folder>/", { "<Artist>", "<Album>" }, "<Current Folder>/<Artist>/<Album>/" },
+        { "<Current Folder>\\<Artist>\\<Album>\\", "<Current Folder>/", { "<Artist>", "<Album>" },
+            "<Current Folder>/<Artist>/<Album>/" },
         { "/music/<Artist>", "/music/", { "<Artist>" }, "/music/<Artist>/" },
         { "/music/<Artist>/", "/music/", { "<Artist>" }, "/music/<Artist>/" },
         { "/music//<Artist>///", "/music/", { "<Artist>" }, "/music/<Artist>/" },
@@ -68,9 +70,11 @@ TEST(DirFormatParse, ValidFormatsAndTheirNormalForm)
         { "<Year> - <Album>", "<Current Folder>/", { "<Year> - <Album>" }, "<Current Folder>/<Year> - <Album>/" },
         { "<Genre>/<Artist>", "<Current Folder>/", { "<Genre>", "<Artist>" }, "<Current Folder>/<Genre>/<Artist>/" },
         { "<Artist>//<Album>", "<Current Folder>/", { "<Artist>", "<Album>" }, "<Current Folder>/<Artist>/<Album>/" },
-        { "<Artist>/Albums/<Album>", "<Current Folder>/", { "<Artist>", "=Albums", "<Album>" }, "<Current Folder>/<Artist>/Albums/<Album>/" },
+        { "<Artist>/Albums/<Album>", "<Current Folder>/", { "<Artist>", "=Albums", "<Album>" },
+            "<Current Folder>/<Artist>/Albums/<Album>/" },
         { "/music/<Artist>/music/", "/music/", { "<Artist>", "=music" }, "/music/<Artist>/music/" },
-        { "<Artist>/<Current Folder>/<Album>", "<Current Folder>/", { "<Artist>", "<Album>" }, "<Current Folder>/<Artist>/<Album>/" },
+        { "<Artist>/<Current Folder>/<Album>", "<Current Folder>/", { "<Artist>", "<Album>" },
+            "<Current Folder>/<Artist>/<Album>/" },
         { "[<Year>] <Album>", "<Current Folder>/", { "[<Year>] <Album>" }, "<Current Folder>/[<Year>] <Album>/" },
     };
     for (const Case& c : cases) {
@@ -144,9 +148,9 @@ TEST(SplitFolders, FoldersBelowAnAbsoluteRoot)
     } cases[] = {
         { "/music/", "/music/Band/Album/CD1/song.mp3", { "Band", "Album", "CD1" } },
         { "/music/", "/music/song.mp3", {} },
-        { "/music/", "/Music/Band/song.mp3", {} },       // letter case differs
-        { "/music/", "/musicals/Band/song.mp3", {} },    // only a common beginning
-        { "/music/", "/data/music/Band/song.mp3", {} },  // root further down
+        { "/music/", "/Music/Band/song.mp3", {} },      // letter case differs
+        { "/music/", "/musicals/Band/song.mp3", {} },   // only a common beginning
+        { "/music/", "/data/music/Band/song.mp3", {} }, // root further down
         { "/music/", "/music/Band /Album/song.mp3", { "Band", "Album" } },
         { "/music/", "/music/ Band/song.mp3", { " Band" } },
         { "/", "/a/b/song.mp3", { "a", "b" } },
@@ -154,7 +158,8 @@ TEST(SplitFolders, FoldersBelowAnAbsoluteRoot)
         { "/music/", "song.mp3", {} },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SplitFolders(QString::fromUtf8(c.path), QString::fromUtf8(c.root)), c.folders) << c.root << " " << c.path;
+        EXPECT_EQ(SplitFolders(QString::fromUtf8(c.path), QString::fromUtf8(c.root)), c.folders)
+            << c.root << " " << c.path;
 }
 
 TEST(PairLevels, AbsoluteRootPairsFromTheTop)

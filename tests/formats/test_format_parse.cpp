@@ -44,7 +44,8 @@ TEST(FormatParse, ValidFormats)
         { "[<Artist>]", list({ "<Artist>" }), {}, "[", "]" },
         { "<Artist>", list({ "<Artist>" }), {}, "", "" },
         { "(<Year>) <Album> {<Comment>}", list({ "<Year>", "<Album>", "<Comment>" }), list({ ") ", " {" }), "(", "}" },
-        { "<Ignore> - <Ignore> - <Title>", list({ "<Ignore>", "<Ignore>", "<Title>" }), list({ " - ", " - " }), "", "" },
+        { "<Ignore> - <Ignore> - <Title>", list({ "<Ignore>", "<Ignore>", "<Title>" }), list({ " - ", " - " }), "",
+            "" },
         { "<Genre>\t<Track>", list({ "<Genre>", "<Track>" }), list({ "\t" }), "", "" },
     };
     for (const Case& c : cases) {

@@ -25,8 +25,8 @@ CParsedDirFormat dirFmt(const QString& format)
     return p.result();
 }
 
-structID3v11 v1(const char* artist, const char* title, const char* album = "", const char* track = "0",
-    const char* genre = "Rock")
+structID3v11 v1(
+    const char* artist, const char* title, const char* album = "", const char* track = "0", const char* genre = "Rock")
 {
     structID3v11 r;
     r.artist = QString::fromUtf8(artist);
@@ -39,8 +39,8 @@ structID3v11 v1(const char* artist, const char* title, const char* album = "", c
     return r;
 }
 
-structID3v2x v2(const char* artist, const char* title, const char* album = "", const char* track = "",
-    const char* genre = "")
+structID3v2x v2(
+    const char* artist, const char* title, const char* album = "", const char* track = "", const char* genre = "")
 {
     structID3v2x r;
     r.artist = QString::fromUtf8(artist);
@@ -136,11 +136,13 @@ TEST(BuildName, LongNamesAreCutBeforeTheExtension)
     EXPECT_EQ(BuildName(fmt("<Title>"), r, {}, NameKind::FileName), title.left(239) + QStringLiteral(".mp3"));
     // A cut that ends in white space loses it.
     r.title = QString(238, QLatin1Char('a')) + QStringLiteral(" bcd");
-    EXPECT_EQ(BuildName(fmt("<Title>"), r, {}, NameKind::FileName), QString(238, QLatin1Char('a')) + QStringLiteral(".mp3"));
+    EXPECT_EQ(
+        BuildName(fmt("<Title>"), r, {}, NameKind::FileName), QString(238, QLatin1Char('a')) + QStringLiteral(".mp3"));
     // Non-Latin names are cut to fit a file name in bytes, never inside a
     // character.
     r.title = QString(200, QChar(0x00e9));
-    EXPECT_EQ(BuildName(fmt("<Title>"), r, {}, NameKind::FileName), QString(119, QChar(0x00e9)) + QStringLiteral(".mp3"));
+    EXPECT_EQ(
+        BuildName(fmt("<Title>"), r, {}, NameKind::FileName), QString(119, QChar(0x00e9)) + QStringLiteral(".mp3"));
     QString notes;
     for (int i = 0; i < 100; ++i)
         notes += QString::fromUtf8("\xf0\x9f\x8e\xb5"); // four bytes, a surrogate pair
@@ -156,8 +158,10 @@ TEST(BuildName, FolderLevelsAreCleanedAndHaveNoExtension)
     literal.literalName = QStringLiteral("Albums");
     EXPECT_EQ(BuildName(literal, v1("Band", "Song"), {}, NameKind::FolderLevel), QStringLiteral("Albums"));
     EXPECT_EQ(BuildName(literal, v1("", ""), {}, NameKind::FileName), QStringLiteral("Albums"));
-    EXPECT_EQ(BuildName(fmt("<Album>"), v2("", "", "AC/DC: Live?"), {}, NameKind::FolderLevel), QStringLiteral("ACDC Live"));
-    EXPECT_EQ(BuildName(fmt("<Year> - <Album>"), v1("", "", "Debut"), {}, NameKind::FolderLevel), QStringLiteral("1999 - Debut"));
+    EXPECT_EQ(
+        BuildName(fmt("<Album>"), v2("", "", "AC/DC: Live?"), {}, NameKind::FolderLevel), QStringLiteral("ACDC Live"));
+    EXPECT_EQ(BuildName(fmt("<Year> - <Album>"), v1("", "", "Debut"), {}, NameKind::FolderLevel),
+        QStringLiteral("1999 - Debut"));
     EXPECT_EQ(BuildName(fmt("<Genre>"), v1("", ""), {}, NameKind::FolderLevel), QStringLiteral("Rock"));
     EXPECT_EQ(BuildName(fmt("<Album>"), v1("Band", ""), {}, NameKind::FolderLevel), QString());
 }
@@ -194,13 +198,15 @@ TEST(CleanFileName, RemovesForbiddenAndControlCharacters)
 TEST(BuildFolderList, RootPartsThenOneNamePerLevel)
 {
     const structID3v11 r = v1("Band", "Song", "Debut");
-    EXPECT_EQ(BuildFolderList(dirFmt(QStringLiteral("<Current Folder>/<Artist>/<Album>/")), QStringLiteral("/a/b/x.mp3"), r, {}),
+    EXPECT_EQ(BuildFolderList(
+                  dirFmt(QStringLiteral("<Current Folder>/<Artist>/<Album>/")), QStringLiteral("/a/b/x.mp3"), r, {}),
         QStringList({ "/a/b/", "Band", "Debut" }));
     EXPECT_EQ(BuildFolderList(dirFmt(QStringLiteral("/music/<Artist>")), QStringLiteral("/a/b/x.mp3"), r, {}),
         QStringList({ "", "music", "Band" }));
     EXPECT_EQ(BuildFolderList(dirFmt(QStringLiteral("/<Artist>")), QStringLiteral("/a/x.mp3"), r, {}),
         QStringList({ "", "Band" }));
-    EXPECT_EQ(BuildFolderList(dirFmt(QStringLiteral("<Artist>/Albums/<Title>/<Comment>")), QStringLiteral("/a/x.mp3"), r, {}),
+    EXPECT_EQ(
+        BuildFolderList(dirFmt(QStringLiteral("<Artist>/Albums/<Title>/<Comment>")), QStringLiteral("/a/x.mp3"), r, {}),
         QStringList({ "/a/", "Band", "Albums", "Song", "" }));
 }
 
@@ -218,7 +224,8 @@ TEST(RenamedPath, BuildsCleansAndAppends)
     EXPECT_EQ(RenamedPath(path, f, v1("Band", "Song"), kbps, mode, {}), QStringLiteral("/d/Band - Song.mp3"));
     EXPECT_EQ(RenamedPath(path, f, v1("Band", "Song"), kbps, mode, both),
         QStringLiteral("/d/Band - Song - 128 kbps - Joint Stereo.mp3"));
-    EXPECT_EQ(RenamedPath(path, f, v2("Band", "Song"), kbps, mode, bitrate), QStringLiteral("/d/Band - Song - 128 kbps.mp3"));
+    EXPECT_EQ(
+        RenamedPath(path, f, v2("Band", "Song"), kbps, mode, bitrate), QStringLiteral("/d/Band - Song - 128 kbps.mp3"));
     EXPECT_EQ(RenamedPath(path, f, v2("Band", "Why?: a\tb"), kbps, mode, {}), QStringLiteral("/d/Band - Why ab.mp3"));
     EXPECT_EQ(RenamedPath(path, fmt("<Track> - <Title>"), v2("", "Song", "", "3/12"), kbps, mode, {}),
         QStringLiteral("/d/312 - Song.mp3"));

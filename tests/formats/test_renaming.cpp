@@ -16,8 +16,8 @@
 #include <sys/stat.h>
 
 using namespace zr;
-using zr::test::TempDir;
 using zr::test::readAll;
+using zr::test::TempDir;
 
 namespace {
 
@@ -92,8 +92,9 @@ TEST(RenameByFilenameFormat, LongTitlesAreCutToFit255BytesWithTheirAppendices)
         SCOPED_TRACE(c.name);
         TempDir dir;
         const QString old = dir.write(QStringLiteral("a.mp3"), "audio");
-        const QString renamed = RenameByFilenameFormat(old, fmt("<Title>"), record("", "", c.title.toUtf8().constData()),
-            QStringLiteral("320 kbps VBR"), QStringLiteral("Joint Stereo"), c.options);
+        const QString renamed
+            = RenameByFilenameFormat(old, fmt("<Title>"), record("", "", c.title.toUtf8().constData()),
+                QStringLiteral("320 kbps VBR"), QStringLiteral("Joint Stereo"), c.options);
         ASSERT_FALSE(renamed.isEmpty());
         const QString name = renamed.mid(renamed.lastIndexOf(QLatin1Char('/')) + 1);
         EXPECT_LE(name.toUtf8().size(), 255);
@@ -101,7 +102,8 @@ TEST(RenameByFilenameFormat, LongTitlesAreCutToFit255BytesWithTheirAppendices)
             EXPECT_GE(name.toUtf8().size(), 255 - 4); // cut no more than a character (and a blank) needs
         else
             EXPECT_EQ(name.toUtf8().size(), 239 + 4); // the built name's own cut suffices
-        EXPECT_TRUE(name.endsWith(c.options.appendBitrate ? QStringLiteral(" - 320 kbps VBR - Joint Stereo.mp3") : QStringLiteral(".mp3")));
+        EXPECT_TRUE(name.endsWith(
+            c.options.appendBitrate ? QStringLiteral(" - 320 kbps VBR - Joint Stereo.mp3") : QStringLiteral(".mp3")));
         EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name); // no character split
         EXPECT_TRUE(c.title.startsWith(name.left(20)));
         EXPECT_EQ(entries(dir.path()), QStringList({ name }));
@@ -113,7 +115,8 @@ TEST(RenameByFilenameFormat, NeverReplacesAnotherFile)
     TempDir dir;
     const QString old = dir.write(QStringLiteral("track01.mp3"), "mine");
     const QString other = dir.write(QStringLiteral("Band - Song.mp3"), "theirs");
-    EXPECT_EQ(errnoOf([&] { RenameByFilenameFormat(old, fmt("<Artist> - <Title>"), record("Band", ""), {}, {}, {}); }), EEXIST);
+    EXPECT_EQ(errnoOf([&] { RenameByFilenameFormat(old, fmt("<Artist> - <Title>"), record("Band", ""), {}, {}, {}); }),
+        EEXIST);
     EXPECT_EQ(readAll(old), QByteArray("mine"));
     EXPECT_EQ(readAll(other), QByteArray("theirs"));
     EXPECT_EQ(entries(dir.path()).size(), 2);
@@ -136,18 +139,20 @@ TEST(RenameByFilenameFormat, ChangeOfLetterCaseOnly)
 {
     TempDir dir;
     const QString old = dir.write(QStringLiteral("band - song.mp3"), "a");
-    EXPECT_EQ(renameFileTo(old, dir.file(QStringLiteral("Band - Song.mp3"))), dir.file(QStringLiteral("Band - Song.mp3")));
+    EXPECT_EQ(
+        renameFileTo(old, dir.file(QStringLiteral("Band - Song.mp3"))), dir.file(QStringLiteral("Band - Song.mp3")));
     EXPECT_EQ(entries(dir.path()), QStringList({ "Band - Song.mp3" }));
     // The same name again is no change and no error.
-    EXPECT_NO_THROW(renameFileTo(dir.file(QStringLiteral("Band - Song.mp3")), dir.file(QStringLiteral("Band - Song.mp3"))));
+    EXPECT_NO_THROW(
+        renameFileTo(dir.file(QStringLiteral("Band - Song.mp3")), dir.file(QStringLiteral("Band - Song.mp3"))));
 }
 
 TEST(MoveIntoFolders, CreatesFoldersBelowTheCurrentFolder)
 {
     TempDir dir;
     const QString old = dir.write(QStringLiteral("x.mp3"), "a");
-    const QString moved = MoveIntoFolders(old, dirFmt(QStringLiteral("<Current Folder>/<Artist>/<Album>/")),
-        record("Band", "Debut"), {});
+    const QString moved = MoveIntoFolders(
+        old, dirFmt(QStringLiteral("<Current Folder>/<Artist>/<Album>/")), record("Band", "Debut"), {});
     EXPECT_EQ(moved, dir.file(QStringLiteral("Band/Debut/x.mp3")));
     EXPECT_EQ(readAll(moved), QByteArray("a"));
     EXPECT_FALSE(exists(old));
@@ -162,8 +167,8 @@ TEST(MoveIntoFolders, LiteralLevelsAndCleanedTagNames)
     TempDir dir;
     const QString root = dir.path() + QStringLiteral("/music/");
     const QString old = dir.write(QStringLiteral("in/x.mp3"), "a");
-    const QString moved = MoveIntoFolders(old, dirFmt(root + QStringLiteral("<Artist>/Albums/<Album>")),
-        record("AC/DC", "Live: 1992"), {});
+    const QString moved = MoveIntoFolders(
+        old, dirFmt(root + QStringLiteral("<Artist>/Albums/<Album>")), record("AC/DC", "Live: 1992"), {});
     EXPECT_EQ(moved, root + QStringLiteral("ACDC/Albums/Live 1992/x.mp3"));
     EXPECT_TRUE(exists(moved));
     // Moving down or sideways keeps the old folder.
@@ -220,7 +225,8 @@ TEST(MoveIntoFolders, NeverReplacesAFileAtTheTarget)
     TempDir dir;
     const QString old = dir.write(QStringLiteral("x.mp3"), "mine");
     const QString there = dir.write(QStringLiteral("Band/x.mp3"), "theirs");
-    EXPECT_EQ(errnoOf([&] { MoveIntoFolders(old, dirFmt(QStringLiteral("<Artist>")), record("Band", ""), {}); }), EEXIST);
+    EXPECT_EQ(
+        errnoOf([&] { MoveIntoFolders(old, dirFmt(QStringLiteral("<Artist>")), record("Band", ""), {}); }), EEXIST);
     EXPECT_EQ(readAll(old), QByteArray("mine"));
     EXPECT_EQ(readAll(there), QByteArray("theirs"));
 }
@@ -230,7 +236,9 @@ TEST(MoveIntoFolders, AFileInTheWayOfAFolder)
     TempDir dir;
     const QString old = dir.write(QStringLiteral("x.mp3"), "a");
     dir.write(QStringLiteral("Band"), "not a folder");
-    EXPECT_EQ(errnoOf([&] { MoveIntoFolders(old, dirFmt(QStringLiteral("<Artist>/<Album>")), record("Band", "Debut"), {}); }), ENOTDIR);
+    EXPECT_EQ(
+        errnoOf([&] { MoveIntoFolders(old, dirFmt(QStringLiteral("<Artist>/<Album>")), record("Band", "Debut"), {}); }),
+        ENOTDIR);
     EXPECT_EQ(readAll(old), QByteArray("a"));
 }
 
@@ -287,7 +295,8 @@ TEST(MoveIntoFolders, AcrossFileSystems)
         || a.st_dev == b.st_dev)
         GTEST_SKIP() << "no second file system";
     const QString old = dir.write(QStringLiteral("Old/x.mp3"), "audio");
-    const QString moved = MoveIntoFolders(old, dirFmt(other.path() + QStringLiteral("/<Artist>")), record("Band", ""), {});
+    const QString moved
+        = MoveIntoFolders(old, dirFmt(other.path() + QStringLiteral("/<Artist>")), record("Band", ""), {});
     EXPECT_EQ(moved, other.path() + QStringLiteral("/Band/x.mp3"));
     EXPECT_EQ(readAll(moved), QByteArray("audio"));
     EXPECT_FALSE(exists(old));

@@ -54,7 +54,8 @@ TEST(TagFromFilename, WhatEachTagGets)
         QStringList v1;
         QStringList v2;
     } cases[] = {
-        { "<Artist> - <Title>", "/m/Band - Song.mp3", { "artist=Band", "title=Song" }, { "artist=Band", "title=Song" } },
+        { "<Artist> - <Title>", "/m/Band - Song.mp3", { "artist=Band", "title=Song" },
+            { "artist=Band", "title=Song" } },
         // ID3v1.1 clears a field with an empty value, ID3v2.x leaves it.
         { "<Artist> - <Title>", "/m/Band - .mp3", { "artist=Band", "title=" }, { "artist=Band" } },
         { "<Track> - <Title>", "/m/07 - Song.mp3", { "track=7", "title=Song" }, { "track=07", "title=Song" } },
@@ -64,14 +65,16 @@ TEST(TagFromFilename, WhatEachTagGets)
         { "<Track> - <Title>", "/m/256 - Song.mp3", { "title=Song" }, { "track=256", "title=Song" } },
         { "<Track> - <Title>", "/m/-3 - Song.mp3", { "title=Song" }, { "track=-3", "title=Song" } },
         { "<Ignore> - <Title>", "/m/x - Song.mp3", { "title=Song" }, { "title=Song" } },
-        { "<Artist> - <Genre>", "/m/Band - Acid Jazz.mp3", { "artist=Band", "genre=Acid Jazz" }, { "artist=Band", "genre=Acid Jazz" } },
+        { "<Artist> - <Genre>", "/m/Band - Acid Jazz.mp3", { "artist=Band", "genre=Acid Jazz" },
+            { "artist=Band", "genre=Acid Jazz" } },
         { "<Artist> - <Genre>", "/m/Band - acid jazz.mp3", { "artist=Band" }, { "artist=Band", "genre=acid jazz" } },
         { "<Artist> - <Genre>", "/m/Band - .mp3", { "artist=Band" }, { "artist=Band" } },
         { "<Year> <Album> (<Comment>)", "/m/1999 Debut (live).mp3", { "year=1999", "album=Debut", "comment=live" },
             { "year=1999", "album=Debut", "comment=live" } },
         { "<Artist> - <Title>", "/m/Band-Song.mp3", {}, {} },
         // The extension is taken to be four characters.
-        { "<Artist> - <Title>", "/m/Band - Song.flac", { "artist=Band", "title=Song." }, { "artist=Band", "title=Song." } },
+        { "<Artist> - <Title>", "/m/Band - Song.flac", { "artist=Band", "title=Song." },
+            { "artist=Band", "title=Song." } },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fromFilename(c.format, c.path, TagVersion::Id3v1), c.v1) << c.format << " " << c.path;
@@ -95,7 +98,8 @@ TEST(TagFromNames, FileNameFirstThenFoldersTopDown)
 
     // Only the boxes that are checked.
     RecordingWriter foldersOnly;
-    engine.TagFromNames(QStringLiteral("/music/Band/Album/Band - Song.mp3"), false, true, TagVersion::Id3v1, foldersOnly);
+    engine.TagFromNames(
+        QStringLiteral("/music/Band/Album/Band - Song.mp3"), false, true, TagVersion::Id3v1, foldersOnly);
     EXPECT_EQ(foldersOnly.calls, QStringList({ "artist=Band", "album=Album" }));
 }
 

@@ -20,18 +20,29 @@ namespace zr::test {
 const QList<DemoSong>& demoSongs()
 {
     static const QList<DemoSong> songs = {
-        { "Aurora Lane - Northern Lights.mp3", "Northern Lights", "Aurora Lane", "Polar Nights", "2019", 1, 24, true, true, true, true, 192 },
-        { "Aurora Lane - Glass Harbour.mp3", "Glass Harbour", "Aurora Lane", "Polar Nights", "2019", 2, 24, true, true, false, true, 192 },
-        { "Aurora Lane - Snowline.mp3", "Snowline", "Aurora Lane", "Polar Nights", "2019", 10, 24, true, true, false, false, 192 },
-        { "Milo Verde - Terracotta.mp3", "Terracotta", "Milo Verde", "Sun Rooms", "2021", 3, 8, true, true, false, false, 256 },
-        { "Milo Verde - Lemon Grove.mp3", "Lemon Grove", "Milo Verde", "Sun Rooms", "2021", 4, 8, false, true, false, false, 256 },
-        { "The Quiet Harbours - Tidewater.mp3", "Tidewater", "The Quiet Harbours", "Low Water", "2008", 1, 17, true, false, false, false, 128 },
-        { "The Quiet Harbours - Driftwood.mp3", "Driftwood", "The Quiet Harbours", "Low Water", "2008", 2, 17, true, true, true, false, 128 },
+        { "Aurora Lane - Northern Lights.mp3", "Northern Lights", "Aurora Lane", "Polar Nights", "2019", 1, 24, true,
+            true, true, true, 192 },
+        { "Aurora Lane - Glass Harbour.mp3", "Glass Harbour", "Aurora Lane", "Polar Nights", "2019", 2, 24, true, true,
+            false, true, 192 },
+        { "Aurora Lane - Snowline.mp3", "Snowline", "Aurora Lane", "Polar Nights", "2019", 10, 24, true, true, false,
+            false, 192 },
+        { "Milo Verde - Terracotta.mp3", "Terracotta", "Milo Verde", "Sun Rooms", "2021", 3, 8, true, true, false,
+            false, 256 },
+        { "Milo Verde - Lemon Grove.mp3", "Lemon Grove", "Milo Verde", "Sun Rooms", "2021", 4, 8, false, true, false,
+            false, 256 },
+        { "The Quiet Harbours - Tidewater.mp3", "Tidewater", "The Quiet Harbours", "Low Water", "2008", 1, 17, true,
+            false, false, false, 128 },
+        { "The Quiet Harbours - Driftwood.mp3", "Driftwood", "The Quiet Harbours", "Low Water", "2008", 2, 17, true,
+            true, true, false, 128 },
         { "Unknown Track 01.mp3", "", "", "", "", 0, 12, false, false, false, false, 128 },
-        { "Kestrel & Finch - Open Country.mp3", "Open Country", "Kestrel & Finch", "Field Notes", "1999", 7, 2, true, true, false, false, 160 },
-        { "Kestrel & Finch - Paper Maps.mp3", "Paper Maps", "Kestrel & Finch", "Field Notes", "1999", 9, 2, true, true, false, false, 160 },
-        { "Neon Orchard - Afterglow.mp3", "Afterglow", "Neon Orchard", "Static Bloom", "2023", 5, 52, true, true, false, true, 320 },
-        { "Neon Orchard - Circuit Rain.mp3", "Circuit Rain", "Neon Orchard", "Static Bloom", "2023", 6, 52, false, true, false, false, 320 },
+        { "Kestrel & Finch - Open Country.mp3", "Open Country", "Kestrel & Finch", "Field Notes", "1999", 7, 2, true,
+            true, false, false, 160 },
+        { "Kestrel & Finch - Paper Maps.mp3", "Paper Maps", "Kestrel & Finch", "Field Notes", "1999", 9, 2, true, true,
+            false, false, 160 },
+        { "Neon Orchard - Afterglow.mp3", "Afterglow", "Neon Orchard", "Static Bloom", "2023", 5, 52, true, true, false,
+            true, 320 },
+        { "Neon Orchard - Circuit Rain.mp3", "Circuit Rain", "Neon Orchard", "Static Bloom", "2023", 6, 52, false, true,
+            false, false, 320 },
     };
     return songs;
 }
@@ -118,10 +129,12 @@ QStringList writeDemoFolder(const QString& folder, int frames, bool withBroken)
                        << FrameLayout { "COMM", commentBody(QStringLiteral("demo")) };
             if (s.lyrics)
                 tag.frames << FrameLayout { "USLT",
-                    lyricsBody(QStringLiteral("Over the ridge the northern lights\nare drawing roads across the night,\n"
-                                              "and every road leads home.\n\nLa la la, la la la,\nevery road leads home.")) };
+                    lyricsBody(
+                        QStringLiteral("Over the ridge the northern lights\nare drawing roads across the night,\n"
+                                       "and every road leads home.\n\nLa la la, la la la,\nevery road leads home.")) };
             if (s.picture)
-                tag.frames << FrameLayout { "APIC", pictureBody(demoCover(int(paths.size())), "image/png", 3, QStringLiteral("Front cover")) };
+                tag.frames << FrameLayout { "APIC",
+                    pictureBody(demoCover(int(paths.size())), "image/png", 3, QStringLiteral("Front cover")) };
             tag.padding = 64;
             spec.leading = id3v2Tag(tag);
         }

@@ -12,7 +12,7 @@
 namespace zr::gui {
 class MainWindow;
 struct StartOptions;
-}
+} // namespace zr::gui
 
 // Folders of generated MP3 files for the window's tests and screenshots,
 // and the main window as the tests start it.
@@ -54,12 +54,12 @@ struct DemoSong {
     const char* album;
     const char* year;
     int track;
-    int genre;      // ID3v1 genre index
-    bool v1;        // has an ID3v1.1 block
-    bool v2;        // has an ID3v2.3 tag
+    int genre; // ID3v1 genre index
+    bool v1;   // has an ID3v1.1 block
+    bool v2;   // has an ID3v2.3 tag
     bool lyrics;
     bool picture;
-    int bitrate;    // kbps
+    int bitrate; // kbps
 };
 
 // The songs of the demo folder, in the order they are written.

@@ -50,7 +50,8 @@ int main(int argc, char** argv)
     // The examples show the demo file's folder: a folder such as
     // /tmp/Music reads better in the manual than a temporary one.
     QTemporaryDir dir;
-    const QString folder = argc == 3 ? QString::fromLocal8Bit(argv[2]) : dir.path() + QStringLiteral("/Aurora Lane/Polar Nights");
+    const QString folder
+        = argc == 3 ? QString::fromLocal8Bit(argv[2]) : dir.path() + QStringLiteral("/Aurora Lane/Polar Nights");
     zr::test::writeDemoFolder(folder, 4, false);
     LoadedFile file;
     loadFileRecords(folder + QStringLiteral("/Aurora Lane - Northern Lights.mp3"), file);

@@ -102,23 +102,31 @@ const QList<QPair<const char*, std::function<std::unique_ptr<QWidget>()>>>& dial
 {
     static const QList<QPair<const char*, std::function<std::unique_ptr<QWidget>()>>> list = [] {
         QList<QPair<const char*, std::function<std::unique_ptr<QWidget>()>>> l = {
-            { "FormatOptionsSheet", [] { return std::make_unique<FormatOptionsSheet>(settings::CustomFormatSettings {}, prompter(), chooser(), FormatExampleSource {}); } },
-            { "FolderPickerDialog", [] { return std::make_unique<FolderPickerDialog>(nullptr, QDir::homePath(), false, false); } },
-            { "RenamePreviewDialog", [] {
-                 PlannedMove move;
-                 move.row = 0;
-                 move.oldPath = QStringLiteral("/music/a.mp3");
-                 move.newPath = QStringLiteral("/music/Artist - Title.mp3");
-                 return std::make_unique<RenamePreviewDialog>(QList<PlannedMove> { move });
-             } },
+            { "FormatOptionsSheet",
+                [] {
+                    return std::make_unique<FormatOptionsSheet>(
+                        settings::CustomFormatSettings {}, prompter(), chooser(), FormatExampleSource {});
+                } },
+            { "FolderPickerDialog",
+                [] { return std::make_unique<FolderPickerDialog>(nullptr, QDir::homePath(), false, false); } },
+            { "RenamePreviewDialog",
+                [] {
+                    PlannedMove move;
+                    move.row = 0;
+                    move.oldPath = QStringLiteral("/music/a.mp3");
+                    move.newPath = QStringLiteral("/music/Artist - Title.mp3");
+                    return std::make_unique<RenamePreviewDialog>(QList<PlannedMove> { move });
+                } },
         };
         // The preferences build a page when it is first shown: one row per start code.
-        static const char* const kPreferencePages[] = { "PreferencesDialog 1", "PreferencesDialog 2", "PreferencesDialog 3",
-            "PreferencesDialog 4", "PreferencesDialog 5", "PreferencesDialog 6", "PreferencesDialog 7", "PreferencesDialog 8",
-            "PreferencesDialog 9", "PreferencesDialog 10" };
+        static const char* const kPreferencePages[] = { "PreferencesDialog 1", "PreferencesDialog 2",
+            "PreferencesDialog 3", "PreferencesDialog 4", "PreferencesDialog 5", "PreferencesDialog 6",
+            "PreferencesDialog 7", "PreferencesDialog 8", "PreferencesDialog 9", "PreferencesDialog 10" };
         for (int code = 1; code <= 10; ++code)
-            l.append({ kPreferencePages[code - 1],
-                [code] { return std::make_unique<PreferencesDialog>(settings::Settings {}, PreferencesContext {}, code); } });
+            l.append({ kPreferencePages[code - 1], [code] {
+                          return std::make_unique<PreferencesDialog>(
+                              settings::Settings {}, PreferencesContext {}, code);
+                      } });
         return l;
     }();
     return list;

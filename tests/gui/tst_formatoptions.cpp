@@ -39,7 +39,6 @@ using namespace zr::test;
 
 namespace {
 
-
 // Answers every folder question with the next answer (none: cancel) and
 // records what it was asked.
 class ScriptedChooser : public FolderChooser {
@@ -165,7 +164,8 @@ void FormatOptionsTest::shorthandIsReplacedAsTheUserTypes()
     // Every edit, list and box without a caption of its own has a name for
     // screen readers.
     for (QWidget* w : s.sheet->findChildren<QWidget*>()) {
-        const bool needsName = qobject_cast<QLineEdit*>(w) || qobject_cast<QListWidget*>(w) || qobject_cast<QComboBox*>(w);
+        const bool needsName
+            = qobject_cast<QLineEdit*>(w) || qobject_cast<QListWidget*>(w) || qobject_cast<QComboBox*>(w);
         if (!needsName || qobject_cast<QComboBox*>(w->parentWidget()))
             continue;
         QVERIFY2(!w->accessibleName().isEmpty() && !w->accessibleName().contains(QLatin1Char('&')),
@@ -212,8 +212,8 @@ void FormatOptionsTest::tokenBoxesAndButtonsInsertAtTheCaret()
     QLineEdit* edit = s.file()->formatEdit();
     s.click(s.file()->emptyButton());
     QCOMPARE(edit->text(), QString());
-    for (TokenCode code : { TokenCode::Artist, TokenCode::Title, TokenCode::Album, TokenCode::Year,
-             TokenCode::Comment, TokenCode::Track })
+    for (TokenCode code : { TokenCode::Artist, TokenCode::Title, TokenCode::Album, TokenCode::Year, TokenCode::Comment,
+             TokenCode::Track })
         QVERIFY(!s.file()->tokenBox(code)->isChecked());
 
     s.click(s.file()->tokenBox(TokenCode::Track));
@@ -241,8 +241,8 @@ void FormatOptionsTest::tokenBoxesAndButtonsInsertAtTheCaret()
     // Typed over a format: the boxes follow what is typed, also when a
     // token is typed in full or broken by a key.
     retype(s.file(), QStringLiteral("<Track> - <Title>"));
-    for (TokenCode code : { TokenCode::Artist, TokenCode::Title, TokenCode::Album, TokenCode::Year,
-             TokenCode::Comment, TokenCode::Track })
+    for (TokenCode code : { TokenCode::Artist, TokenCode::Title, TokenCode::Album, TokenCode::Year, TokenCode::Comment,
+             TokenCode::Track })
         QCOMPARE(s.file()->tokenBox(code)->isChecked(), code == TokenCode::Track || code == TokenCode::Title);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QVERIFY(!s.file()->tokenBox(TokenCode::Title)->isChecked());
@@ -425,7 +425,8 @@ void FormatOptionsTest::okStoresBothFormatsAndKeepsTheRenameOptions()
     QCOMPARE(s.file()->parsedFormat().tokenList, (QStringList { "<Track>", "<Title>" }));
     QCOMPARE(out.dir.current, QStringLiteral("<Current Folder>/<Year>/"));
     QCOMPARE(out.dir.stored,
-        (QStringList { QStringLiteral("<Current Folder>/<Year>/"), QStringLiteral("<Current Folder>/<Artist>/<Album>/") }));
+        (QStringList {
+            QStringLiteral("<Current Folder>/<Year>/"), QStringLiteral("<Current Folder>/<Artist>/<Album>/") }));
     QCOMPARE(out.rename.useLeadingZeros, true);
     QCOMPARE(out.rename.leadZero1, QStringLiteral("000"));
     QCOMPARE(out.rename.leadZero2, QStringLiteral("#"));
@@ -445,7 +446,8 @@ void FormatOptionsTest::liveExampleFollowsTheTypedFormat()
         QString::fromUtf8("<Artist> = \u201cAurora Lane\u201d, <Title> = \u201cNorthern Lights\u201d"));
     s.retype(s.file(), QStringLiteral("*6. *2"));
     QCOMPARE(s.file()->exampleLabel()->text(),
-        QString::fromUtf8("\u201cAurora Lane - Northern Lights\u201d does not fit this format: nothing is taken from it"));
+        QString::fromUtf8(
+            "\u201cAurora Lane - Northern Lights\u201d does not fit this format: nothing is taken from it"));
     s.retype(s.file(), QStringLiteral("*1 - *2 - *3"));
     QVERIFY(s.file()->exampleLabel()->text().contains(QStringLiteral("does not fit")));
     s.retype(s.file(), QStringLiteral("<Artist"));
@@ -462,8 +464,9 @@ void FormatOptionsTest::liveExampleFollowsTheTypedFormat()
     FileRenamePage* rename = s.sheet->renamePage();
     s.click(rename->leadingZerosBox());
     QCOMPARE(rename->exampleLabel()->text(),
-        QString::fromUtf8("Example for \u201c") + kNorthern + QString::fromUtf8("\u201d:\nName: 01 Northern Lights.mp3\n")
-            + QStringLiteral("Folder: ") + dir.path() + QStringLiteral("/Polar Nights/Polar Nights"));
+        QString::fromUtf8("Example for \u201c") + kNorthern
+            + QString::fromUtf8("\u201d:\nName: 01 Northern Lights.mp3\n") + QStringLiteral("Folder: ") + dir.path()
+            + QStringLiteral("/Polar Nights/Polar Nights"));
 
     // No file loaded: no example is worked out.
     Sheet none;
@@ -541,8 +544,8 @@ void answerSheet(const std::function<void(FormatOptionsSheet&)>& change, bool ok
         auto* sheet = qobject_cast<FormatOptionsSheet*>(QApplication::activeModalWidget());
         QVERIFY(sheet);
         change(*sheet);
-        QTest::mouseClick(sheet->buttons()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
-            Qt::LeftButton);
+        QTest::mouseClick(
+            sheet->buttons()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
     });
 }
 

@@ -55,8 +55,6 @@ namespace {
 constexpr int kLyricsColumn = 22;
 constexpr int kPictureColumn = 23;
 
-
-
 class FixedPictureChooser : public PictureFileChooser {
 public:
     std::optional<QString> open;
@@ -128,7 +126,8 @@ QJsonObject mutagenView(const QString& path)
     if (python.isEmpty())
         return {};
     QProcess py;
-    py.start(python, { QStringLiteral("-c"), QStringLiteral(R"(
+    py.start(python,
+        { QStringLiteral("-c"), QStringLiteral(R"(
 import json, sys
 try:
     from mutagen.id3 import ID3
@@ -141,7 +140,8 @@ print(json.dumps({
     "lyrics": [{"lang": f.lang, "desc": f.desc, "text": f.text} for f in t.getall("USLT")],
     "pictures": [{"type": int(f.type), "mime": f.mime, "desc": f.desc, "data": f.data.hex()} for f in t.getall("APIC")],
 }))
-)"), path });
+)"),
+            path });
     py.waitForFinished(60000);
     return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
 }
@@ -263,7 +263,8 @@ void LyricsPictureTest::lyricsTypedAndWrittenToSelectedFiles()
 
 void LyricsPictureTest::longUnicodeLyricsSurviveARoundTrip()
 {
-    Harness h({ { QStringLiteral("a.mp3"), audio() }, { QStringLiteral("b.mp3"), tagOf({ { "TIT2", textBody(QStringLiteral("B")) } }) + audio() } });
+    Harness h({ { QStringLiteral("a.mp3"), audio() },
+        { QStringLiteral("b.mp3"), tagOf({ { "TIT2", textBody(QStringLiteral("B")) } }) + audio() } });
     h.w().selectTab(2);
     h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
     h.clickRow(ListKind::V2, QStringLiteral("b.mp3"), Qt::ControlModifier);
@@ -281,7 +282,13 @@ void LyricsPictureTest::longUnicodeLyricsSurviveARoundTrip()
         QCOMPARE(readLyrics(path), text);
         const QJsonObject seen = mutagenView(path);
         if (seen.contains(QStringLiteral("ok")))
-            QCOMPARE(seen.value(QStringLiteral("lyrics")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(), text);
+            QCOMPARE(seen.value(QStringLiteral("lyrics"))
+                         .toArray()
+                         .at(0)
+                         .toObject()
+                         .value(QStringLiteral("text"))
+                         .toString(),
+                text);
     }
     // Shown again from the file, unchanged.
     h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
@@ -342,7 +349,8 @@ void LyricsPictureTest::lyricsTypedAreKeptWhenAnotherRowIsChosen()
     h.clickRow(ListKind::V2, QStringLiteral("b.mp3"));
     QFile::setPermissions(h.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (readAll(h.path(QStringLiteral("a.mp3"))) == before)
-        QVERIFY(h.cell(ListKind::V2, QStringLiteral("a.mp3"), statusColumn(ListKind::V2)).startsWith(QStringLiteral("ERROR: ")));
+        QVERIFY(h.cell(ListKind::V2, QStringLiteral("a.mp3"), statusColumn(ListKind::V2))
+                    .startsWith(QStringLiteral("ERROR: ")));
 }
 
 void LyricsPictureTest::pictureLoadedAndWrittenToSelectedFiles_data()
@@ -362,7 +370,8 @@ void LyricsPictureTest::pictureLoadedAndWrittenToSelectedFiles()
     QFETCH(QString, fileName);
     QFETCH(QString, mime);
     const QByteArray back = encodedImage("PNG", QSize(8, 8));
-    Harness h({ { QStringLiteral("a.mp3"), tagOf({ { "APIC", pictureBody(back, "image/png", 4, QStringLiteral("back")) } }) + audio() },
+    Harness h({ { QStringLiteral("a.mp3"),
+                    tagOf({ { "APIC", pictureBody(back, "image/png", 4, QStringLiteral("back")) } }) + audio() },
         { QStringLiteral("b.mp3"), audio() }, { QStringLiteral("c.mp3"), audio() } });
     const QByteArray image = encodedImage(format.constData(), QSize(300, 150));
     const QString imagePath = h.dir.write(QStringLiteral("pics/") + fileName, image);
@@ -443,7 +452,8 @@ void LyricsPictureTest::removePictureOfOneTypeKeepsTheOthers()
                    { "TIT2", textBody(QStringLiteral("Kept")) } })
             + audio();
     };
-    Harness h({ { QStringLiteral("a.mp3"), both() }, { QStringLiteral("b.mp3"), both() }, { QStringLiteral("c.mp3"), both() } });
+    Harness h({ { QStringLiteral("a.mp3"), both() }, { QStringLiteral("b.mp3"), both() },
+        { QStringLiteral("c.mp3"), both() } });
     h.w().selectTab(3);
     PicturePage* page = h.w().picturePage();
     h.clickRow(ListKind::V2, QStringLiteral("a.mp3"));
@@ -483,11 +493,13 @@ void LyricsPictureTest::pictureTabByCtrl4KeepsTheFocusedFile()
 {
     const QByteArray cover = encodedImage("PNG", QSize(30, 30));
     Harness h({ { QStringLiteral("a.mp3"), audio() },
-        { QStringLiteral("b.mp3"), tagOf({ { "APIC", pictureBody(cover, "image/png", 0, QStringLiteral("misc")) } }) + audio() },
+        { QStringLiteral("b.mp3"),
+            tagOf({ { "APIC", pictureBody(cover, "image/png", 0, QStringLiteral("misc")) } }) + audio() },
         { QStringLiteral("c.mp3"), audio() } });
     QCOMPARE(h.w().tabs()->tabText(3), QStringLiteral("Picture"));
     QCOMPARE(h.w().action(Cmd::ShowTabPicture)->text(), QStringLiteral("&Picture\tCtrl+4"));
-    QCOMPARE(h.w().action(Cmd::ShowTabPicture)->shortcuts().value(1), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_4)));
+    QCOMPARE(h.w().action(Cmd::ShowTabPicture)->shortcuts().value(1),
+        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_4)));
     const QString b = h.path(QStringLiteral("b.mp3"));
     h.w().selectTab(0);
     h.clickRow(ListKind::V1, QStringLiteral("b.mp3"));
@@ -549,7 +561,8 @@ void LyricsPictureTest::badPicturesAreRefused()
         { QStringLiteral("cut.png"), png.left(png.size() / 2), QStringLiteral("cut short") },
         { QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() - 20), QStringLiteral("cut short") },
         { QStringLiteral("empty.jpg"), QByteArray(), QStringLiteral("empty") },
-        { QStringLiteral("huge.jpg"), structuralJpeg(QByteArray(int(kMaxLoadedPictureBytes), 'z')), QStringLiteral("16 MiB") },
+        { QStringLiteral("huge.jpg"), structuralJpeg(QByteArray(int(kMaxLoadedPictureBytes), 'z')),
+            QStringLiteral("16 MiB") },
     };
     for (const Bad& b : bad) {
         h.prompter.messages.clear();
@@ -634,7 +647,8 @@ void LyricsPictureTest::droppedPastedOpenedAndSavedPictures()
 
 void LyricsPictureTest::damagedPictureFrameShowsThePlaceholder()
 {
-    Harness h({ { QStringLiteral("a.mp3"), tagOf({ { "APIC", QByteArray("\x00", 1) }, { "TIT2", textBody(QStringLiteral("T")) } }) + audio() },
+    Harness h({ { QStringLiteral("a.mp3"),
+                    tagOf({ { "APIC", QByteArray("\x00", 1) }, { "TIT2", textBody(QStringLiteral("T")) } }) + audio() },
         { QStringLiteral("b.mp3"),
             tagOf({ { "APIC", pictureBody("not an image at all", "image/jpeg", 0) } }) + audio() } });
     h.w().selectTab(3);
@@ -658,11 +672,14 @@ void LyricsPictureTest::largeCoversPassedOverByTheLoadAreShown()
     // the texts and whether there is a picture; the tab reads the picture.
     const QByteArray cover = encodedImage("BMP", QSize(800, 800));
     QVERIFY(cover.size() > 1024 * 1024);
-    const QList<FrameLayout> texts { { "TIT2", textBody(QStringLiteral("Title")) }, { "TPE1", textBody(QStringLiteral("Artist")) } };
+    const QList<FrameLayout> texts { { "TIT2", textBody(QStringLiteral("Title")) },
+        { "TPE1", textBody(QStringLiteral("Artist")) } };
     const FrameLayout front { "APIC", pictureBody(cover, "image/bmp", 3, QStringLiteral("front")) };
-    const FrameLayout data { "GEOB", QByteArray("\0application/octet-stream\0f.bin\0d\0", 34) + QByteArray(512 * 1024, 'x') };
+    const FrameLayout data { "GEOB",
+        QByteArray("\0application/octet-stream\0f.bin\0d\0", 34) + QByteArray(512 * 1024, 'x') };
     Harness h({ { QStringLiteral("a.mp3"), tagOf(QList<FrameLayout> { front } + texts) + audio() },
-        { QStringLiteral("b.mp3"), tagOf(QList<FrameLayout> { data } + texts + QList<FrameLayout> { front }) + audio() } });
+        { QStringLiteral("b.mp3"),
+            tagOf(QList<FrameLayout> { data } + texts + QList<FrameLayout> { front }) + audio() } });
     h.w().selectTab(3);
     PicturePage* page = h.w().picturePage();
     for (const char* name : { "a.mp3", "b.mp3" }) {

@@ -44,7 +44,6 @@ using namespace zr::test;
 
 namespace {
 
-
 class FixedChooser : public FolderChooser {
 public:
     std::optional<QString> answer;
@@ -70,8 +69,8 @@ struct Harness {
     AcceptingPreviewer previewer;
     std::unique_ptr<MainWindow> window;
     QString folder;
-    QList<QUrl> opened;             // what the window asked the desktop to open
-    QList<ProcessCall> started;     // the enqueue calls
+    QList<QUrl> opened;         // what the window asked the desktop to open
+    QList<ProcessCall> started; // the enqueue calls
 
     explicit Harness(const QByteArray& ini = {}, bool withFolder = true)
     {
@@ -104,10 +103,7 @@ struct Harness {
     MainWindow& w() { return *window; }
     FileList& list(ListKind k) { return w().workspace().list(k); }
     ListPanel* panel(ListKind k) { return w().listPanel(k); }
-    int rowOf(ListKind k, const QString& name)
-    {
-        return list(k).FindRowByPath(folder + QLatin1Char('/') + name);
-    }
+    int rowOf(ListKind k, const QString& name) { return list(k).FindRowByPath(folder + QLatin1Char('/') + name); }
     void clickRow(ListKind k, int row)
     {
         FileListView* view = panel(k)->view();
@@ -194,7 +190,8 @@ void MainWindowTest::windowHasItsPartsBeforeAnyLoad()
         QCOMPARE(a->text(), QString::fromLatin1(def.menuText));
         QCOMPARE(a->shortcuts(), def.keys);
     }
-    QCOMPARE(w.action(Cmd::RenameFiles)->shortcuts(), QList<QKeySequence>({ QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_R) }));
+    QCOMPARE(w.action(Cmd::RenameFiles)->shortcuts(),
+        QList<QKeySequence>({ QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_R) }));
     QCOMPARE(w.action(Cmd::About)->text(), QStringLiteral("&About Orvane ZurErudiz"));
     QVERIFY(w.action(Cmd::Refresh)->isEnabled());
     QVERIFY(w.action(Cmd::SelectAllFiles)->isEnabled());
@@ -230,7 +227,8 @@ void MainWindowTest::loadListsEveryFileWithItsCells()
     // Sorted by file name.
     const QStringList names = h.column(ListKind::V1, col::FileName);
     QStringList sorted = names;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     QCOMPARE(names, sorted);
 
     QAbstractItemModel* m1 = h.panel(ListKind::V1)->model();
@@ -557,8 +555,9 @@ void MainWindowTest::escapeStopsALoadWithoutClosing()
 
 void MainWindowTest::settingsAreRestoredAndSavedAtExit()
 {
-    Harness h("[CurrentTab]\nnTab=1\n[CustomFormat]\nCFChk=1\nFFlistcount=2\nFF0=<Artist> - <Title>\nFF1=<Track> <Title>\n"
-              "FilenameFormat=<Track> <Title>\n[Version 1.2]\nflags=0\nshowCmd=1\nx1=40\ny1=30\nx2=940\ny2=730\n");
+    Harness h(
+        "[CurrentTab]\nnTab=1\n[CustomFormat]\nCFChk=1\nFFlistcount=2\nFF0=<Artist> - <Title>\nFF1=<Track> <Title>\n"
+        "FilenameFormat=<Track> <Title>\n[Version 1.2]\nflags=0\nshowCmd=1\nx1=40\ny1=30\nx2=940\ny2=730\n");
     MainWindow& w = h.w();
     QCOMPARE(w.currentTab(), 1);
     QVERIFY(h.panel(ListKind::V2)->isVisible());
@@ -579,8 +578,10 @@ void MainWindowTest::settingsAreRestoredAndSavedAtExit()
     QCOMPARE(header->sectionSize(col::Title), 123);
     QCOMPARE(h.w().currentTab(), 1);
     const IniFile ini = IniFile::load(h.settingsFile());
-    QVERIFY(ini.readString(QStringLiteral("ID3v1ColOrder"), QStringLiteral("ColOrder")).startsWith(QStringLiteral("4,0,22,1,")));
-    QCOMPARE(ini.readString(QStringLiteral("CustomFormat"), QStringLiteral("FilenameFormat")), QStringLiteral("<Track> <Title>"));
+    QVERIFY(ini.readString(QStringLiteral("ID3v1ColOrder"), QStringLiteral("ColOrder"))
+                .startsWith(QStringLiteral("4,0,22,1,")));
+    QCOMPARE(ini.readString(QStringLiteral("CustomFormat"), QStringLiteral("FilenameFormat")),
+        QStringLiteral("<Track> <Title>"));
     QCOMPARE(ini.readString(QStringLiteral("Version 1.2"), QStringLiteral("showCmd")), QStringLiteral("1"));
 
     // A saved order that is not complete is ignored.
@@ -677,7 +678,8 @@ void MainWindowTest::fileNameIsRenamedInPlace()
     // Both lists show the new name; the path box follows.
     const int r1 = h.list(ListKind::V1).FindRowByPath(renamed);
     QVERIFY(r1 >= 0);
-    QCOMPARE(h.panel(ListKind::V1)->model()->index(r1, col::FileName).data().toString(), QStringLiteral("Glass Harbour (live).mp3"));
+    QCOMPARE(h.panel(ListKind::V1)->model()->index(r1, col::FileName).data().toString(),
+        QStringLiteral("Glass Harbour (live).mp3"));
     QVERIFY(h.list(ListKind::V2).FindRowByPath(renamed) >= 0);
     QCOMPARE(h.panel(ListKind::V1)->pathBox()->text(), renamed);
 
@@ -749,7 +751,7 @@ void MainWindowTest::tagCommandsRunFromTheirMenuItems()
 {
     Harness h;
     h.w().openFolder(h.folder);
-    const QString lemon = QStringLiteral("Milo Verde - Lemon Grove.mp3"); // ID3v2.x only
+    const QString lemon = QStringLiteral("Milo Verde - Lemon Grove.mp3");      // ID3v2.x only
     const QString tide = QStringLiteral("The Quiet Harbours - Tidewater.mp3"); // ID3v1.1 only
     const QString lemonPath = h.folder + QLatin1Char('/') + lemon;
     const QByteArray lemonBefore = readAll(lemonPath);
@@ -775,7 +777,8 @@ void MainWindowTest::tagCommandsRunFromTheirMenuItems()
     int row = h.rowOf(ListKind::V1, lemon);
     QCOMPARE(h.panel(ListKind::V1)->model()->index(row, col::Title).data().toString(), QStringLiteral("Lemon Grove"));
     QCOMPARE(h.panel(ListKind::V1)->model()->index(row, col::Artist).data().toString(), QString());
-    QCOMPARE(h.panel(ListKind::V1)->model()->index(row, statusColumn(ListKind::V1)).data().toString(), QStringLiteral("OK"));
+    QCOMPARE(
+        h.panel(ListKind::V1)->model()->index(row, statusColumn(ListKind::V1)).data().toString(), QStringLiteral("OK"));
     QVERIFY(!h.w().settings().prefs.promptCopy);
     QCOMPARE(h.w().settings().prefs.copyFields[1], false);
 
@@ -791,7 +794,8 @@ void MainWindowTest::tagCommandsRunFromTheirMenuItems()
     h.w().action(Cmd::Synchronize)->trigger();
     row = h.rowOf(ListKind::V2, tide);
     QCOMPARE(h.panel(ListKind::V2)->model()->index(row, col::Title).data().toString(), QStringLiteral("Tidewater"));
-    QCOMPARE(h.panel(ListKind::V2)->model()->index(row, col::Artist).data().toString(), QStringLiteral("The Quiet Harbours"));
+    QCOMPARE(h.panel(ListKind::V2)->model()->index(row, col::Artist).data().toString(),
+        QStringLiteral("The Quiet Harbours"));
     QVERIFY(h.w().statusGroup()->title().endsWith(QStringLiteral("1 of 1 Files")));
 }
 
@@ -832,7 +836,9 @@ void MainWindowTest::fileActionsOpenPlayAndLookUp()
     h.opened.clear();
     h.w().action(Cmd::LookupArtist)->trigger();
     QCOMPARE(h.opened.size(), 1);
-    QVERIFY(h.opened.first().toString(QUrl::FullyEncoded).endsWith(QStringLiteral("/cg/amg.dll?p=amg&sql=1:Aurora%7CLane")));
+    QVERIFY(h.opened.first()
+                .toString(QUrl::FullyEncoded)
+                .endsWith(QStringLiteral("/cg/amg.dll?p=amg&sql=1:Aurora%7CLane")));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -292,7 +292,8 @@ void MultiEditTest::aYearTypedForSixFilesLeavesTheirTitles()
         if (mutagen) {
             // mutagen sees every other frame exactly as before.
             const QStringList frames = mutagenFrames(h.path(h.names[i]));
-            QCOMPARE(withoutFrame(frames, QStringLiteral("TYER")), withoutFrame(framesBefore[i], QStringLiteral("TYER")));
+            QCOMPARE(
+                withoutFrame(frames, QStringLiteral("TYER")), withoutFrame(framesBefore[i], QStringLiteral("TYER")));
             QVERIFY(frames.filter(QStringLiteral("TYER")).value(0).contains(QStringLiteral("2024")));
         }
     }

@@ -44,8 +44,6 @@ using namespace zr::test;
 
 namespace {
 
-
-
 class FixedSaveChooser : public SaveFileChooser {
 public:
     std::optional<QString> answer;
@@ -159,9 +157,9 @@ void PreferencesTest::startCodesOpenTheirPage_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("title");
-    const char* titles[] = { "ID3v1.1 Tab", "ID3v2.x Tab", "ID3v1.1 Export Tags", "ID3v2.x Export Tags",
-        "ID3v1.1 Show/Hide Columns", "ID3v2.x Show/Hide Columns", "Correct Case", "Colors", "Copy Tags",
-        "Miscellaneous" };
+    const char* titles[]
+        = { "ID3v1.1 Tab", "ID3v2.x Tab", "ID3v1.1 Export Tags", "ID3v2.x Export Tags", "ID3v1.1 Show/Hide Columns",
+              "ID3v2.x Show/Hide Columns", "Correct Case", "Colors", "Copy Tags", "Miscellaneous" };
     for (int code = 1; code <= 10; ++code)
         QTest::addRow("code %d", code) << code << QString::fromLatin1(titles[code - 1]);
     QTest::addRow("code 0") << 0 << QStringLiteral("ID3v1.1 Show/Hide Columns");
@@ -329,7 +327,8 @@ void PreferencesTest::exportPageButtonsAndOk()
     QCOMPARE(page2->otherBox()->item(0)->text(), QStringLiteral("FileName"));
     selectNames(page2->otherBox(), { QStringLiteral("Title"), QStringLiteral("Album") });
     click(page2->addButton());
-    QCOMPARE(ColumnListsPage::names(page2->chosenBox()), QStringList({ QStringLiteral("Album"), QStringLiteral("Title") }));
+    QCOMPARE(
+        ColumnListsPage::names(page2->chosenBox()), QStringList({ QStringLiteral("Album"), QStringLiteral("Title") }));
     // Emptied and confirmed: an empty list.
     click(page2->removeAllButton());
     click(d2->okButton());
@@ -360,7 +359,8 @@ void PreferencesTest::removeMovesExactlyTheClickedColumn()
     page->chosenBox()->setFocus(Qt::TabFocusReason);
     clickName(page->chosenBox(), QStringLiteral("Genre"));
     click(page->removeButton());
-    QCOMPARE(ColumnListsPage::names(page->otherBox()), QStringList({ QStringLiteral("Comment"), QStringLiteral("Genre") }));
+    QCOMPARE(
+        ColumnListsPage::names(page->otherBox()), QStringList({ QStringLiteral("Comment"), QStringLiteral("Genre") }));
     QVERIFY(ColumnListsPage::names(page->chosenBox()).contains(QStringLiteral("FileName")));
 
     clickName(page->otherBox(), QStringLiteral("Genre"));
@@ -432,7 +432,8 @@ void PreferencesTest::okAppliesColourAndHiddenColumnCancelChangesNothing()
     // Saved at exit as width 0 and order.
     h.w().saveAllSettings();
     const IniFile ini = IniFile::load(h.settingsFile());
-    QCOMPARE(ini.readString(QStringLiteral("Preferences"), QStringLiteral("crv1FClr"), QString()), QStringLiteral("563412"));
+    QCOMPARE(
+        ini.readString(QStringLiteral("Preferences"), QStringLiteral("crv1FClr"), QString()), QStringLiteral("563412"));
 }
 
 void PreferencesTest::copyPromptOpensTheCopyTagsPage()
@@ -534,9 +535,12 @@ void PreferencesTest::badSettingsShowDefaultsAndAreRepairedOnOk()
     QCOMPARE(p.exportFormat, 0);
     h.w().saveAllSettings();
     const IniFile ini = IniFile::load(h.settingsFile());
-    QCOMPARE(ini.readString(QStringLiteral("Preferences"), QStringLiteral("crv1FClr"), QString()), QStringLiteral("fff5e7"));
-    QCOMPARE(ini.readString(QStringLiteral("Preferences"), QStringLiteral("codepage"), QString()), QStringLiteral("windows-1252"));
-    QVERIFY(settings::parseColumnOrder(ini.readString(QStringLiteral("ID3v1ColOrder"), QStringLiteral("ColOrder")), 23));
+    QCOMPARE(
+        ini.readString(QStringLiteral("Preferences"), QStringLiteral("crv1FClr"), QString()), QStringLiteral("fff5e7"));
+    QCOMPARE(ini.readString(QStringLiteral("Preferences"), QStringLiteral("codepage"), QString()),
+        QStringLiteral("windows-1252"));
+    QVERIFY(
+        settings::parseColumnOrder(ini.readString(QStringLiteral("ID3v1ColOrder"), QStringLiteral("ColOrder")), 23));
 }
 
 void PreferencesTest::exportMatchesTheCommandLine()

@@ -52,12 +52,12 @@ struct Folder {
     QString music = dir.path() + QStringLiteral("/music");
     Folder()
     {
-        dir.write(QStringLiteral("music/a.mp3"), song("Aurora", "Glass"));          // renamed
+        dir.write(QStringLiteral("music/a.mp3"), song("Aurora", "Glass"));              // renamed
         dir.write(QStringLiteral("music/Boreal - Still.mp3"), song("Boreal", "Still")); // unchanged
-        dir.write(QStringLiteral("music/c1.mp3"), song("Twin", "Same"));             // renamed
-        dir.write(QStringLiteral("music/c2.mp3"), song("Twin", "Same"));             // collision
-        dir.write(QStringLiteral("music/d.mp3"), song("Taken", "Name"));             // collision with a file
-        dir.write(QStringLiteral("music/Taken - Name.mp3"), song("Other", "Held"));  // renamed
+        dir.write(QStringLiteral("music/c1.mp3"), song("Twin", "Same"));                // renamed
+        dir.write(QStringLiteral("music/c2.mp3"), song("Twin", "Same"));                // collision
+        dir.write(QStringLiteral("music/d.mp3"), song("Taken", "Name"));                // collision with a file
+        dir.write(QStringLiteral("music/Taken - Name.mp3"), song("Other", "Held"));     // renamed
     }
     // The music folder's files and sizes (the settings file beside it is
     // not music).
@@ -73,8 +73,6 @@ struct Folder {
         return out;
     }
 };
-
-
 
 // Opens the real dialog and presses one of its buttons as a user would.
 class ClickingPreviewer : public RenamePreviewer {
@@ -212,9 +210,14 @@ void RenamePreviewTest::rowsShowOldAndNewPathsWithTheirMarks()
     QCOMPARE(marks.value(QStringLiteral("c2.mp3")), PreviewMark::Collision);
     QCOMPARE(marks.value(QStringLiteral("d.mp3")), PreviewMark::Collision);
     QCOMPARE(marks.value(QStringLiteral("untagged.mp3")), PreviewMark::Fails);
-    QVERIFY(model->index(6, RenamePreviewModel::Note).data().toString().startsWith(QStringLiteral("cannot be renamed: ERROR: ")));
+    QVERIFY(model->index(6, RenamePreviewModel::Note)
+                .data()
+                .toString()
+                .startsWith(QStringLiteral("cannot be renamed: ERROR: ")));
     QCOMPARE(model->index(6, RenamePreviewModel::NewPath).data().toString(), QString());
-    const int c2 = int(std::find_if(plan.begin(), plan.end(), [](const PlannedMove& m) { return m.oldPath.endsWith(QStringLiteral("/c2.mp3")); }) - plan.begin());
+    const int c2 = int(std::find_if(plan.begin(), plan.end(), [](const PlannedMove& m) {
+        return m.oldPath.endsWith(QStringLiteral("/c2.mp3"));
+    }) - plan.begin());
     QVERIFY(model->index(c2, RenamePreviewModel::Note).data().toString().startsWith(QStringLiteral("collision")));
     QVERIFY(dialog.summary()->text().startsWith(QStringLiteral("7 file(s): ")));
     QVERIFY(dialog.summary()->text().endsWith(QStringLiteral("1 stay as they are, 3 cannot be renamed")));

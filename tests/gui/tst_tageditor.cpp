@@ -42,8 +42,6 @@ using Field = zr::settings::TagField;
 
 namespace {
 
-
-
 const QString kNorthern = QStringLiteral("Aurora Lane - Northern Lights.mp3");
 const QString kGlass = QStringLiteral("Aurora Lane - Glass Harbour.mp3");
 const QString kSnowline = QStringLiteral("Aurora Lane - Snowline.mp3");
@@ -571,7 +569,8 @@ void TagEditorTest::taggedFromTheFileName()
     h.select(ListKind::V2, { name });
     h.clickButton(h.w().button(Cmd::WriteTags));
     // The group box doubles "&" so that it shows one, not a mnemonic.
-    QCOMPARE(h.w().statusGroup()->title(), QStringLiteral("Status: Tagged using Filename && Directory Format 1 of 1 Files"));
+    QCOMPARE(
+        h.w().statusGroup()->title(), QStringLiteral("Status: Tagged using Filename && Directory Format 1 of 1 Files"));
     // The folders come after the name: the file's folder is the album.
     QCOMPARE(h.v2(name).title, QStringLiteral("Song"));
     QCOMPARE(h.v2(name).album, QStringLiteral("music"));
@@ -594,12 +593,14 @@ void TagEditorTest::otherProgramsReadWhatTheEditorShowed()
     QCOMPARE(e->text(settings::FieldTitle), title);
     QCOMPARE(e->text(settings::FieldArtist), artist);
     QProcess py;
-    py.start(python, { QStringLiteral("-c"), QStringLiteral(R"(
+    py.start(python,
+        { QStringLiteral("-c"), QStringLiteral(R"(
 import sys
 from mutagen.id3 import ID3
 t = ID3(sys.argv[1])
 sys.stdout.buffer.write((t['TIT2'].text[0] + '\n' + t['TPE1'].text[0] + '\n' + t['TALB'].text[0] + '\n').encode('utf-8'))
-)"), h.path(kGlass) });
+)"),
+            h.path(kGlass) });
     py.waitForFinished();
     QCOMPARE(py.exitCode(), 0);
     const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));

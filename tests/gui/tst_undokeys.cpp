@@ -112,7 +112,8 @@ void UndoKeysTest::ctrlZUndoesTheRenameInPlace()
     const QString renamed = h.path(QStringLiteral("Renamed.mp3"));
     QTRY_VERIFY(QFile::exists(renamed));
     QVERIFY(!QFile::exists(h.path(kGlass)));
-    QTRY_COMPARE(h.w().undoCommand()->action()->text(), QStringLiteral("&Undo Renamed File (1 file in %1)\tCtrl+Z").arg(h.folder));
+    QTRY_COMPARE(h.w().undoCommand()->action()->text(),
+        QStringLiteral("&Undo Renamed File (1 file in %1)\tCtrl+Z").arg(h.folder));
 
     h.pressUndo();
     QTRY_VERIFY(QFile::exists(h.path(kGlass)));

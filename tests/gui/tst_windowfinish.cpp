@@ -46,7 +46,6 @@ using namespace zr::test;
 
 namespace {
 
-
 // Questions are declined here, so nothing is deleted or overwritten.
 RecordingPrompter quietPrompter()
 {
@@ -94,7 +93,9 @@ QStringList clippedTexts(QWidget* top)
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             text = button->text();
             // A button needs its text, its frame and, for a check box, the box.
-            room = button->width() - (button->sizeHint().width() - button->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&'))));
+            room = button->width()
+                - (button->sizeHint().width()
+                    - button->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&'))));
         }
         text.remove(QLatin1Char('&'));
         if (text.isEmpty() || text.contains(QLatin1Char('<')))
@@ -151,7 +152,8 @@ void WindowFinishTest::startSizeFitsTheScreen()
     const QSize frame(16, 48);
     // With its frame the window fits the screen, and it is never below its
     // own minimum.
-    QVERIFY2(s.size.width() + frame.width() <= available.width() && s.size.height() + frame.height() <= available.height(),
+    QVERIFY2(
+        s.size.width() + frame.width() <= available.width() && s.size.height() + frame.height() <= available.height(),
         qPrintable(QStringLiteral("%1x%2").arg(s.size.width()).arg(s.size.height())));
     QVERIFY(s.size.width() >= s.minimum.width() && s.size.height() >= s.minimum.height());
     QVERIFY(s.minimum.width() <= design.width() && s.minimum.height() <= design.height());
@@ -239,7 +241,8 @@ void WindowFinishTest::nothingIsClippedWithAFileShown()
             QApplication::processEvents();
             const QStringList clipped = clippedTexts(&h.w());
             QVERIFY2(clipped.isEmpty(),
-                qPrintable(QStringLiteral("at %1x%2:\n").arg(h.w().width()).arg(h.w().height()) + clipped.join(QLatin1Char('\n'))));
+                qPrintable(QStringLiteral("at %1x%2:\n").arg(h.w().width()).arg(h.w().height())
+                    + clipped.join(QLatin1Char('\n'))));
         }
     }
 }
@@ -402,7 +405,10 @@ void WindowFinishTest::defaultRowColoursFollowTheBackground()
                 continue;
             }
             const int contrast = std::abs(bg.value<QColor>().lightness() - fg.value<QColor>().lightness());
-            QVERIFY2(contrast >= 96, qPrintable(QStringLiteral("row %1: %2 on %3").arg(r).arg(fg.value<QColor>().name(), bg.value<QColor>().name())));
+            QVERIFY2(contrast >= 96,
+                qPrintable(QStringLiteral("row %1: %2 on %3")
+                               .arg(r)
+                               .arg(fg.value<QColor>().name(), bg.value<QColor>().name())));
         }
     }
     // Untagged rows draw the text colour the Colors page shows.
@@ -497,7 +503,8 @@ void WindowFinishTest::titleNamesTheFolder_data()
     const QString program = QStringLiteral("Orvane ZurErudiz");
     QTest::newRow("nothing loaded") << QString() << program;
     QTest::newRow("a folder") << QStringLiteral("/music/Jazz") << QString::fromUtf8("Jazz \u2014 Orvane ZurErudiz");
-    QTest::newRow("trailing slash") << QStringLiteral("/music/Jazz/") << QString::fromUtf8("Jazz \u2014 Orvane ZurErudiz");
+    QTest::newRow("trailing slash") << QStringLiteral("/music/Jazz/")
+                                    << QString::fromUtf8("Jazz \u2014 Orvane ZurErudiz");
     QTest::newRow("the root") << QStringLiteral("/") << program;
 }
 

@@ -10,7 +10,10 @@ namespace {
 QByteArray syncsafe(std::uint32_t v)
 {
     QByteArray out;
-    out.append(char((v >> 21) & 0x7F)).append(char((v >> 14) & 0x7F)).append(char((v >> 7) & 0x7F)).append(char(v & 0x7F));
+    out.append(char((v >> 21) & 0x7F))
+        .append(char((v >> 14) & 0x7F))
+        .append(char((v >> 7) & 0x7F))
+        .append(char(v & 0x7F));
     return out;
 }
 
@@ -47,7 +50,8 @@ QByteArray loneMusicMatchFooter(std::uint32_t offset)
 QByteArray lyricsWithSize(const QByteArray& size)
 {
     QByteArray body("LYRICSBEGIN");
-    body += "IND00002" "10";
+    body += "IND00002"
+            "10";
     body += "LYR00005words";
     return body + size + "LYRICS200";
 }
@@ -79,18 +83,20 @@ QList<HostileFile> hostileFiles()
     files << HostileFile { "header cut short", QByteArray("ID3\x03\x00", 5), "", true };
     files << HostileFile { "tag cut in a frame", tag.left(25), "", true };
     files << HostileFile { "tag cut in the padding, no audio", tag.left(tag.size() - 50), "Title", true };
-    files << HostileFile { "tag size past the end of the file",
-        withDeclaredSize(tag, 1 << 20) + audio + v1, "Title", true };
+    files << HostileFile { "tag size past the end of the file", withDeclaredSize(tag, 1 << 20) + audio + v1, "Title",
+        true };
     files << HostileFile { "tag size of 256 MiB", withDeclaredSize(tag, 0x0FFFFFFF) + audio, "Title", true };
 
     // --- damaged frames ----------------------------------------------------
     files << HostileFile { "frame size past the tag",
-        id3v2Tag(spec(3, { title("Kept"), { "TALB", textBody(QStringLiteral("Lost")), 0, 5000 } }, 100)) + audio + v1, "Kept",
-        true };
+        id3v2Tag(spec(3, { title("Kept"), { "TALB", textBody(QStringLiteral("Lost")), 0, 5000 } }, 100)) + audio + v1,
+        "Kept", true };
     files << HostileFile { "frame size of 4 GiB",
-        id3v2Tag(spec(3, { title("Kept"), { "TALB", textBody(QStringLiteral("Lost")), 0, 0xFFFFFFFF } })) + audio, "Kept", true };
+        id3v2Tag(spec(3, { title("Kept"), { "TALB", textBody(QStringLiteral("Lost")), 0, 0xFFFFFFFF } })) + audio,
+        "Kept", true };
     files << HostileFile { "zero-size frames",
-        id3v2Tag(spec(3, { { "TIT2", QByteArray() }, { "TPE1", QByteArray() }, { "TALB", textBody(QStringLiteral("Album")) } }, 64))
+        id3v2Tag(spec(3,
+            { { "TIT2", QByteArray() }, { "TPE1", QByteArray() }, { "TALB", textBody(QStringLiteral("Album")) } }, 64))
             + audio,
         "", false };
     {
@@ -101,8 +107,8 @@ QList<HostileFile> hostileFiles()
         const QByteArray truncatedZlib = compressedBody23(textBody(QString(300, QLatin1Char('z')))).left(12);
         files << HostileFile { "compressed frames with bad zlib data and absurd sizes",
             id3v2Tag(spec(3,
-                { { "TALB", bad, 0x0080 }, { "TPE1", absurd, 0x0080 }, { "TCON", truncatedZlib, 0x0080 }, title("Readable"),
-                    { "TYER", QByteArray("\x00\x00", 2), 0x0080 } },
+                { { "TALB", bad, 0x0080 }, { "TPE1", absurd, 0x0080 }, { "TCON", truncatedZlib, 0x0080 },
+                    title("Readable"), { "TYER", QByteArray("\x00\x00", 2), 0x0080 } },
                 32))
                 + audio + v1,
             "Readable", true };
@@ -113,8 +119,8 @@ QList<HostileFile> hostileFiles()
         QByteArray z = compressedBody23(body).mid(4);
         files << HostileFile { "2.4 compressed frames with lying lengths",
             id3v2Tag(spec(4,
-                { { "TALB", syncsafe(9999) + z, 0x0009 }, { "TPE1", z, 0x0008 }, { "TIT2", syncsafe(std::uint32_t(body.size())) + z, 0x0009 },
-                    { "TCON", syncsafe(5), 0x0001 } }))
+                { { "TALB", syncsafe(9999) + z, 0x0009 }, { "TPE1", z, 0x0008 },
+                    { "TIT2", syncsafe(std::uint32_t(body.size())) + z, 0x0009 }, { "TCON", syncsafe(5), 0x0001 } }))
                 + audio,
             "Four", true };
     }
@@ -123,19 +129,31 @@ QList<HostileFile> hostileFiles()
 
     // --- unusual but valid -------------------------------------------------
     {
-        Id3v2Layout s = spec(3, { { "TIT2", textBody(QString::fromLatin1("\xFF\xFF\xFF" "Unsync")) }, { "APIC", pictureBody(QByteArray("\xFF\xD8\xFF\xE0\xFF\x00\xFF", 7)) } }, 20);
+        Id3v2Layout s = spec(3,
+            { { "TIT2",
+                  textBody(QString::fromLatin1("\xFF\xFF\xFF"
+                                               "Unsync")) },
+                { "APIC", pictureBody(QByteArray("\xFF\xD8\xFF\xE0\xFF\x00\xFF", 7)) } },
+            20);
         s.unsynchronise = true;
         s.extendedHeader = true;
         files << HostileFile { "unsynchronised 2.3 tag with an extended header", id3v2Tag(s) + audio + v1,
-            QByteArray("\xC3\xBF\xC3\xBF\xC3\xBF" "Unsync"), false };
+            QByteArray("\xC3\xBF\xC3\xBF\xC3\xBF"
+                       "Unsync"),
+            false };
     }
     {
-        const QByteArray plain = textBody(QString::fromLatin1("\xFF\xFE" "Frame unsync"), Latin1);
-        Id3v2Layout s = spec(4, { { "TIT2", syncsafe(std::uint32_t(plain.size())) + unsynchronise(plain), 0x0003 } }, 10);
+        const QByteArray plain = textBody(QString::fromLatin1("\xFF\xFE"
+                                                              "Frame unsync"),
+            Latin1);
+        Id3v2Layout s
+            = spec(4, { { "TIT2", syncsafe(std::uint32_t(plain.size())) + unsynchronise(plain), 0x0003 } }, 10);
         s.extendedHeader = true;
         s.footer = true;
         files << HostileFile { "2.4 tag with extended header, footer and frame unsynchronisation", id3v2Tag(s) + audio,
-            QByteArray("\xC3\xBF\xC3\xBE" "Frame unsync"), false };
+            QByteArray("\xC3\xBF\xC3\xBE"
+                       "Frame unsync"),
+            false };
     }
     {
         QByteArray ext = id3v2Tag(spec(3, { title("Hidden") }));
@@ -151,32 +169,43 @@ QList<HostileFile> hostileFiles()
         s.footer = true;
         files << HostileFile { "ID3v2 tag at the end of the file", audio + id3v2Tag(s) + v1, "", false };
     }
-    files << HostileFile { "ID3v2 tag of an unknown version", QByteArray("ID3\x05\x00\x00\x00\x00\x00\x20", 10) + QByteArray(32, 'x') + audio,
-        "", true };
+    files << HostileFile { "ID3v2 tag of an unknown version",
+        QByteArray("ID3\x05\x00\x00\x00\x00\x00\x20", 10) + QByteArray(32, 'x') + audio, "", true };
     files << HostileFile { "ID3v2.2 tag with unknown frames",
-        id3v2Tag(spec(2, { { "TT2", textBody(QStringLiteral("Old")) }, { "ZZZ", QByteArray("???") }, { "PIC", QByteArray("\0JPG\x03\0data", 9) } })) + audio,
+        id3v2Tag(spec(2,
+            { { "TT2", textBody(QStringLiteral("Old")) }, { "ZZZ", QByteArray("???") },
+                { "PIC", QByteArray("\0JPG\x03\0data", 9) } }))
+            + audio,
         "Old", true };
 
     // --- the end of the file -------------------------------------------------
     files << HostileFile { "APE tag and ID3v1", tag + audio + apeTag("Title", "Ape") + v1, "Title", false };
-    files << HostileFile { "APE footer with an absurd size", tag + audio + QByteArray("APETAGEX") + QByteArray(24, '\xFF') + v1, "Title", false };
-    files << HostileFile { "Lyrics3 v2 size past the start of the file", tag + audio + lyricsWithSize("999999") + v1, "Title", false };
+    files << HostileFile { "APE footer with an absurd size",
+        tag + audio + QByteArray("APETAGEX") + QByteArray(24, '\xFF') + v1, "Title", false };
+    files << HostileFile { "Lyrics3 v2 size past the start of the file", tag + audio + lyricsWithSize("999999") + v1,
+        "Title", false };
     // The real size is 34; 134 reaches 100 bytes into the leading tag.
-    files << HostileFile { "Lyrics3 v2 size into the leading tag", tag + lyricsWithSize("000134") + v1, "Title", false };
-    files << HostileFile { "Lyrics3 v2 size that is not a number", tag + audio + lyricsWithSize("00x0-1") + v1, "Title", false };
+    files << HostileFile { "Lyrics3 v2 size into the leading tag", tag + lyricsWithSize("000134") + v1, "Title",
+        false };
+    files << HostileFile { "Lyrics3 v2 size that is not a number", tag + audio + lyricsWithSize("00x0-1") + v1, "Title",
+        false };
     files << HostileFile { "Lyrics3 v2 field sizes past the tag",
         tag + audio + QByteArray("LYRICSBEGINLYR99999words") + "000024LYRICS200" + v1, "Title", false };
-    files << HostileFile { "Lyrics3 v1 without a beginning", tag + audio + QByteArray("words") + "LYRICSEND" + v1, "Title", false };
+    files << HostileFile { "Lyrics3 v1 without a beginning", tag + audio + QByteArray("words") + "LYRICSEND" + v1,
+        "Title", false };
     {
         MusicMatchLayout mm;
         mm.writtenAt = tag.size() + audio.size();
         mm.image = QByteArray(500, 'I');
         files << HostileFile { "MusicMatch tag with an image", tag + audio + musicMatchTag(mm) + v1, "Title", false };
         // A truncated copy: the start of the tag up to its version information is gone.
-        files << HostileFile { "MusicMatch tag without its first bytes", tag + audio + musicMatchTag(mm).mid(1000) + v1, "Title", false };
+        files << HostileFile { "MusicMatch tag without its first bytes", tag + audio + musicMatchTag(mm).mid(1000) + v1,
+            "Title", false };
     }
-    files << HostileFile { "MusicMatch footer with absurd offsets", tag + audio + loneMusicMatchFooter(0xFFFFFFF0u) + v1, "Title", false };
-    files << HostileFile { "MusicMatch footer with zero offsets", tag + audio + loneMusicMatchFooter(0) + v1, "Title", false };
+    files << HostileFile { "MusicMatch footer with absurd offsets",
+        tag + audio + loneMusicMatchFooter(0xFFFFFFF0u) + v1, "Title", false };
+    files << HostileFile { "MusicMatch footer with zero offsets", tag + audio + loneMusicMatchFooter(0) + v1, "Title",
+        false };
     files << HostileFile { "only an ID3v1 block", v1, "", false };
     files << HostileFile { "127 bytes", QByteArray(127, 'T'), "", true };
     files << HostileFile { "no MPEG audio at all", tag + QByteArray(3000, '\xAA'), "Title", false };

@@ -29,7 +29,8 @@ QList<QByteArray> folderFiles()
     const QByteArray v1 = id3v1Titled("V1");
     Id3v2Layout v24;
     v24.version = 4;
-    v24.frames = { { "TIT2", textBody(QStringLiteral("Four"), Utf8) }, { "TDRC", textBody(QStringLiteral("2001-02-03"), Utf8) } };
+    v24.frames = { { "TIT2", textBody(QStringLiteral("Four"), Utf8) },
+        { "TDRC", textBody(QStringLiteral("2001-02-03"), Utf8) } };
     v24.padding = 40;
     Id3v2Layout damaged;
     // Damaged, yet writable: bytes that are no frame after the last frame
@@ -63,10 +64,16 @@ const QList<BatchChange>& batchChanges()
             } },
         { "long comment", [](TagFile& f) { f.v2().setComment(QString(3000, QLatin1Char('c'))); } },
         { "lyrics", [](TagFile& f) { f.v2().setLyrics(QStringLiteral("la la la")); } },
-        { "picture", [](TagFile& f) { f.v2().addPicture(QByteArray(700, 'p'), QStringLiteral("image/jpeg"), 3, QString()); } },
+        { "picture",
+            [](TagFile& f) { f.v2().addPicture(QByteArray(700, 'p'), QStringLiteral("image/jpeg"), 3, QString()); } },
         { "remove ID3v1", [](TagFile& f) { f.stripV1(); } },
         { "remove appended tags", [](TagFile& f) { f.cutAppendedTags(); } },
-        { "clean ID3v1", [](TagFile& f) { f.ensureV1(); f.v1().setTitle(QStringLiteral("  padded  ")); f.v1().clean(); } },
+        { "clean ID3v1",
+            [](TagFile& f) {
+                f.ensureV1();
+                f.v1().setTitle(QStringLiteral("  padded  "));
+                f.v1().clean();
+            } },
         { "remove leading tag", [](TagFile& f) { f.removeLeadingBytes(f.leadingTagSize()); } },
     };
     return list;
@@ -138,7 +145,8 @@ TEST(FaultBatch, EachFileIsWhollyOldOrWhollyNew)
             const int steps = faults::count(fault.op);
             faults::disarm();
             for (int n = 1; n <= steps; ++n) {
-                SCOPED_TRACE(std::string(change.name) + ", " + fault.name + " " + std::to_string(n) + " of " + std::to_string(steps));
+                SCOPED_TRACE(std::string(change.name) + ", " + fault.name + " " + std::to_string(n) + " of "
+                    + std::to_string(steps));
                 paths = writeFolder(dir, originals);
                 faults::arm(fault.op, n, 28, fault.shortWrite);
                 const QStringList statuses = runBatch(paths, change);

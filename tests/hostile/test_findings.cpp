@@ -51,7 +51,8 @@ TEST(Findings, RoundTripTagPastEndIsNotWritten)
 TEST(Findings, RoundTripDamagedCommentHidesNoOtherFrame)
 {
     TempDir dir;
-    const QString path = dir.write(QStringLiteral("a.mp3"), roundTripFile(finding("roundtrip-damaged-comment-hides-artist.bin")));
+    const QString path
+        = dir.write(QStringLiteral("a.mp3"), roundTripFile(finding("roundtrip-damaged-comment-hides-artist.bin")));
     {
         TagFile file(path, TagFile::Access::Write);
         file.v2().setArtist(QStringLiteral("3/12"));
@@ -80,7 +81,10 @@ TEST(Findings, Id3v2PeopleListsNeverReachId3lib)
         tag.readRow(row, false);
     }
     // The same in a 2.3 tag, through the bridge that every reader uses.
-    Id3v2Frame people { "IPLS", 0, QByteArray("\x01\xFF\xFE" "A\0B", 6) };
+    Id3v2Frame people { "IPLS", 0,
+        QByteArray("\x01\xFF\xFE"
+                   "A\0B",
+            6) };
     Id3v2Frame title { "TIT2", 0, QByteArray("\0Title", 6) };
     auto guard = id3lib::lock();
     EXPECT_EQ(id3lib::parse({ people, title })->NumFrames(), 1u);

@@ -24,7 +24,9 @@ namespace {
 
 QString fileNameFor(const char* caseName)
 {
-    return QString::fromLatin1(caseName).replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char(','), QString())
+    return QString::fromLatin1(caseName)
+               .replace(QLatin1Char(' '), QLatin1Char('_'))
+               .replace(QLatin1Char(','), QString())
         + QStringLiteral(".mp3");
 }
 
@@ -87,7 +89,8 @@ TEST(HostileRead, DamagedTagsNameTheirProblems)
     EXPECT_TRUE(problemsOf("frame size past the tag").contains(QStringLiteral("TALB runs past the end")));
     // Frames of 0 or 1 bytes hold nothing: no damage.
     EXPECT_EQ(problemsOf("zero-size frames"), QString());
-    EXPECT_TRUE(problemsOf("compressed frames with bad zlib data and absurd sizes").contains(QStringLiteral("compressed frame TALB is damaged")));
+    EXPECT_TRUE(problemsOf("compressed frames with bad zlib data and absurd sizes")
+                    .contains(QStringLiteral("compressed frame TALB is damaged")));
     EXPECT_TRUE(problemsOf("tag size past the end of the file").contains(QStringLiteral("cut short")));
     EXPECT_TRUE(problemsOf("extended header size past the tag").contains(QStringLiteral("extended header")));
 }
@@ -203,13 +206,13 @@ TEST(HostileRead, FileNamesThatAreNotUtf8RoundTrip)
 {
     const QByteArray names[] = {
         "plain.mp3",
-        "caf\xC3\xA9.mp3",                // valid UTF-8
-        "\xF0\x9F\x8E\xB5 note.mp3",      // a 4-byte sequence
-        "latin1 caf\xE9.mp3",             // a Latin-1 byte
+        "caf\xC3\xA9.mp3",           // valid UTF-8
+        "\xF0\x9F\x8E\xB5 note.mp3", // a 4-byte sequence
+        "latin1 caf\xE9.mp3",        // a Latin-1 byte
         "\xFF\xFE broken.mp3",
-        "\xC0\xAF overlong.mp3",          // an overlong slash
-        "\xED\xA0\x80 surrogate.mp3",     // an encoded surrogate
-        "cut \xE2\x82.mp3",               // a sequence cut short
+        "\xC0\xAF overlong.mp3",      // an overlong slash
+        "\xED\xA0\x80 surrogate.mp3", // an encoded surrogate
+        "cut \xE2\x82.mp3",           // a sequence cut short
         "\x80\xBF lone continuation.mp3",
     };
     TempDir dir;

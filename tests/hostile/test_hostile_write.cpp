@@ -23,12 +23,13 @@ namespace {
 struct Change {
     const char* name;
     std::function<void(TagFile&)> apply;
-    bool writesV2;   // the file then starts with a tag of ours
-    bool keepsTail;  // the last 128 bytes stay as they were
+    bool writesV2;                  // the file then starts with a tag of ours
+    bool keepsTail;                 // the last 128 bytes stay as they were
     QList<QByteArray> touches = {}; // the frames the change may remove or replace ("*": all)
 };
 
-const QList<QByteArray> kEveryField = { "TIT2", "TPE1", "TALB", "TRCK", "TCON", "TYER", "TDAT", "TIME", "TDRC", "COMM", "USLT", "APIC" };
+const QList<QByteArray> kEveryField
+    = { "TIT2", "TPE1", "TALB", "TRCK", "TCON", "TYER", "TDAT", "TIME", "TDRC", "COMM", "USLT", "APIC" };
 
 const QByteArray kPicture("\x89PNG\r\n\x1a\npicture", 15);
 
@@ -36,7 +37,8 @@ const QList<Change>& changes()
 {
     static const QList<Change> list = {
         { "title in place", [](TagFile& f) { f.v2().setTitle(QStringLiteral("New")); }, true, true, { "TIT2" } },
-        { "long comment (rewrite)", [](TagFile& f) { f.v2().setComment(QString(5000, QLatin1Char('c'))); }, true, true, { "COMM" } },
+        { "long comment (rewrite)", [](TagFile& f) { f.v2().setComment(QString(5000, QLatin1Char('c'))); }, true, true,
+            { "COMM" } },
         { "lyrics and picture",
             [](TagFile& f) {
                 f.v2().setLyrics(QStringLiteral("la la"));
@@ -46,7 +48,8 @@ const QList<Change>& changes()
         { "remove the ID3v2 fields",
             [](TagFile& f) {
                 Id3v2Tag& t = f.v2();
-                for (auto set : { &Id3v2Tag::setTitle, &Id3v2Tag::setArtist, &Id3v2Tag::setAlbum, &Id3v2Tag::setTrack, &Id3v2Tag::setGenre })
+                for (auto set : { &Id3v2Tag::setTitle, &Id3v2Tag::setArtist, &Id3v2Tag::setAlbum, &Id3v2Tag::setTrack,
+                         &Id3v2Tag::setGenre })
                     (t.*set)(QString());
                 t.setYear(QString());
                 t.setComment(QString(), Id3v2Tag::EmptyComment::RemoveAll);
@@ -65,7 +68,8 @@ const QList<Change>& changes()
         { "clean ID3v1", [](TagFile& f) { f.v1().clean(); }, false, false },
         { "strip ID3v1", [](TagFile& f) { f.stripV1(); }, false, false },
         { "cut appended tags", [](TagFile& f) { f.cutAppendedTags(); }, false, false },
-        { "remove the leading tag's bytes", [](TagFile& f) { f.removeLeadingBytes(f.leadingTagSize()); }, false, true, { "*" } },
+        { "remove the leading tag's bytes", [](TagFile& f) { f.removeLeadingBytes(f.leadingTagSize()); }, false, true,
+            { "*" } },
         { "ID3v1 and ID3v2 together",
             [](TagFile& f) {
                 f.v2().setTitle(QStringLiteral("New"));
@@ -136,7 +140,8 @@ TEST(HostileWrite, EveryChangeSucceedsSanelyOrLeavesTheFileAlone)
                 QStringList problems = tag.problems();
                 problems.removeIf([](const QString& p) { return p.endsWith(QLatin1String("it is kept as it is")); });
                 EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-                EXPECT_TRUE(loaded.v2.title == QStringLiteral("New") || loaded.v2.comment.size() == 5000 || loaded.v2.noLyrics == 0);
+                EXPECT_TRUE(loaded.v2.title == QStringLiteral("New") || loaded.v2.comment.size() == 5000
+                    || loaded.v2.noLyrics == 0);
             }
         }
     }
@@ -163,7 +168,8 @@ TEST(HostileWrite, ATagClaimingMoreThanTheFileIsNotRewritten)
         } catch (const FileException& e) {
             EXPECT_EQ(e.cause(), FileCause::TagPastEnd) << change.name;
             EXPECT_EQ(CErrorStatus::fromException(e).GetStatusText(),
-                QStringLiteral("ERROR: The ID3v2 tag claims more bytes than the file holds for it; the tag was left unchanged."));
+                QStringLiteral(
+                    "ERROR: The ID3v2 tag claims more bytes than the file holds for it; the tag was left unchanged."));
         }
         EXPECT_EQ(readAll(path), original) << change.name;
     }

@@ -24,9 +24,10 @@ const QString kPrelude = QStringLiteral(
 
 // Every frame of the ID3v2 tag as mutagen reads it, without the ID3v1 tag
 // and without upgrading 2.3 frames: one line per frame, sorted.
-const char* const kAllFrames = "t = ID3(p, load_v1=False, translate=False)\n"
-                               "print(t.version[1])\n"
-                               "for f in sorted(t.values(), key=lambda f: (f.HashKey, repr(f))): print(f.HashKey, '=', repr(f))\n";
+const char* const kAllFrames
+    = "t = ID3(p, load_v1=False, translate=False)\n"
+      "print(t.version[1])\n"
+      "for f in sorted(t.values(), key=lambda f: (f.HashKey, repr(f))): print(f.HashKey, '=', repr(f))\n";
 
 QString S(const char* s)
 {
@@ -116,7 +117,10 @@ TEST_F(KeepWhatOthersWrote, ATagWithAnExtendedHeaderFlagAndNoExtendedHeaderKeeps
             { "TALB", textBody(QStringLiteral("Old")) },
             { "COMM", commentBody(QStringLiteral("Comment")) },
             { "TXXX", txxxBody(QStringLiteral("Key"), QStringLiteral("Value")) },
-            { "APIC", pictureBody(QByteArray("\xFF\xD8\xFF\xE0" "jpeg", 8)) },
+            { "APIC",
+                pictureBody(QByteArray("\xFF\xD8\xFF\xE0"
+                                       "jpeg",
+                    8)) },
         };
         QByteArray tag = id3v2Tag(spec);
         tag[5] = char(0x40);
@@ -133,7 +137,8 @@ TEST_F(KeepWhatOthersWrote, ATagWithAnExtendedHeaderFlagAndNoExtendedHeaderKeeps
         }
         const CliRun r = cli({ "--v2", "write", "--album", "New", path });
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
-        EXPECT_EQ(python(path, kAllFrames), replaced(before, "TALB", "TALB = TALB(encoding=<Encoding.LATIN1: 0>, text=['New'])"));
+        EXPECT_EQ(python(path, kAllFrames),
+            replaced(before, "TALB", "TALB = TALB(encoding=<Encoding.LATIN1: 0>, text=['New'])"));
         // Written without the flag: no reader looks for an extended header.
         EXPECT_EQ(fileBytes(path)[5], char(0));
         EXPECT_TRUE(fileBytes(path).endsWith(audio()));
@@ -151,7 +156,8 @@ TEST_F(KeepWhatOthersWrote, AWriteThatWouldLoseFramesIsRefused)
     QByteArray unreadableExtended;
     {
         Id3v2Layout spec;
-        spec.frames = { { "TIT2", textBody(QStringLiteral("Hidden")) }, { "TPE1", textBody(QStringLiteral("Artist")) } };
+        spec.frames
+            = { { "TIT2", textBody(QStringLiteral("Hidden")) }, { "TPE1", textBody(QStringLiteral("Artist")) } };
         unreadableExtended = id3v2Tag(spec);
         unreadableExtended[5] = char(0x40);
         unreadableExtended.insert(10, QByteArray("\x7F\xFF\xFF\xFF", 4));
@@ -183,8 +189,8 @@ TEST_F(KeepWhatOthersWrote, AWriteThatWouldLoseFramesIsRefused)
                  QStringList { "--v2", "write", "--title", "" }, QStringList { "--v2", "lyrics", "--text", "la" } }) {
             const CliRun r = cli(command + QStringList { path });
             EXPECT_NE(r.exitCode, 0) << command.join(' ').toStdString();
-            EXPECT_TRUE(r.out.contains(
-                QLatin1String("ERROR: The ID3v2 tag holds frames that could not be read or written back; the file was left unchanged.")))
+            EXPECT_TRUE(r.out.contains(QLatin1String("ERROR: The ID3v2 tag holds frames that could not be read or "
+                                                     "written back; the file was left unchanged.")))
                 << r.out.toStdString();
             EXPECT_EQ(fileBytes(path), original);
         }
@@ -213,8 +219,9 @@ TEST_F(KeepWhatOthersWrote, EmptyFramesAreNoDamage)
         Id3v2Layout spec;
         spec.version = c.version;
         spec.padding = 32;
-        spec.frames = { { "TIT2", textBody(QStringLiteral("Title")) }, c.empties[0], { "TPE1", textBody(QStringLiteral("Artist")) },
-            c.empties[1], { "TALB", textBody(QStringLiteral("Album")) } };
+        spec.frames = { { "TIT2", textBody(QStringLiteral("Title")) }, c.empties[0],
+            { "TPE1", textBody(QStringLiteral("Artist")) }, c.empties[1],
+            { "TALB", textBody(QStringLiteral("Album")) } };
         const QString path = dir.write(QStringLiteral("empty.mp3"), id3v2Tag(spec) + audio());
         {
             TagFile file(path, TagFile::Access::Read);
@@ -267,10 +274,11 @@ TEST_F(KeepWhatOthersWrote, SynchronizeAddsNoCommentTheId3v2TagShows)
     const Case cases[] = {
         { "ID3v2 comment, no ID3v1 tag", { { "COMM", commentBody(QStringLiteral("Only here")) } }, {}, "['|Only here']",
             "Only here" },
-        { "both hold a comment", { { "COMM", commentBody(QStringLiteral("Mine")) } }, id3v1Block(withComment), "['|Mine']",
-            "From v1" },
-        { "a described comment is the one shown", { { "COMM", commentBody(QStringLiteral("Notes"), QStringLiteral("Notes")) } },
-            id3v1Block(empty), "['Notes|Notes']", "Notes" },
+        { "both hold a comment", { { "COMM", commentBody(QStringLiteral("Mine")) } }, id3v1Block(withComment),
+            "['|Mine']", "From v1" },
+        { "a described comment is the one shown",
+            { { "COMM", commentBody(QStringLiteral("Notes"), QStringLiteral("Notes")) } }, id3v1Block(empty),
+            "['Notes|Notes']", "Notes" },
         { "only ID3v1 holds one", {}, id3v1Block(withComment), "['|From v1']", "From v1" },
         { "beside iTunes data", { { "COMM", commentBody(QStringLiteral(" 0000031C"), QStringLiteral("iTunNORM")) } },
             id3v1Block(withComment), "['iTunNORM| 0000031C', '|From v1']", "From v1" },
@@ -301,22 +309,25 @@ TEST_F(KeepWhatOthersWrote, CopyFromId3v1KeepsTextsId3v1CannotHold)
         { "Japanese title, artist and album stay; the album copied from ID3v1 is not their copy",
             "t = ID3()\nt.add(TIT2(encoding=1, text='坂本龍一'))\nt.add(TPE1(encoding=1, text='Ryūichi Sakamoto ☕'))\n"
             "t.add(TALB(encoding=0, text='Old'))\nt.save(p, v2_version=3, v1=0)\n",
-            {},
-            "t = ID3(p, load_v1=False)\nprint(t['TIT2'].text[0], '|', t['TPE1'].text[0], '|', t['TALB'].text[0])\n",
+            {}, "t = ID3(p, load_v1=False)\nprint(t['TIT2'].text[0], '|', t['TPE1'].text[0], '|', t['TALB'].text[0])\n",
             { S("坂本龍一 | Ryūichi Sakamoto ☕ | New album") } },
         { "a title longer than ID3v1 holds stays whole",
-            "t = ID3()\nt.add(TIT2(encoding=0, text='A title much longer than thirty characters'))\nt.save(p, v2_version=3, v1=0)\n",
+            "t = ID3()\nt.add(TIT2(encoding=0, text='A title much longer than thirty characters'))\nt.save(p, "
+            "v2_version=3, v1=0)\n",
             { "--fields", "title" }, "print(ID3(p, load_v1=False)['TIT2'].text[0])\n",
             { "A title much longer than thirty characters" } },
         { "a track with a total and a full date stay; the comment cut by ID3v1 stays whole",
-            "t = ID3()\nt.add(TRCK(encoding=0, text='3/12'))\nt.add(TYER(encoding=0, text='2004'))\nt.add(TDAT(encoding=0, text='0605'))\n"
-            "t.add(COMM(encoding=0, lang='eng', desc='', text='A comment longer than twenty-eight'))\nt.save(p, v2_version=3, v1=0)\n",
+            "t = ID3()\nt.add(TRCK(encoding=0, text='3/12'))\nt.add(TYER(encoding=0, "
+            "text='2004'))\nt.add(TDAT(encoding=0, text='0605'))\n"
+            "t.add(COMM(encoding=0, lang='eng', desc='', text='A comment longer than twenty-eight'))\nt.save(p, "
+            "v2_version=3, v1=0)\n",
             { "--fields", "track,year,comment" },
-            "t = ID3(p, load_v1=False, translate=False)\nprint(t['TRCK'].text[0], t['TYER'].text[0], t['TDAT'].text[0], t.getall('COMM')[0].text[0])\n",
+            "t = ID3(p, load_v1=False, translate=False)\nprint(t['TRCK'].text[0], t['TYER'].text[0], "
+            "t['TDAT'].text[0], t.getall('COMM')[0].text[0])\n",
             { "3/12 2004 0605 A comment longer than twenty-eight" } },
         { "a title that differs is copied",
-            "t = ID3()\nt.add(TIT2(encoding=1, text='坂本'))\nt.save(p, v2_version=3, v1=0)\n", { "--fields", "album,title" },
-            "print(ID3(p, load_v1=False)['TIT2'].text[0])\n", { "V1 title" } },
+            "t = ID3()\nt.add(TIT2(encoding=1, text='坂本'))\nt.save(p, v2_version=3, v1=0)\n",
+            { "--fields", "album,title" }, "print(ID3(p, load_v1=False)['TIT2'].text[0])\n", { "V1 title" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,9 +357,7 @@ TEST_F(KeepWhatOthersWrote, CopyCopiesTheChosenFieldsOnly)
     const Case cases[] = {
         { "--fields title", { "--fields", "title" }, {}, "TIT2=V1 title" },
         { "--fields artist,track", { "--fields", "artist,track" }, {}, "TIT2=Only title|TPE1=V1 artist|TRCK=7" },
-        { "the copy options: title and genre", {},
-            "[Preferences]\narCopyTag=1000010\n",
-            "TCON=Jazz|TIT2=V1 title" },
+        { "the copy options: title and genre", {}, "[Preferences]\narCopyTag=1000010\n", "TCON=Jazz|TIT2=V1 title" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,7 +372,9 @@ TEST_F(KeepWhatOthersWrote, CopyCopiesTheChosenFieldsOnly)
         const QString path = dir.write(QStringLiteral("copy.mp3"), id3v2Tag(spec) + audio() + id3v1Block(v1));
         const CliRun r = cli(QStringList { "copy", "--to-v2" } + c.args + QStringList { path }, c.ini);
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
-        EXPECT_EQ(python(path, "t = ID3(p, load_v1=False, translate=False)\nprint('|'.join(sorted(k + '=' + str(t[k]) for k in t.keys())))\n"),
+        EXPECT_EQ(python(path,
+                      "t = ID3(p, load_v1=False, translate=False)\nprint('|'.join(sorted(k + '=' + str(t[k]) for k in "
+                      "t.keys())))\n"),
             QStringList { S(c.expected) });
     }
 }
@@ -380,8 +391,8 @@ TEST_F(KeepWhatOthersWrote, AYearInTdrcOfAVersion23TagIsShownAndReplaced)
     const Case cases[] = {
         { "TDRC alone", { { "TDRC", textBody(QStringLiteral("2004-05-06")) } }, "2004", "2010", "TYER=2010" },
         { "TYER and TDRC disagree: TYER is shown, both are replaced",
-            { { "TYER", textBody(QStringLiteral("1999")) }, { "TDRC", textBody(QStringLiteral("2004-05-06")) } }, "1999",
-            "2005-01-02", "TDAT=0201|TYER=2005" },
+            { { "TYER", textBody(QStringLiteral("1999")) }, { "TDRC", textBody(QStringLiteral("2004-05-06")) } },
+            "1999", "2005-01-02", "TDAT=0201|TYER=2005" },
         { "the same year leaves the date alone", { { "TDRC", textBody(QStringLiteral("2004-05-06")) } }, "2004", "2004",
             "TDRC=2004-05-06" },
         { "TDRC without a year", { { "TDRC", textBody(QStringLiteral("x")) } }, "", "", "TDRC=" },
@@ -405,8 +416,10 @@ TEST_F(KeepWhatOthersWrote, AYearInTdrcOfAVersion23TagIsShownAndReplaced)
             const CliRun r = cli({ "--v2", "write", "--year", S(c.written), path });
             EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
         }
-        EXPECT_EQ(python(path, "t = ID3(p, load_v1=False, translate=False)\n"
-                               "print('|'.join(sorted(k + '=' + str(t[k]) for k in t.keys() if k in ('TYER', 'TDAT', 'TIME', 'TDRC'))))\n"),
+        EXPECT_EQ(python(path,
+                      "t = ID3(p, load_v1=False, translate=False)\n"
+                      "print('|'.join(sorted(k + '=' + str(t[k]) for k in t.keys() if k in ('TYER', 'TDAT', 'TIME', "
+                      "'TDRC'))))\n"),
             QStringList { S(c.after) });
     }
 }
@@ -415,8 +428,8 @@ TEST_F(KeepWhatOthersWrote, ConversionBetweenVersionsWritesWhatReadersRead)
 {
     struct Case {
         const char* name;
-        const char* make;  // mutagen, or "" for the bytes below
-        QByteArray bytes;  // a tag, when make is ""
+        const char* make; // mutagen, or "" for the bytes below
+        QByteArray bytes; // a tag, when make is ""
         const char* version;
         const char* check;
         QStringList expected;
@@ -437,7 +450,8 @@ TEST_F(KeepWhatOthersWrote, ConversionBetweenVersionsWritesWhatReadersRead)
             "t = ID3()\nt.add(TIPL(encoding=3, people=[['producer', 'P. Roducer']]))\n"
             "t.add(TMCL(encoding=3, people=[['guitar', 'Gü Tarist']]))\nt.save(p)\n",
             {}, "3",
-            "t = ID3(p, load_v1=False, translate=False)\nprint(len(t.getall('IPLS')), sorted(t.getall('IPLS')[0].people))\n",
+            "t = ID3(p, load_v1=False, translate=False)\nprint(len(t.getall('IPLS')), "
+            "sorted(t.getall('IPLS')[0].people))\n",
             { S("1 [['guitar', 'Gü Tarist'], ['producer', 'P. Roducer']]") } },
         { "TYER and TDRC of a 2.3 tag make one date", "", id3v2Tag(both), "4",
             "t = ID3(p, load_v1=False, translate=False)\nprint(t.version[1], t.getall('TDRC')[0].text)\n",

@@ -134,8 +134,8 @@ TEST_F(MoreFields, EachIsReadWrittenAndClearedAloneIn23And24)
             SCOPED_TRACE(QStringLiteral("2.%1 %2").arg(version).arg(key).toStdString());
             // A disc and a BPM are texts too: "1/2" stays "1/2".
             const QString value = info.field == TagField::Disc ? QStringLiteral("1/2")
-                : info.field == TagField::Bpm                 ? QStringLiteral("120")
-                                                              : QStringLiteral("Nouvelle \u00e9dition \u2013 %1").arg(key);
+                : info.field == TagField::Bpm                  ? QStringLiteral("120")
+                                              : QStringLiteral("Nouvelle \u00e9dition \u2013 %1").arg(key);
             const QString path = tagged(version);
 
             // Read as mutagen wrote it.
@@ -145,7 +145,8 @@ TEST_F(MoreFields, EachIsReadWrittenAndClearedAloneIn23And24)
                 QStringLiteral("old ") + id);
 
             const QStringList before = python(kDump, path);
-            const CliResult write = cli(home, { QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--") + key, value, path });
+            const CliResult write = cli(
+                home, { QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--") + key, value, path });
             ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
             const QStringList after = python(kDump, path);
             // Every other frame, the audio's tag version and the frame order
@@ -157,7 +158,8 @@ TEST_F(MoreFields, EachIsReadWrittenAndClearedAloneIn23And24)
             EXPECT_EQ(jsonOf(reread.out).value(QStringLiteral("v2")).toObject().value(key).toString(), value);
 
             // An empty value removes the frame and only it.
-            const CliResult clear = cli(home, { QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--") + key, QString(), path });
+            const CliResult clear = cli(
+                home, { QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--") + key, QString(), path });
             ASSERT_EQ(clear.exitCode, 0) << clear.err.toStdString();
             const QStringList cleared = python(kDump, path);
             EXPECT_EQ(withoutFrame(cleared, id), withoutFrame(before, id));
@@ -171,7 +173,8 @@ TEST_F(MoreFields, ListJsonCarriesThemAndTheId3v1TagRefusesThem)
     const QString path = tagged(3);
     const QByteArray bytes = readAll(path);
 
-    const CliResult list = cli(home, { QStringLiteral("--v2"), QStringLiteral("list"), QStringLiteral("--json"), path });
+    const CliResult list
+        = cli(home, { QStringLiteral("--v2"), QStringLiteral("list"), QStringLiteral("--json"), path });
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
     const QJsonObject row = jsonOf(list.out);
     EXPECT_EQ(row.value(QStringLiteral("Album Artist")).toString(), QStringLiteral("old TPE2"));
@@ -180,7 +183,8 @@ TEST_F(MoreFields, ListJsonCarriesThemAndTheId3v1TagRefusesThem)
     EXPECT_EQ(row.value(QStringLiteral("Artist")).toString(), QStringLiteral("Artist"));
 
     // ID3v1.1 has no place for them: bad usage, and the file is untouched.
-    const CliResult v1 = cli(home, { QStringLiteral("write"), QStringLiteral("--composer"), QStringLiteral("X"), path });
+    const CliResult v1
+        = cli(home, { QStringLiteral("write"), QStringLiteral("--composer"), QStringLiteral("X"), path });
     EXPECT_EQ(v1.exitCode, 2);
     EXPECT_TRUE(v1.err.contains(QStringLiteral("--v2"))) << v1.err.toStdString();
     EXPECT_EQ(readAll(path), bytes);

@@ -62,10 +62,10 @@ QByteArray fileBytes(const QString& path)
 // One edit of a file another program tagged.
 struct Case {
     const char* name;
-    const char* make;       // Python with mutagen: tags the file p
-    QStringList command;    // zurerudiz-cli arguments; the file is added last
-    const char* check;      // Python with mutagen: prints what it reads from p
-    QStringList expected;   // ... and what it must print
+    const char* make;     // Python with mutagen: tags the file p
+    QStringList command;  // zurerudiz-cli arguments; the file is added last
+    const char* check;    // Python with mutagen: prints what it reads from p
+    QStringList expected; // ... and what it must print
 };
 
 class PeerEdits : public ::testing::Test {
@@ -105,7 +105,8 @@ TEST_F(PeerEdits, EditsKeepWhatOtherProgramsWrote)
     const Case cases[] = {
         { "the artist replaces the lead artist only",
             "t = ID3()\n"
-            "for k, v in [(TPE1, 'Old'), (TPE2, 'Band'), (TPE3, 'Conductor'), (TCOM, 'Composer')]: t.add(k(encoding=3, text=v))\n"
+            "for k, v in [(TPE1, 'Old'), (TPE2, 'Band'), (TPE3, 'Conductor'), (TCOM, 'Composer')]: t.add(k(encoding=3, "
+            "text=v))\n"
             "t.save(p, v2_version=3)\n",
             { "--v2", "write", "--artist", "New" },
             "t = ID3(p)\nprint('|'.join(t[k].text[0] for k in ['TPE1', 'TPE2', 'TPE3', 'TCOM']))\n",
@@ -115,8 +116,7 @@ TEST_F(PeerEdits, EditsKeepWhatOtherProgramsWrote)
             "for k, v in [(TPE1, 'Old'), (TPE2, 'Band'), (TCOM, 'Composer')]: t.add(k(encoding=3, text=v))\n"
             "t.save(p, v2_version=3)\n",
             { "--v2", "write", "--artist", "" },
-            "t = ID3(p)\nprint('TPE1' in t, t['TPE2'].text[0], t['TCOM'].text[0])\n",
-            { "False Band Composer" } },
+            "t = ID3(p)\nprint('TPE1' in t, t['TPE2'].text[0], t['TCOM'].text[0])\n", { "False Band Composer" } },
         { "the comment written replaces the user's comment, not iTunes data",
             "t = ID3()\n"
             "t.add(COMM(encoding=0, lang='eng', desc='iTunNORM', text=' 0000031C 00000000 0000138A'))\n"
@@ -124,27 +124,29 @@ TEST_F(PeerEdits, EditsKeepWhatOtherProgramsWrote)
             "t.add(COMM(encoding=0, lang='eng', desc='iTunSMPB', text=' 00000000 00000210 000007E4'))\n"
             "t.save(p, v2_version=3)\n",
             { "--v2", "write", "--comment", "Fixed" },
-            "t = ID3(p)\nfor c in sorted(t.getall('COMM'), key=lambda c: c.desc): print(c.desc + '|' + c.lang + '|' + c.text[0])\n",
+            "t = ID3(p)\nfor c in sorted(t.getall('COMM'), key=lambda c: c.desc): print(c.desc + '|' + c.lang + '|' + "
+            "c.text[0])\n",
             { "|deu|Fixed", "iTunNORM|eng| 0000031C 00000000 0000138A", "iTunSMPB|eng| 00000000 00000210 000007E4" } },
         { "a new comment beside iTunes data takes the file's language",
             "t = ID3()\n"
             "t.add(COMM(encoding=0, lang='fra', desc='iTunNORM', text=' 0000031C'))\n"
             "t.save(p, v2_version=3)\n",
             { "--v2", "write", "--comment", "Nouveau" },
-            "t = ID3(p)\nfor c in sorted(t.getall('COMM'), key=lambda c: c.desc): print(c.desc + '|' + c.lang + '|' + c.text[0])\n",
+            "t = ID3(p)\nfor c in sorted(t.getall('COMM'), key=lambda c: c.desc): print(c.desc + '|' + c.lang + '|' + "
+            "c.text[0])\n",
             { "|fra|Nouveau", "iTunNORM|fra| 0000031C" } },
         { "an empty comment removes the user's comment and keeps iTunes data",
             "t = ID3()\n"
             "t.add(COMM(encoding=0, lang='eng', desc='iTunNORM', text=' 0000031C'))\n"
             "t.add(COMM(encoding=0, lang='eng', desc='', text='gone'))\n"
             "t.save(p, v2_version=3)\n",
-            { "--v2", "write", "--comment", "" },
-            "t = ID3(p)\nprint([c.desc for c in t.getall('COMM')])\n",
+            { "--v2", "write", "--comment", "" }, "t = ID3(p)\nprint([c.desc for c in t.getall('COMM')])\n",
             { "['iTunNORM']" } },
         { "a new comment and new lyrics are English with a UTF-16 description that readers take",
             "t = ID3()\nt.add(TIT2(encoding=0, text='Song'))\nt.save(p, v2_version=3)\n",
             { "--v2", "write", "--comment", S("☕ coffee") },
-            "t = ID3(p)\nc = t.getall('COMM')[0]\nprint(c.encoding == Encoding.UTF16, c.lang, repr(c.desc), c.text[0])\n",
+            "t = ID3(p)\nc = t.getall('COMM')[0]\nprint(c.encoding == Encoding.UTF16, c.lang, repr(c.desc), "
+            "c.text[0])\n",
             { S("True eng '' ☕ coffee") } },
         { "texts that fit ISO-8859-1 are written as such, others as UTF-16",
             "t = ID3()\nt.add(TIT2(encoding=0, text='Caf\\xe9'))\nt.save(p, v2_version=3)\n",
@@ -160,8 +162,7 @@ TEST_F(PeerEdits, EditsKeepWhatOtherProgramsWrote)
             { "['2004', '0605'] False", "2004-05-06" } },
         { "a leap day and the last minute of a year are dates",
             "t = ID3()\nt.add(TYER(encoding=0, text='1999'))\nt.save(p, v2_version=3)\n",
-            { "--v2", "write", "--year", "2000-02-29T23:59" },
-            "print(ID3(p)['TDRC'].text[0])\n",
+            { "--v2", "write", "--year", "2000-02-29T23:59" }, "print(ID3(p)['TDRC'].text[0])\n",
             { "2000-02-29 23:59:00" } },
         { "a new year removes the old year's date and time",
             "t = ID3()\nt.add(TYER(encoding=0, text='1999'))\nt.add(TDAT(encoding=0, text='3112'))\n"
@@ -170,14 +171,12 @@ TEST_F(PeerEdits, EditsKeepWhatOtherProgramsWrote)
             "t = ID3(p, translate=False)\nprint(sorted(k for k in t.keys()))\nprint(ID3(p)['TDRC'].text[0])\n",
             { "['TYER']", "2005" } },
         { "the same year keeps its date",
-            "t = ID3()\nt.add(TYER(encoding=0, text='1999'))\nt.add(TDAT(encoding=0, text='3112'))\nt.save(p, v2_version=3)\n",
-            { "--v2", "write", "--year", "1999" },
-            "print(ID3(p)['TDRC'].text[0])\n",
-            { "1999-12-31" } },
+            "t = ID3()\nt.add(TYER(encoding=0, text='1999'))\nt.add(TDAT(encoding=0, text='3112'))\nt.save(p, "
+            "v2_version=3)\n",
+            { "--v2", "write", "--year", "1999" }, "print(ID3(p)['TDRC'].text[0])\n", { "1999-12-31" } },
         { "lyrics keep the language of the lyrics they replace",
             "t = ID3()\nt.add(USLT(encoding=0, lang='fra', desc='', text='la la'))\nt.save(p, v2_version=3)\n",
-            { "--v2", "lyrics", "--text", S("chanté") },
-            "u = ID3(p).getall('USLT')[0]\nprint(u.lang, u.text)\n",
+            { "--v2", "lyrics", "--text", S("chanté") }, "u = ID3(p).getall('USLT')[0]\nprint(u.lang, u.text)\n",
             { S("fra chanté") } },
     };
     for (const Case& c : cases) {
@@ -218,14 +217,16 @@ TEST_F(PeerEdits, CommentShownIsTheUsersNotIniTunesData)
     // Correcting the case of the tags leaves the data comments alone.
     const CliRun r = cli(home, { QStringLiteral("--v2"), QStringLiteral("casetags"), path });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(check(path, "for c in sorted(ID3(p).getall('COMM'), key=lambda c: c.desc): print(c.desc + '|' + c.text[0])\n"),
+    EXPECT_EQ(
+        check(path, "for c in sorted(ID3(p).getall('COMM'), key=lambda c: c.desc): print(c.desc + '|' + c.text[0])\n"),
         QStringList({ "|Mine", "ID3v1 Comment|v1 copy", "iTunNORM| 0000031C 00000000" }));
 }
 
 TEST_F(PeerEdits, Latin1TextIsNeverReadInTheCodePage)
 {
     const QString path = tagged(QStringLiteral("a.mp3"),
-        "t = ID3()\nt.add(TIT2(encoding=0, text='Caf\\xe9'))\nt.add(COMM(encoding=0, lang='eng', desc='', text='na\\xefve'))\n"
+        "t = ID3()\nt.add(TIT2(encoding=0, text='Caf\\xe9'))\nt.add(COMM(encoding=0, lang='eng', desc='', "
+        "text='na\\xefve'))\n"
         "t.save(p, v2_version=3)\n");
     const QString before = LegacyCodec::codePage();
     ASSERT_TRUE(LegacyCodec::setCodePage(QStringLiteral("windows-1251")));
@@ -236,8 +237,9 @@ TEST_F(PeerEdits, Latin1TextIsNeverReadInTheCodePage)
 
     // The same through the command line with that code page set: written
     // back untouched.
-    const CliRun r = cli(home, { QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--album"), S("Été"), path },
-        "[Preferences]\ncodepage=windows-1251\n");
+    const CliRun r
+        = cli(home, { QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--album"), S("Été"), path },
+            "[Preferences]\ncodepage=windows-1251\n");
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(check(path, "t = ID3(p)\nprint(t['TIT2'].text[0], t['TALB'].text[0], int(t['TALB'].encoding))\n"),
         QStringList({ S("Café Été 0") }));
@@ -256,7 +258,12 @@ TEST_F(PeerEdits, Utf16CommentAndLyricsCarryAByteOrderMarkInAnEmptyDescription)
                 continue;
             seen = true;
             // Encoding 1, "eng", then the empty description: FF FE 00 00.
-            EXPECT_EQ(f.data.left(8), QByteArray("\x01" "eng" "\xFF\xFE\x00\x00", 8)) << id;
+            EXPECT_EQ(f.data.left(8),
+                QByteArray("\x01"
+                           "eng"
+                           "\xFF\xFE\x00\x00",
+                    8))
+                << id;
         }
         EXPECT_TRUE(seen) << id;
     }
@@ -329,7 +336,8 @@ TEST_F(PeerEdits, Id3v1Point0CommentIsNeverTurnedIntoATrack)
 
 TEST_F(PeerEdits, AYearThatIsNoYearOrDateIsRefused)
 {
-    const QString path = tagged(QStringLiteral("a.mp3"), "t = ID3()\nt.add(TYER(encoding=0, text='1999'))\nt.save(p, v2_version=3)\n");
+    const QString path
+        = tagged(QStringLiteral("a.mp3"), "t = ID3()\nt.add(TYER(encoding=0, text='1999'))\nt.save(p, v2_version=3)\n");
     const QByteArray before = fileBytes(path);
     // Dates and times that do not exist are no dates either.
     for (const char* year : { "abc", "99", "2004-5-6", "2004/05/06", "2024-13-45", "2024-00", "2024-13", "2024-01-00",
@@ -345,7 +353,9 @@ TEST_F(PeerEdits, Version22TagsOfOldiTunesFilesConvertWhole)
 {
     // iTunes wrote 2.2 tags with its own sort and compilation frames and a
     // PIC frame whose image format is three letters.
-    QByteArray picture("\xFF\xD8\xFF\xE0" "JFIF", 8);
+    QByteArray picture("\xFF\xD8\xFF\xE0"
+                       "JFIF",
+        8);
     picture += QByteArray(3000, '\x5A') + QByteArray("\x00\xFF\x00\x01", 4);
     Id3v2Layout spec;
     spec.version = 2;
@@ -357,7 +367,11 @@ TEST_F(PeerEdits, Version22TagsOfOldiTunesFilesConvertWhole)
         { "TSA", textBody(QStringLiteral("Album sort")) },
         { "TST", textBody(QStringLiteral("Song sort")) },
         { "TSP", textBody(QStringLiteral("Ros, Sigur")) },
-        { "PIC", QByteArray("\0JPG\x03" "cover\0", 11) + picture },
+        { "PIC",
+            QByteArray("\0JPG\x03"
+                       "cover\0",
+                11)
+                + picture },
         { "PIC", QByteArray("\0PNG\x04\0", 6) + QByteArray("\x89PNG\r\n\x1A\n", 8) },
     };
     const QString path = dir.write(QStringLiteral("old.mp3"), id3v2Tag(spec) + audio());
@@ -373,43 +387,45 @@ TEST_F(PeerEdits, Version22TagsOfOldiTunesFilesConvertWhole)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList peer = check(path,
         "t = ID3(p)\n"
-        "print(t.version[1], '|'.join(t[k].text[0] for k in ['TIT2', 'TPE1', 'TALB', 'TCMP', 'TSO2', 'TSOA', 'TSOT', 'TSOP']))\n"
-        "for a in t.getall('APIC'): print(a.mime, int(a.type), a.desc, len(a.data), a.data[:4].hex(), a.data[-4:].hex())\n");
-    EXPECT_EQ(peer, QStringList({ S("3 Song|Sigur Rós|New album|1|Band, The|Album sort|Song sort|Ros, Sigur"),
-                        "image/jpeg 3 cover 3012 ffd8ffe0 00ff0001", "image/png 4  8 89504e47 0d0a1a0a" }));
+        "print(t.version[1], '|'.join(t[k].text[0] for k in ['TIT2', 'TPE1', 'TALB', 'TCMP', 'TSO2', 'TSOA', 'TSOT', "
+        "'TSOP']))\n"
+        "for a in t.getall('APIC'): print(a.mime, int(a.type), a.desc, len(a.data), a.data[:4].hex(), "
+        "a.data[-4:].hex())\n");
+    EXPECT_EQ(peer,
+        QStringList({ S("3 Song|Sigur Rós|New album|1|Band, The|Album sort|Song sort|Ros, Sigur"),
+            "image/jpeg 3 cover 3012 ffd8ffe0 00ff0001", "image/png 4  8 89504e47 0d0a1a0a" }));
 }
 
 namespace {
 
 // A 2.4 tag as mutagen writes one, with every kind of frame that 2.3 cannot
 // hold as it is.
-const char* const kRich24 =
-    "t = ID3()\n"
-    "t.add(TIT2(encoding=3, text='Tïtle ☕'))\n"
-    "t.add(TPE1(encoding=3, text=['Artist A', 'Artist B']))\n"
-    "t.add(TPE2(encoding=1, text='Band'))\n"
-    "t.add(TALB(encoding=0, text='Old album'))\n"
-    "t.add(TDRC(encoding=3, text='2004-05-06T12:30:15'))\n"
-    "t.add(TDOR(encoding=3, text='1999-02'))\n"
-    "t.add(TDRL(encoding=3, text='2005'))\n"
-    "t.add(TIPL(encoding=3, people=[['producer', 'P'], ['mixer', 'M']]))\n"
-    "t.add(TMCL(encoding=3, people=[['guitar', 'G']]))\n"
-    "t.add(TCON(encoding=3, text=['Rock', 'Jazz']))\n"
-    "t.add(TRCK(encoding=3, text='3/12'))\n"
-    "t.add(TSOP(encoding=3, text='Artist, The'))\n"
-    "t.add(TXXX(encoding=3, desc='MusicBrainz Album Id', text='abc-123'))\n"
-    "t.add(COMM(encoding=3, lang='eng', desc='', text='Cömment'))\n"
-    "t.add(USLT(encoding=3, lang='eng', desc='', text='Lÿrics'))\n"
-    "t.add(APIC(encoding=3, mime='image/png', type=3, desc='Cövêr', data=b'\\x89PNG\\r\\n' + bytes(range(256)) * 8))\n"
-    "t.add(POPM(email='a@b', rating=196, count=3))\n"
-    "t.add(PRIV(owner='owner', data=b'\\x00\\x01\\xff'))\n"
-    "t.add(RVA2(desc='track', channel=1, gain=-3.5, peak=0.9))\n"
-    "t.save(p, v2_version=4)\n";
+const char* const kRich24 = "t = ID3()\n"
+                            "t.add(TIT2(encoding=3, text='Tïtle ☕'))\n"
+                            "t.add(TPE1(encoding=3, text=['Artist A', 'Artist B']))\n"
+                            "t.add(TPE2(encoding=1, text='Band'))\n"
+                            "t.add(TALB(encoding=0, text='Old album'))\n"
+                            "t.add(TDRC(encoding=3, text='2004-05-06T12:30:15'))\n"
+                            "t.add(TDOR(encoding=3, text='1999-02'))\n"
+                            "t.add(TDRL(encoding=3, text='2005'))\n"
+                            "t.add(TIPL(encoding=3, people=[['producer', 'P'], ['mixer', 'M']]))\n"
+                            "t.add(TMCL(encoding=3, people=[['guitar', 'G']]))\n"
+                            "t.add(TCON(encoding=3, text=['Rock', 'Jazz']))\n"
+                            "t.add(TRCK(encoding=3, text='3/12'))\n"
+                            "t.add(TSOP(encoding=3, text='Artist, The'))\n"
+                            "t.add(TXXX(encoding=3, desc='MusicBrainz Album Id', text='abc-123'))\n"
+                            "t.add(COMM(encoding=3, lang='eng', desc='', text='Cömment'))\n"
+                            "t.add(USLT(encoding=3, lang='eng', desc='', text='Lÿrics'))\n"
+                            "t.add(APIC(encoding=3, mime='image/png', type=3, desc='Cövêr', data=b'\\x89PNG\\r\\n' + "
+                            "bytes(range(256)) * 8))\n"
+                            "t.add(POPM(email='a@b', rating=196, count=3))\n"
+                            "t.add(PRIV(owner='owner', data=b'\\x00\\x01\\xff'))\n"
+                            "t.add(RVA2(desc='track', channel=1, gain=-3.5, peak=0.9))\n"
+                            "t.save(p, v2_version=4)\n";
 
-const char* const kPrint =
-    "t = ID3(p)\n"
-    "print(t.version[1])\n"
-    "for f in sorted(t.values(), key=lambda f: f.HashKey): print(f.HashKey, repr(f))\n";
+const char* const kPrint = "t = ID3(p)\n"
+                           "print(t.version[1])\n"
+                           "for f in sorted(t.values(), key=lambda f: f.HashKey): print(f.HashKey, repr(f))\n";
 
 QStringList without(QStringList lines, const QStringList& prefixes)
 {
@@ -429,7 +445,7 @@ TEST_F(PeerEdits, Version24TagsStayVersion24AndEveryOtherFrameReadsTheSame)
     const struct {
         const char* name;
         QStringList command;
-        QStringList changed; // frames that may read differently
+        QStringList changed;  // frames that may read differently
         QStringList expected; // what the changed frames read (mutagen's repr lines)
     } cases[] = {
         { "album", { "--v2", "write", "--album", "New album" }, { "TALB" },
@@ -445,7 +461,8 @@ TEST_F(PeerEdits, Version24TagsStayVersion24AndEveryOtherFrameReadsTheSame)
             { "COMM::eng COMM(encoding=<Encoding.LATIN1: 0>, lang='eng', desc='', text=['New'])" } },
         { "the lyrics", { "--v2", "lyrics", "--text", "New lyrics" }, { "USLT::eng" },
             { "USLT::eng USLT(encoding=<Encoding.LATIN1: 0>, lang='eng', desc='', text='New lyrics')" } },
-        { "a case correction of the title", { "--v2", "casetags" }, { "TIT2", "TPE1", "TPE2", "TALB", "TCON", "TRCK", "TDRC", "COMM::eng" }, {} },
+        { "a case correction of the title", { "--v2", "casetags" },
+            { "TIT2", "TPE1", "TPE2", "TALB", "TCON", "TRCK", "TDRC", "COMM::eng" }, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,11 +492,13 @@ TEST_F(PeerEdits, TheWrittenVersionFollowsTheSettingOrTheOption)
         { "2.4 kept", kRich24, {}, {}, "4" },
         { "2.3 kept", "t = ID3()\nt.add(TIT2(encoding=0, text='x'))\nt.save(p, v2_version=3)\n", {}, {}, "3" },
         { "2.4 to 2.3 by the setting", kRich24, {}, "[Preferences]\nID3v2Version=3\n", "3" },
-        { "2.3 to 2.4 by the option", "t = ID3()\nt.add(TIT2(encoding=0, text='x'))\nt.add(TYER(encoding=0, text='2004'))\n"
-                                      "t.add(TDAT(encoding=0, text='0605'))\nt.add(IPLS(encoding=0, people=[['producer', 'P']]))\n"
-                                      "t.save(p, v2_version=3)\n",
+        { "2.3 to 2.4 by the option",
+            "t = ID3()\nt.add(TIT2(encoding=0, text='x'))\nt.add(TYER(encoding=0, text='2004'))\n"
+            "t.add(TDAT(encoding=0, text='0605'))\nt.add(IPLS(encoding=0, people=[['producer', 'P']]))\n"
+            "t.save(p, v2_version=3)\n",
             { "--id3v2-version", "4" }, {}, "4" },
-        { "the option over the setting", kRich24, { "--id3v2-version", "keep" }, "[Preferences]\nID3v2Version=3\n", "4" },
+        { "the option over the setting", kRich24, { "--id3v2-version", "keep" }, "[Preferences]\nID3v2Version=3\n",
+            "4" },
         { "a bad setting keeps the version", kRich24, {}, "[Preferences]\nID3v2Version=7\n", "4" },
     };
     for (const auto& c : cases) {
@@ -534,7 +553,8 @@ TEST_F(PeerEdits, TagsAsRealProgramsWriteThem)
     const QStringList after = check(path, kPrint);
     EXPECT_EQ(after.value(0), "4");
     EXPECT_EQ(without(after, { "COMM::eng" }), before);
-    EXPECT_EQ(check(path, "t = ID3(p)\nprint(len(t['TIT2'].text[0]), repr(t['TPE2'].text[0]))\n"), QStringList({ "150 ''" }));
+    EXPECT_EQ(
+        check(path, "t = ID3(p)\nprint(len(t['TIT2'].text[0]), repr(t['TPE2'].text[0]))\n"), QStringList({ "150 ''" }));
 
     // Several values of a 2.4 text frame show joined, and stay apart when
     // another field is written.
@@ -553,7 +573,10 @@ TEST_F(PeerEdits, TagsAsRealProgramsWriteThem)
         SCOPED_TRACE(version);
         Id3v2Layout damaged;
         damaged.version = version;
-        const QByteArray garbage = version == 3 ? QByteArray("\x00\x00\x01\x00" "not zlib data", 17) : QByteArray("not zlib data");
+        const QByteArray garbage = version == 3 ? QByteArray("\x00\x00\x01\x00"
+                                                             "not zlib data",
+                                       17)
+                                                : QByteArray("not zlib data");
         damaged.frames = { { "TIT2", textBody(QStringLiteral("Title")) },
             { "PRIV", garbage, std::uint16_t(version == 3 ? 0x0080 : 0x0008) } };
         const QString file = dir.write(QStringLiteral("damaged.mp3"), id3v2Tag(damaged) + audio());

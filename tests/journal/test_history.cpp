@@ -41,7 +41,8 @@ Tree snapshotOf(const Library& lib)
         }
         struct stat st;
         ::stat(QFile::encodeName(lib.path(rel)).constData(), &st);
-        out.insert(rel, readAll(lib.path(rel)) + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+        out.insert(rel,
+            readAll(lib.path(rel)) + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
                 + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + '/' + QByteArray::number(st.st_mode, 8));
     }
     return out;
@@ -109,8 +110,9 @@ TEST(History, UndoStepsBackAndRedoForwardByteForByte)
     expectClean(lib.undo(), 3);
     EXPECT_EQ(snapshotOf(lib), s1);
     // The undos are not batches of the list: three batches, two undone.
-    EXPECT_EQ(lib.states(), (QStringList { QStringLiteral("Mass Tagged undone"), QStringLiteral("Mass Tagged undone"),
-                                QStringLiteral("Mass Tagged done") }));
+    EXPECT_EQ(lib.states(),
+        (QStringList { QStringLiteral("Mass Tagged undone"), QStringLiteral("Mass Tagged undone"),
+            QStringLiteral("Mass Tagged done") }));
     expectClean(lib.redo(), 3);
     EXPECT_EQ(snapshotOf(lib), s2);
     expectClean(lib.redo(), 3);
@@ -279,16 +281,21 @@ TEST(History, AJournalTheUserCannotTrustIsNotUsed)
         std::function<void(const QString& folder, const QString& file)> spoil;
         QString why;
     } const cases[] = {
-        { "folder writable by all", false, [](const QString& d, const QString&) { ::chmod(QFile::encodeName(d).constData(), 0777); },
+        { "folder writable by all", false,
+            [](const QString& d, const QString&) { ::chmod(QFile::encodeName(d).constData(), 0777); },
             QStringLiteral("others may write it") },
         { "file writable by the group", false,
             [](const QString&, const QString& f) { ::chmod(QFile::encodeName(f).constData(), 0620); },
             QStringLiteral("others may write it") },
         { "folder of another user", true,
-            [](const QString& d, const QString&) { ASSERT_EQ(::chown(QFile::encodeName(d).constData(), 65534, 65534), 0); },
+            [](const QString& d, const QString&) {
+                ASSERT_EQ(::chown(QFile::encodeName(d).constData(), 65534, 65534), 0);
+            },
             QStringLiteral("it belongs to another user") },
         { "file of another user", true,
-            [](const QString&, const QString& f) { ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 65534, 65534), 0); },
+            [](const QString&, const QString& f) {
+                ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 65534, 65534), 0);
+            },
             QStringLiteral("it belongs to another user") },
     };
     for (const Case& c : cases) {
@@ -361,7 +368,8 @@ TEST(History, AJournalThatStopsMidBatchIsAnnounced)
         });
         lib.ws.list(ListKind::V2).SelectAllItems();
         const BatchResult done = WriteTags(lib.ws, artistWrite(QStringLiteral("Big")));
-        const bool said = !lib.fe.statusLines.isEmpty() && lib.fe.statusLines.last().contains(QStringLiteral("undo incomplete"));
+        const bool said
+            = !lib.fe.statusLines.isEmpty() && lib.fe.statusLines.last().contains(QStringLiteral("undo incomplete"));
         bool warned = false;
         for (const auto& m : lib.fe.messages)
             warned = warned || m.text.contains(QStringLiteral("undo will be incomplete"));

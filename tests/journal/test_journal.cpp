@@ -165,7 +165,8 @@ TEST(Journal, AJournalThatCannotTakeTheImagesAsksBeforeItRunsWithoutUndo)
         ::setrlimit(RLIMIT_FSIZE, &limit);
         lib.fe.promptAnswer = false;
         const BatchResult r = WriteTags(lib.ws, titleWrite(QStringLiteral("No")));
-        const bool asked = lib.fe.prompts.size() == 1 && lib.fe.prompts[0].contains(QStringLiteral("Run the batch without undo?"));
+        const bool asked
+            = lib.fe.prompts.size() == 1 && lib.fe.prompts[0].contains(QStringLiteral("Run the batch without undo?"));
         ::_exit(r.declined && r.succeeded == 0 && asked ? 0 : 1);
     }
     int status = 0;
@@ -198,7 +199,8 @@ TEST(Journal, DamagedOrForeignJournalsAreReportedAndIgnored)
     const Case cases[] = {
         { "a flipped byte in an image",
             [](Small& lib) {
-                query(lib.journal, "UPDATE entry SET image = substr(image, 1, 20) || x'ff' || substr(image, 22) WHERE idx = 1");
+                query(lib.journal,
+                    "UPDATE entry SET image = substr(image, 1, 20) || x'ff' || substr(image, 22) WHERE idx = 1");
             },
             false },
         { "an image's sizes past its record (its checksum right)",
@@ -414,10 +416,11 @@ TEST(Journal, AWriteThatWouldLoseAFrameKeptByItsDigestIsRefused)
     const QByteArray before = readAll(path);
     BatchFrame frame(lib.ws);
     BatchCommand command { QStringLiteral("Mass Tagged"), [](BatchFile& f) {
-        TagFile file(f.path, TagFile::Access::Write, &f.expected);
-        file.v2().addPicture(QByteArray("\x89PNG\r\n\x1a\nother", 13), QStringLiteral("image/png"), 3, QString());
-        file.commit();
-    } };
+                              TagFile file(f.path, TagFile::Access::Write, &f.expected);
+                              file.v2().addPicture(
+                                  QByteArray("\x89PNG\r\n\x1a\nother", 13), QStringLiteral("image/png"), 3, QString());
+                              file.commit();
+                          } };
     command.keepsOtherFrames = true;
     const BatchResult r = frame.run(ListKind::V2, command);
     EXPECT_EQ(r.failed, 1);
@@ -456,7 +459,8 @@ TEST(Journal, ATextWriteReadsTheTagButNotTheAudio)
     const std::int64_t audio = file.size() - spec.leading.size();
     ASSERT_GT(audio, 15 << 20);
     Small lib(0);
-    const QStringList paths = { lib.dir.write(QStringLiteral("a.mp3"), file), lib.dir.write(QStringLiteral("b.mp3"), file) };
+    const QStringList paths
+        = { lib.dir.write(QStringLiteral("a.mp3"), file), lib.dir.write(QStringLiteral("b.mp3"), file) };
     lib.loadAndSelect(ListKind::V2);
 
     WriteTagsRequest r;

@@ -49,7 +49,8 @@ TreeSnapshot snapshot(const Library& lib)
         struct stat st;
         const QString path = lib.path(rel);
         ::stat(nativePath(path).constData(), &st);
-        out.insert(rel, { readAll(path), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, unsigned(st.st_mode) });
+        out.insert(rel,
+            { readAll(path), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, unsigned(st.st_mode) });
     }
     return out;
 }
@@ -149,7 +150,8 @@ struct CommandCase {
 // Every kind of batch that changes the bytes of files.
 const CommandCase kBatchKinds[] = {
     { "write v1", ListKind::V1, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(TagPart::Id3v1)); } },
-    { "write v2 (rewrites)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, longTitleWrite(TagPart::Id3v2)); } },
+    { "write v2 (rewrites)", ListKind::V2,
+        [](Workspace& ws) { return WriteTags(ws, longTitleWrite(TagPart::Id3v2)); } },
     { "write v2 (in place)", ListKind::V2, [](Workspace& ws) { return WriteTags(ws, shortTitleWrite()); } },
     { "remove v1", ListKind::V1, [](Workspace& ws) { return RemoveTags(ws, TagPart::Id3v1, false); } },
     { "remove leading bytes", ListKind::V2, [](Workspace& ws) { return RemoveTags(ws, TagPart::Id3v2, false); } },
@@ -200,20 +202,21 @@ TEST(Undo, AFileChangedAfterTheJournalReadItIsNotOverwritten)
     const QString victim = lib.path(QStringLiteral("f1.mp3"));
     QByteArray theirs;
     BatchFrame frame(lib.ws);
-    const BatchResult r = frame.run(ListKind::V2, { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
-        if (f.path == victim) {
-            struct stat st;
-            ASSERT_EQ(::stat(nativePath(victim).constData(), &st), 0);
-            theirs = readAll(victim);
-            theirs[30] = theirs[30] == 'x' ? 'y' : 'x'; // inside the title text
-            writeAll(victim, theirs);
-            const timespec times[2] = { st.st_atim, st.st_mtim };
-            ::utimensat(AT_FDCWD, nativePath(victim).constData(), times, 0);
-        }
-        TagFile file(f.path, TagFile::Access::Write, &f.expected);
-        file.v2().setTitle(QStringLiteral("Ours"));
-        file.commit();
-    } });
+    const BatchResult r
+        = frame.run(ListKind::V2, { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
+                                       if (f.path == victim) {
+                                           struct stat st;
+                                           ASSERT_EQ(::stat(nativePath(victim).constData(), &st), 0);
+                                           theirs = readAll(victim);
+                                           theirs[30] = theirs[30] == 'x' ? 'y' : 'x'; // inside the title text
+                                           writeAll(victim, theirs);
+                                           const timespec times[2] = { st.st_atim, st.st_mtim };
+                                           ::utimensat(AT_FDCWD, nativePath(victim).constData(), times, 0);
+                                       }
+                                       TagFile file(f.path, TagFile::Access::Write, &f.expected);
+                                       file.v2().setTitle(QStringLiteral("Ours"));
+                                       file.commit();
+                                   } });
     EXPECT_EQ(r.succeeded, 2);
     EXPECT_EQ(r.failed, 1);
     EXPECT_EQ(readAll(victim), theirs);
@@ -239,16 +242,16 @@ TEST(Undo, AJournaledWriteAndItsUndoReadTheSameInMutagen)
     lib.loadAndSelect(ListKind::V2);
     const TreeSnapshot before = snapshot(lib);
     ASSERT_EQ(WriteTags(lib.ws, shortTitleWrite()).failed, 0);
-    const QString script = QStringLiteral(
-        "import sys, mutagen.id3\n"
-        "for p in sys.argv[1:]:\n"
-        "    t = mutagen.id3.ID3(p)\n"
-        "    print(t['TIT2'].text[0], t['TPE1'].text[0], t['TALB'].text[0])\n");
+    const QString script = QStringLiteral("import sys, mutagen.id3\n"
+                                          "for p in sys.argv[1:]:\n"
+                                          "    t = mutagen.id3.ID3(p)\n"
+                                          "    print(t['TIT2'].text[0], t['TPE1'].text[0], t['TALB'].text[0])\n");
     const QStringList files = { lib.path(QStringLiteral("f0.mp3")), lib.path(QStringLiteral("f2.mp3")) };
     bool ok = false;
     QStringList out = runPython(script, files, &ok);
     ASSERT_TRUE(ok) << out.join('\n').toStdString();
-    EXPECT_EQ(out, QStringList({ QStringLiteral("Short \u00e9 Artist Album"), QStringLiteral("Short \u00e9 Artist Album") }));
+    EXPECT_EQ(
+        out, QStringList({ QStringLiteral("Short \u00e9 Artist Album"), QStringLiteral("Short \u00e9 Artist Album") }));
     ASSERT_TRUE(lib.undo().ran);
     expectSameTree(before, snapshot(lib));
     out = runPython(script, files, &ok);
@@ -324,8 +327,10 @@ TEST(Undo, TheRowRenamedInPlaceAndTheEditorWriteAreUndone)
     lib.loadAndSelect(ListKind::V2);
     const TreeSnapshot before = snapshot(lib);
 
-    ASSERT_TRUE(WriteRowFromEditor(lib.ws, ListKind::V2, lib.row(ListKind::V2, QStringLiteral("sub/d.mp3")), longTitleWrite(TagPart::Id3v2)));
-    ASSERT_TRUE(RenameRowInPlace(lib.ws, ListKind::V2, lib.row(ListKind::V2, QStringLiteral("a.mp3")), QStringLiteral("moved.mp3")));
+    ASSERT_TRUE(WriteRowFromEditor(
+        lib.ws, ListKind::V2, lib.row(ListKind::V2, QStringLiteral("sub/d.mp3")), longTitleWrite(TagPart::Id3v2)));
+    ASSERT_TRUE(RenameRowInPlace(
+        lib.ws, ListKind::V2, lib.row(ListKind::V2, QStringLiteral("a.mp3")), QStringLiteral("moved.mp3")));
     ASSERT_NE(snapshot(lib), before);
     QList<journal::BatchSummary> list = lib.journal.list();
     ASSERT_EQ(list.size(), 2);
@@ -371,8 +376,8 @@ TEST(Undo, PutsBackAccessAndModificationTimeAndModeExactly)
     };
     QMap<QString, std::pair<Times, QByteArray>> before;
     int n = 0;
-    for (const QString& rel : { QStringLiteral("in-place.mp3"), QStringLiteral("rewritten.mp3"), QStringLiteral("read-only.mp3"),
-             QStringLiteral("read-only-rewritten.mp3") }) {
+    for (const QString& rel : { QStringLiteral("in-place.mp3"), QStringLiteral("rewritten.mp3"),
+             QStringLiteral("read-only.mp3"), QStringLiteral("read-only-rewritten.mp3") }) {
         const timespec times[2] = { { now.tv_sec + 1000 + n, 123456789 + n }, { 1100000000 + n, 987654321 - n } };
         ::utimensat(AT_FDCWD, nativePath(lib.path(rel)).constData(), times, 0);
         if (rel.startsWith(QStringLiteral("read-only")))
@@ -502,7 +507,7 @@ TEST(Undo, ADigestTellsAFileWrittenWithItsTimePutBack)
     });
     sameTimesAfter(QStringLiteral("touched.mp3"), [](const QString&) {});
     auto accessed = [&](const char* rel) {
-        struct stat st {};
+        struct stat st { };
         EXPECT_EQ(::stat(nativePath(lib.path(QString::fromLatin1(rel))).constData(), &st), 0);
         return st.st_atim;
     };
@@ -643,17 +648,17 @@ TEST(Undo, ABatchKilledInTheMiddleIsUndoneFromItsJournal)
         if (child == 0) {
             std::atomic<int> done { 0 };
             BatchCommand command { QStringLiteral("Mass Tagged"), [&](BatchFile& f) {
-                TagFile file(f.path, TagFile::Access::Write);
-                file.v2().setTitle(QString(300, QLatin1Char(0x4e)));
-                file.ensureV1();
-                file.v1().setTitle(QStringLiteral("Killed"));
-                file.commit();
-                // Changed, its end never recorded. SIGKILL rather than
-                // _exit: as with kill -9, nothing runs at exit (a thread
-                // sanitizer would report the helpers it leaves behind).
-                if (++done == killedAfter)
-                    ::raise(SIGKILL);
-            } };
+                                      TagFile file(f.path, TagFile::Access::Write);
+                                      file.v2().setTitle(QString(300, QLatin1Char(0x4e)));
+                                      file.ensureV1();
+                                      file.v1().setTitle(QStringLiteral("Killed"));
+                                      file.commit();
+                                      // Changed, its end never recorded. SIGKILL rather than
+                                      // _exit: as with kill -9, nothing runs at exit (a thread
+                                      // sanitizer would report the helpers it leaves behind).
+                                      if (++done == killedAfter)
+                                          ::raise(SIGKILL);
+                                  } };
             command.fileLocal = c.fileLocal;
             BatchFrame frame(lib.ws);
             frame.run(ListKind::V2, command);
@@ -681,7 +686,8 @@ TEST(Undo, ABatchKilledInTheMiddleIsUndoneFromItsJournal)
         // whole.
         TreeSnapshot after = snapshot(lib);
         for (const QString& name : after.keys()) {
-            if (name.startsWith(QLatin1Char('.')) && name.contains(QStringLiteral(".zr-")) && name.endsWith(QStringLiteral(".tmp")))
+            if (name.startsWith(QLatin1Char('.')) && name.contains(QStringLiteral(".zr-"))
+                && name.endsWith(QStringLiteral(".tmp")))
                 after.remove(name);
         }
         expectSameTree(before, after);
@@ -711,7 +717,6 @@ TEST(Undo, OnAFullDiskRestoresWhatItCanAndNamesTheRest)
     const journal::UndoResult again = lib.undo(1);
     EXPECT_EQ(again.restored, r.failed) << again.error.toStdString();
 }
-
 
 // A file another program writes after the load (even putting its
 // modification time back) is written as it is then, never from what the

@@ -37,11 +37,14 @@ TEST(CliUndo, ListsDryRunsUndoesAndRedoes)
     lib.add(QStringLiteral("b.mp3"), tagged("Other", "Tune", "Disc"));
     const auto before = contents(lib);
 
-    EXPECT_EQ(cli.run({ QStringLiteral("write"), QStringLiteral("--v2"), QStringLiteral("--artist"), QString(500, QLatin1Char('X')), lib.dir.path() }).exitCode, 0);
+    EXPECT_EQ(cli.run({ QStringLiteral("write"), QStringLiteral("--v2"), QStringLiteral("--artist"),
+                          QString(500, QLatin1Char('X')), lib.dir.path() })
+                  .exitCode,
+        0);
     const auto written = contents(lib);
     ASSERT_NE(written, before);
-    EXPECT_EQ(cli.run({ QStringLiteral("rename"), QStringLiteral("--format"), QStringLiteral("<Title>"), QStringLiteral("--dirformat"),
-                        QStringLiteral("<Current Folder>/<Album>"), lib.dir.path() })
+    EXPECT_EQ(cli.run({ QStringLiteral("rename"), QStringLiteral("--format"), QStringLiteral("<Title>"),
+                          QStringLiteral("--dirformat"), QStringLiteral("<Current Folder>/<Album>"), lib.dir.path() })
                   .exitCode,
         0);
     ASSERT_TRUE(QFile::exists(lib.path(QStringLiteral("Disc/Song.mp3"))));
@@ -52,20 +55,25 @@ TEST(CliUndo, ListsDryRunsUndoesAndRedoes)
     const QStringList lines = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << list.out.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1\t")));
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("\tRenamed using Filename & Directory Format\t2 file(s)\t") + lib.dir.path() + QStringLiteral("\tdone")))
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("\tRenamed using Filename & Directory Format\t2 file(s)\t")
+        + lib.dir.path() + QStringLiteral("\tdone")))
         << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("\tMass Tagged\t2 file(s)\t") + lib.dir.path() + QStringLiteral("\tdone"))) << lines[1].toStdString();
+    EXPECT_TRUE(
+        lines[1].contains(QStringLiteral("\tMass Tagged\t2 file(s)\t") + lib.dir.path() + QStringLiteral("\tdone")))
+        << lines[1].toStdString();
 
     const CliRun dry = cli.run({ QStringLiteral("undo"), QStringLiteral("--dry-run") });
     EXPECT_EQ(dry.exitCode, 0);
-    EXPECT_TRUE(dry.out.contains(lib.path(QStringLiteral("Disc/Song.mp3")) + QStringLiteral("\t") + lib.path(QStringLiteral("a.mp3"))))
+    EXPECT_TRUE(dry.out.contains(
+        lib.path(QStringLiteral("Disc/Song.mp3")) + QStringLiteral("\t") + lib.path(QStringLiteral("a.mp3"))))
         << dry.out.toStdString();
     EXPECT_TRUE(QFile::exists(lib.path(QStringLiteral("Disc/Song.mp3"))));
 
     // Undo steps back: the rename, then the write.
     const CliRun names = cli.run({ QStringLiteral("undo") });
     EXPECT_EQ(names.exitCode, 0) << names.err.toStdString();
-    EXPECT_TRUE(names.out.contains(QStringLiteral("2 file(s) restored, 0 left alone, 0 failed"))) << names.out.toStdString();
+    EXPECT_TRUE(names.out.contains(QStringLiteral("2 file(s) restored, 0 left alone, 0 failed")))
+        << names.out.toStdString();
     EXPECT_EQ(contents(lib), written);
     const CliRun tags = cli.run({ QStringLiteral("--quiet"), QStringLiteral("undo") });
     EXPECT_EQ(tags.exitCode, 0) << tags.err.toStdString();
@@ -100,7 +108,8 @@ TEST(CliUndo, UndoesFromAnotherWorkingFolder)
     Library lib;
     lib.add(QStringLiteral("rt/a.mp3"), tagged("Band", "Song", "Disc"));
     const QByteArray before = readAll(lib.path(QStringLiteral("rt/a.mp3")));
-    const CliRun w = cli.run({ QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--artist"), QStringLiteral("X"), QStringLiteral("rt/a.mp3") },
+    const CliRun w = cli.run({ QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--artist"),
+                                 QStringLiteral("X"), QStringLiteral("rt/a.mp3") },
         lib.dir.path());
     ASSERT_EQ(w.exitCode, 0) << w.err.toStdString();
     ASSERT_NE(readAll(lib.path(QStringLiteral("rt/a.mp3"))), before);
@@ -121,11 +130,14 @@ TEST(CliUndo, ADeclinedBatchFails)
     const auto before = contents(lib);
     // The journal's folder cannot be made: a file is in its way.
     writeAll(cli.home.file(QStringLiteral("state")), "not a folder");
-    const CliRun plain = cli.run({ QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--artist"), QStringLiteral("X"), lib.dir.path() });
+    const CliRun plain = cli.run({ QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--artist"),
+        QStringLiteral("X"), lib.dir.path() });
     EXPECT_EQ(plain.exitCode, 1);
-    EXPECT_TRUE(plain.out.contains(QStringLiteral("Status: Mass Tagged: nothing was changed"))) << plain.out.toStdString();
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("Status: Mass Tagged: nothing was changed")))
+        << plain.out.toStdString();
     EXPECT_TRUE(plain.err.contains(QStringLiteral("not run without undo"))) << plain.err.toStdString();
-    const CliRun json = cli.run({ QStringLiteral("--json"), QStringLiteral("--v2"), QStringLiteral("write"), QStringLiteral("--artist"), QStringLiteral("X"), lib.dir.path() });
+    const CliRun json = cli.run({ QStringLiteral("--json"), QStringLiteral("--v2"), QStringLiteral("write"),
+        QStringLiteral("--artist"), QStringLiteral("X"), lib.dir.path() });
     EXPECT_EQ(json.exitCode, 1);
     const QStringList objects = json.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(objects.size(), 2) << json.out.toStdString();

@@ -32,8 +32,8 @@ inline std::string joined(const Texts& texts)
 // The texts of a file without audio, with its size text.
 inline std::string invalidTexts(const char* sizeText)
 {
-    return joined(Texts { sizeText, "0 bytes", "0 bytes", "MPEG 0 Layer 0", "0 kbps", "0", "0 Hz", "Invalid", "No", "No",
-        "No", "Invalid", "Yes" });
+    return joined(Texts { sizeText, "0 bytes", "0 bytes", "MPEG 0 Layer 0", "0 kbps", "0", "0 Hz", "Invalid", "No",
+        "No", "No", "Invalid", "Yes" });
 }
 
 inline structszMpgHeader analysePath(const QString& path)

@@ -69,8 +69,8 @@ TEST(MpegAnalysis, ConstantBitrateStreams)
         { "MPEG 1 Layer III dual channel CRC", flags(frameLayout(3, 3, 320, 48000, 2), true, false, false, 0), 500, {},
             { "480,000 bytes", "0 bytes", "00:12", "MPEG 1.0 Layer 3", "320 kbps", "500", "48000 Hz", "Dual Channel",
                 "Yes", "No", "No", "None", "No" } },
-        { "MPEG 1 Layer III mono copyright original 50/15", flags(frameLayout(3, 3, 32, 32000, 3), false, true, true, 1),
-            2000, {},
+        { "MPEG 1 Layer III mono copyright original 50/15",
+            flags(frameLayout(3, 3, 32, 32000, 3), false, true, true, 1), 2000, {},
             { "288,000 bytes", "0 bytes", "01:12", "MPEG 1.0 Layer 3", "32 kbps", "2000", "32000 Hz", "Mono", "No",
                 "Yes", "Yes", "50/15 ms", "No" } },
         { "MPEG 1 Layer II CCIT J.17", flags(frameLayout(3, 2, 192, 44100), false, false, false, 3), 300, {},
@@ -108,17 +108,18 @@ TEST(MpegAnalysis, ConstantBitrateStreams)
         { "MPEG 2.5 Layer III mono", frameLayout(0, 3, 8, 8000, 3), 1000, {},
             { "72,000 bytes", "0 bytes", "01:12", "MPEG 2.5 Layer 3", "8 kbps", "1000", "8000 Hz", "Mono", "No", "No",
                 "No", "None", "No" } },
-        { "MPEG 2.5 Layer III stereo padded original", flags(padded(frameLayout(0, 3, 64, 11025)), false, false, true, 0),
-            500, {},
+        { "MPEG 2.5 Layer III stereo padded original",
+            flags(padded(frameLayout(0, 3, 64, 11025)), false, false, true, 0), 500, {},
             { "209,000 bytes", "0 bytes", "00:26", "MPEG 2.5 Layer 3", "64 kbps", "500", "11025 Hz", "Stereo", "No",
                 "No", "Yes", "None", "No" } },
-        { "MPEG 2.5 Layer II dual channel CRC copyright", flags(frameLayout(0, 2, 32, 12000, 2), true, true, false, 0), 300,
-            {},
+        { "MPEG 2.5 Layer II dual channel CRC copyright", flags(frameLayout(0, 2, 32, 12000, 2), true, true, false, 0),
+            300, {},
             { "115,200 bytes", "0 bytes", "00:28", "MPEG 2.5 Layer 2", "32 kbps", "300", "12000 Hz", "Dual Channel",
                 "Yes", "Yes", "No", "None", "No" } },
-        { "MPEG 2.5 Layer I joint stereo 50/15", flags(frameLayout(0, 1, 48, 12000, 1), false, false, false, 1), 300, {},
-            { "57,600 bytes", "0 bytes", "00:09", "MPEG 2.5 Layer 1", "48 kbps", "300", "12000 Hz", "Joint Stereo", "No",
-                "No", "No", "50/15 ms", "No" } },
+        { "MPEG 2.5 Layer I joint stereo 50/15", flags(frameLayout(0, 1, 48, 12000, 1), false, false, false, 1), 300,
+            {},
+            { "57,600 bytes", "0 bytes", "00:09", "MPEG 2.5 Layer 1", "48 kbps", "300", "12000 Hz", "Joint Stereo",
+                "No", "No", "No", "50/15 ms", "No" } },
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -168,8 +169,8 @@ TEST(MpegAnalysis, VbrHeadersGiveAverageBitrateAndLength)
         high.bitrateKbps = c.highKbps;
         const QByteArray first = c.kind == Xing ? xingFrame(c.first, frames) : vbriFrame(c.first, frames);
         const int lows = (frames - 1) / 2;
-        const QString path = dir.write(QStringLiteral("vbr.mp3"),
-            first + mpegStream(low, lows) + mpegStream(high, frames - 1 - lows));
+        const QString path
+            = dir.write(QStringLiteral("vbr.mp3"), first + mpegStream(low, lows) + mpegStream(high, frames - 1 - lows));
         EXPECT_EQ(joined(analysePath(path)), joined(c.texts)) << c.name;
     }
 }
@@ -276,8 +277,7 @@ TEST(MpegAnalysis, NoTwoFramesInARowMeansNoAudio)
         QByteArray bytes;
         const char* size;
     } cases[] = {
-        { "lone frame followed by zeros", QByteArray(300, '\0') + mpegFrame(kCd) + QByteArray(10, '\0'),
-            "727 bytes" },
+        { "lone frame followed by zeros", QByteArray(300, '\0') + mpegFrame(kCd) + QByteArray(10, '\0'), "727 bytes" },
         { "lone frame too close to the end", QByteArray(300, '\0') + mpegFrame(kCd), "717 bytes" },
         // The next header would start inside the file but is cut short.
         { "next header cut short", mpegFrame(kCd) + QByteArray::fromHex("FFFB90"), "420 bytes" },
@@ -353,8 +353,8 @@ TEST(MpegAnalysis, FilesThatCannotBeReadShowNoAudio)
     // Only ".mp3" paths (any case) are analysed.
     const QByteArray audio = mpegStream(kCd, 10);
     EXPECT_EQ(joined(analysePath(dir.write(QStringLiteral("a.mp2"), audio))), invalidTexts("0 bytes"));
-    EXPECT_EQ(analysePath(dir.write(QStringLiteral("b.mP3"), audio)).text(structszMpgHeader::NoAudio),
-        QStringLiteral("No"));
+    EXPECT_EQ(
+        analysePath(dir.write(QStringLiteral("b.mP3"), audio)).text(structszMpgHeader::NoAudio), QStringLiteral("No"));
 
     // What cannot be opened as a file still shows the size the file system
     // gives it.
@@ -407,8 +407,8 @@ TEST(LeadingTag, SizeFromTheTagHeader)
         std::int64_t size;
     } cases[] = {
         { "49443303000000000F76", 10 + 2038 },
-        { "4944330400100000000A", 10 + 10 + 10 },  // v2.4 footer
-        { "4944330300100000000A", 10 + 10 },       // the flag means nothing before 2.4
+        { "4944330400100000000A", 10 + 10 + 10 }, // v2.4 footer
+        { "4944330300100000000A", 10 + 10 },      // the flag means nothing before 2.4
         { "49443302000000000101", 10 + 129 },
         { "494433040000 7F7F7F7F", 10 + 0x0FFFFFFF },
         { "4944330300000000 8001", 0 }, // size byte with the high bit
@@ -434,8 +434,12 @@ TEST(MpegRecordTexts, SizeAndLengthFormats)
         std::int64_t size;
         const char* text;
     } sizes[] = {
-        { 0, "0 bytes" }, { 999, "999 bytes" }, { 1000, "1,000 bytes" }, { 123456, "123,456 bytes" },
-        { 1234567, "1,234,567 bytes" }, { 4294967296LL, "4,294,967,296 bytes" },
+        { 0, "0 bytes" },
+        { 999, "999 bytes" },
+        { 1000, "1,000 bytes" },
+        { 123456, "123,456 bytes" },
+        { 1234567, "1,234,567 bytes" },
+        { 4294967296LL, "4,294,967,296 bytes" },
     };
     for (const SizeCase& c : sizes) {
         r.fileSize = c.size;
@@ -445,7 +449,11 @@ TEST(MpegRecordTexts, SizeAndLengthFormats)
         std::int64_t seconds;
         const char* text;
     } lengths[] = {
-        { 0, "00:00" }, { 59, "00:59" }, { 3599, "59:59" }, { 3600, "01:00:00" }, { 3725, "01:02:05" },
+        { 0, "00:00" },
+        { 59, "00:59" },
+        { 3599, "59:59" },
+        { 3600, "01:00:00" },
+        { 3725, "01:02:05" },
         { 360000, "100:00:00" },
     };
     for (const LengthCase& c : lengths) {

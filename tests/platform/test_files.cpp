@@ -166,7 +166,7 @@ TEST(File, ReadsCanKeepTheAccessTime)
         ASSERT_EQ(::utimensat(AT_FDCWD, nativePath(path).constData(), times, 0), 0);
     };
     auto accessed = [&] {
-        struct stat st {};
+        struct stat st { };
         EXPECT_EQ(::stat(nativePath(path).constData(), &st), 0);
         return st.st_atim.tv_sec;
     };

@@ -25,7 +25,8 @@ struct Shape {
 // increasing order, however many threads work and whichever ends first.
 TEST(InOrder, EveryItemIsWorkedOnceAndConcludedInOrder)
 {
-    for (const Shape run : { Shape { 0, 1 }, Shape { 1, 0 }, Shape { 1, 3 }, Shape { 200, 0 }, Shape { 200, 1 }, Shape { 200, 3 } }) {
+    for (const Shape run :
+        { Shape { 0, 1 }, Shape { 1, 0 }, Shape { 1, 3 }, Shape { 200, 0 }, Shape { 200, 1 }, Shape { 200, 3 } }) {
         SCOPED_TRACE(testing::Message() << run.count << " items, " << run.helpers << " helpers");
         std::vector<std::atomic<int>> worked(std::size_t(run.count));
         std::vector<int> concluded;
@@ -64,10 +65,12 @@ TEST(InOrder, EveryItemIsWorkedOnceAndConcludedInOrder)
 TEST(InOrder, ConclusionsRunOnTheCallingThread)
 {
     const std::thread::id caller = std::this_thread::get_id();
-    runInOrder(100, 3, [](int) { }, [&](int) {
-        EXPECT_EQ(std::this_thread::get_id(), caller);
-        return true;
-    });
+    runInOrder(
+        100, 3, [](int) {},
+        [&](int) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            return true;
+        });
 }
 
 // A conclusion that says stop: nothing after it is concluded, nothing is

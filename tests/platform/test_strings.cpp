@@ -10,8 +10,15 @@ TEST(Strings, LeadingIntReadsLikeAtoi)
         const char* text;
         long long value;
     } cases[] = {
-        { "", 0 }, { "abc", 0 }, { "  12abc", 12 }, { "3/12", 3 }, { "-7", -7 }, { "+8", 8 },
-        { "\t 07", 7 }, { "- 5", 0 }, { "99999999999999999999999", INT64_MAX },
+        { "", 0 },
+        { "abc", 0 },
+        { "  12abc", 12 },
+        { "3/12", 3 },
+        { "-7", -7 },
+        { "+8", 8 },
+        { "\t 07", 7 },
+        { "- 5", 0 },
+        { "99999999999999999999999", INT64_MAX },
     };
     for (const Case& c : cases)
         EXPECT_EQ(leadingInt64(QString::fromLatin1(c.text)), c.value) << c.text;

@@ -10,8 +10,16 @@ TEST(ValueEncoding, ColoursReadBase16AndWriteWithoutLeadingZeros)
         const char* text;
         std::uint32_t value;
     } cases[] = {
-        { "00fff5e7", 0xfff5e7 }, { "fff5e7", 0xfff5e7 }, { "FF", 0xff }, { "0", 0 }, { "", 0 }, { "zz", 0 },
-        { "  0x1A", 0x1a }, { "12g4", 0x12 }, { "100000000", 0xffffffff }, { "005063af", 0x5063af },
+        { "00fff5e7", 0xfff5e7 },
+        { "fff5e7", 0xfff5e7 },
+        { "FF", 0xff },
+        { "0", 0 },
+        { "", 0 },
+        { "zz", 0 },
+        { "  0x1A", 0x1a },
+        { "12g4", 0x12 },
+        { "100000000", 0xffffffff },
+        { "005063af", 0x5063af },
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseColour(QString::fromLatin1(c.text)), c.value) << c.text;

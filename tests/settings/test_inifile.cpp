@@ -92,8 +92,8 @@ TEST(IniFile, WritingKeepsEveryOtherLineAndReplacesInPlace)
 
 TEST(IniFile, EveryValueReadsBackAsWritten)
 {
-    const QString values[] = { s(""), s(" lead"), s("trail\t"), s("\"quoted\""), s("\""), s("a=b;c"), s("ünï ©ode"),
-        s("[x]"), s("\"\"") };
+    const QString values[]
+        = { s(""), s(" lead"), s("trail\t"), s("\"quoted\""), s("\""), s("a=b;c"), s("ünï ©ode"), s("[x]"), s("\"\"") };
     IniFile ini;
     for (int i = 0; i < int(std::size(values)); ++i)
         ini.writeString(s("S"), QString::number(i), values[i]);

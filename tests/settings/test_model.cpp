@@ -161,8 +161,8 @@ TEST(SettingsModel, NewFileIsWrittenInTheExitOrder)
     EXPECT_EQ(sections,
         QStringList({ s("Version 1.2"), s("ID3v1ColOrder"), s("ID3v1ColWidth"), s("ID3v2ColOrder"), s("ID3v2ColWidth"),
             s("OpenDlg"), s("CurrentTab"), s("CustomFormat"), s("TagBoxes"), s("Preferences"), s("RenamePreview") }));
-    EXPECT_TRUE(text.contains(s("[OpenDlg]\nInitialPath=") + QDir::homePath()
-        + s("\nRecursesubdir=0\nInitialPicPath=") + QDir::homePath() + s("/\nnFilterIndex=1\n")));
+    EXPECT_TRUE(text.contains(s("[OpenDlg]\nInitialPath=") + QDir::homePath() + s("\nRecursesubdir=0\nInitialPicPath=")
+        + QDir::homePath() + s("/\nnFilterIndex=1\n")));
     EXPECT_TRUE(text.contains(s("[Version 1.2]\nflags=-1\nshowCmd=-1\nx1=-1\ny1=-1\nx2=-1\ny2=-1\n")));
     EXPECT_TRUE(text.contains(s("bpromptcopy=1\narCopyTag=1111111\n")));
 }
@@ -208,8 +208,8 @@ TEST(SettingsModel, HandEditedFileReadsAsWrittenAndKeepsItsLines)
     SaveAllSettings(ini, st);
     ASSERT_TRUE(ini.save());
     const QString saved = QString::fromUtf8(zr::test::readAll(path));
-    for (const char* kept : { "; edited by hand\n[my own section]\nwhatever = 1\n\n[ PREFERENCES ]\n", "   BTIME   =   1  \n",
-             "unknownKey=keep me\n", "FF7=<Album>\n", "[id3v1colorder]\ncolorder=0,22,1\n" })
+    for (const char* kept : { "; edited by hand\n[my own section]\nwhatever = 1\n\n[ PREFERENCES ]\n",
+             "   BTIME   =   1  \n", "unknownKey=keep me\n", "FF7=<Album>\n", "[id3v1colorder]\ncolorder=0,22,1\n" })
         EXPECT_TRUE(saved.contains(s(kept))) << kept;
     EXPECT_TRUE(saved.contains(s("CRV1FCLR=ff\n")));
     EXPECT_TRUE(saved.contains(s("ARCOPYTAG = 1111111\n")));
@@ -326,10 +326,10 @@ TEST(SettingsModel, ExportColumnCountRule)
 TEST(SettingsModel, PlacementNeedsAllSixValuesAndClampsTheTopLeftCorner)
 {
     const QSize screen(1920, 1080), icon(32, 32);
-    EXPECT_FALSE(placementToApply(loadText("[Version 1.2]\nflags=0\nshowCmd=1\nx1=-1\ny1=10\nx2=800\ny2=600\n").placement,
-        screen, icon));
-    EXPECT_FALSE(placementToApply(loadText("[Version 1.2]\nflags=0\nshowCmd=1\nx1=5\ny1=10\nx2=800\n").placement,
-        screen, icon));
+    EXPECT_FALSE(placementToApply(
+        loadText("[Version 1.2]\nflags=0\nshowCmd=1\nx1=-1\ny1=10\nx2=800\ny2=600\n").placement, screen, icon));
+    EXPECT_FALSE(
+        placementToApply(loadText("[Version 1.2]\nflags=0\nshowCmd=1\nx1=5\ny1=10\nx2=800\n").placement, screen, icon));
 
     struct Case {
         WindowPlacement stored;

@@ -10,11 +10,11 @@
 namespace zr::test {
 
 struct CliRun {
-    int exitCode = -1;    // -1 when it crashed or did not end in time
+    int exitCode = -1; // -1 when it crashed or did not end in time
     bool crashed = false;
-    QByteArray bytes;     // standard output as written
-    QString out;          // the same as UTF-8 text
-    QString err;          // standard error as UTF-8 text
+    QByteArray bytes; // standard output as written
+    QString out;      // the same as UTF-8 text
+    QString err;      // standard error as UTF-8 text
 };
 
 struct CliCall {

@@ -15,7 +15,10 @@ void putBe32(QByteArray& out, std::uint32_t v)
 
 void putSyncsafe(QByteArray& out, std::uint32_t v)
 {
-    out.append(char((v >> 21) & 0x7F)).append(char((v >> 14) & 0x7F)).append(char((v >> 7) & 0x7F)).append(char(v & 0x7F));
+    out.append(char((v >> 21) & 0x7F))
+        .append(char((v >> 14) & 0x7F))
+        .append(char((v >> 7) & 0x7F))
+        .append(char(v & 0x7F));
 }
 
 } // namespace
@@ -66,7 +69,8 @@ QByteArray lyricsBody(const QString& text, const QString& description, const QBy
     return commentBody(text, description, language, encoding);
 }
 
-QByteArray pictureBody(const QByteArray& data, const QByteArray& mimeType, int type, const QString& description, int encoding)
+QByteArray pictureBody(
+    const QByteArray& data, const QByteArray& mimeType, int type, const QString& description, int encoding)
 {
     return QByteArray(1, char(encoding)) + mimeType + QByteArray(1, '\0') + QByteArray(1, char(type))
         + encodeText(description, encoding) + terminator(encoding) + data;
@@ -74,7 +78,8 @@ QByteArray pictureBody(const QByteArray& data, const QByteArray& mimeType, int t
 
 QByteArray txxxBody(const QString& description, const QString& value, int encoding)
 {
-    return QByteArray(1, char(encoding)) + encodeText(description, encoding) + terminator(encoding) + encodeText(value, encoding);
+    return QByteArray(1, char(encoding)) + encodeText(description, encoding) + terminator(encoding)
+        + encodeText(value, encoding);
 }
 
 QByteArray unsynchronise(const QByteArray& data)
@@ -92,7 +97,8 @@ QByteArray compressedBody23(const QByteArray& body)
 {
     uLongf size = compressBound(uLong(body.size()));
     QByteArray z(qsizetype(size), '\0');
-    compress(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(body.constData()), uLong(body.size()));
+    compress(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(body.constData()),
+        uLong(body.size()));
     z.resize(qsizetype(size));
     QByteArray out;
     putBe32(out, std::uint32_t(body.size()));
@@ -151,7 +157,8 @@ QByteArray id3v2Tag(const Id3v2Layout& spec)
 QByteArray lyrics3v2(const QByteArray& lyrics)
 {
     QByteArray body("LYRICSBEGIN");
-    body += "IND00002" "10";
+    body += "IND00002"
+            "10";
     body += "LYR" + QByteArray::number(lyrics.size()).rightJustified(5, '0') + lyrics;
     return body + QByteArray::number(body.size()).rightJustified(6, '0') + "LYRICS200";
 }

@@ -18,16 +18,16 @@ QByteArray terminator(int encoding);
 // Frame bodies.
 QByteArray textBody(const QString& text, int encoding = Latin1);
 QByteArray textBodyRaw(const QByteArray& latin1Bytes); // encoding 0 with bytes as given
-QByteArray commentBody(const QString& text, const QString& description = {}, const QByteArray& language = "eng",
-    int encoding = Latin1);
-QByteArray lyricsBody(const QString& text, const QString& description = {}, const QByteArray& language = "eng",
-    int encoding = Latin1);
+QByteArray commentBody(
+    const QString& text, const QString& description = {}, const QByteArray& language = "eng", int encoding = Latin1);
+QByteArray lyricsBody(
+    const QString& text, const QString& description = {}, const QByteArray& language = "eng", int encoding = Latin1);
 QByteArray pictureBody(const QByteArray& data, const QByteArray& mimeType = "image/jpeg", int type = 3,
     const QString& description = {}, int encoding = Latin1);
 QByteArray txxxBody(const QString& description, const QString& value, int encoding = Latin1);
 
 struct FrameLayout {
-    QByteArray id;      // 4 characters (3 for version 2.2)
+    QByteArray id; // 4 characters (3 for version 2.2)
     QByteArray body;
     std::uint16_t flags = 0; // as written in the header (2.3 or 2.4 layout)
     // Overrides the size written in the header (-1: the body size).
@@ -38,9 +38,9 @@ struct Id3v2Layout {
     int version = 3; // 2, 3 or 4
     QList<FrameLayout> frames;
     int padding = 0;
-    bool unsynchronise = false;   // tag-level unsynchronisation
+    bool unsynchronise = false; // tag-level unsynchronisation
     bool extendedHeader = false;
-    bool footer = false;          // 2.4 only
+    bool footer = false;            // 2.4 only
     std::int64_t declaredSize = -1; // overrides the header's size field
 };
 
@@ -73,8 +73,8 @@ QByteArray musicMatchTag(const MusicMatchLayout& spec);
 // A whole MP3 file: leading tag, junk, `frames` MPEG frames, appended tags,
 // ID3v1 block.
 struct Mp3Layout {
-    QByteArray leading;  // an ID3v2 tag or anything
-    QByteArray junk;     // bytes between the tag and the first frame
+    QByteArray leading; // an ID3v2 tag or anything
+    QByteArray junk;    // bytes between the tag and the first frame
     int frames = 20;
     int versionBits = 3, layer = 3, bitrateKbps = 128, sampleRate = 44100;
     QByteArray appended; // Lyrics3, APE ...

@@ -49,14 +49,14 @@ QByteArray tiny16x16Tiff(bool bigEndian, bool directoryFirst)
     const quint32 directoryAt = directoryFirst ? 8 : 8 + quint32(pixels.size());
     const quint32 pixelsAt = directoryFirst ? 8 + kDirectorySize : 8;
     const Entry entries[kEntries] = {
-        { 256, 3, 16 },       // ImageWidth
-        { 257, 3, 16 },       // ImageLength
-        { 258, 3, 8 },        // BitsPerSample
-        { 259, 3, 1 },        // Compression: none
-        { 262, 3, 1 },        // PhotometricInterpretation: black is zero
-        { 273, 4, pixelsAt }, // StripOffsets
-        { 277, 3, 1 },        // SamplesPerPixel
-        { 278, 3, 16 },       // RowsPerStrip
+        { 256, 3, 16 },                     // ImageWidth
+        { 257, 3, 16 },                     // ImageLength
+        { 258, 3, 8 },                      // BitsPerSample
+        { 259, 3, 1 },                      // Compression: none
+        { 262, 3, 1 },                      // PhotometricInterpretation: black is zero
+        { 273, 4, pixelsAt },               // StripOffsets
+        { 277, 3, 1 },                      // SamplesPerPixel
+        { 278, 3, 16 },                     // RowsPerStrip
         { 279, 4, quint32(pixels.size()) }, // StripByteCounts
     };
     QByteArray directory = u16(kEntries);
@@ -79,11 +79,11 @@ QByteArray tinyWebp()
 QByteArray tinyIco()
 {
     // BITMAPINFOHEADER: the height counts the colour image and the mask.
-    QByteArray bitmap = le32(40) + le32(1) + le32(2) + le16(1) + le16(32) + le32(0) + le32(8) + le32(0) + le32(0)
-        + le32(0) + le32(0);
+    QByteArray bitmap
+        = le32(40) + le32(1) + le32(2) + le16(1) + le16(32) + le32(0) + le32(8) + le32(0) + le32(0) + le32(0) + le32(0);
     bitmap += QByteArray("\x20\x40\x80\xFF", 4); // one pixel, BGRA
-    bitmap += QByteArray(4, '\0');                  // the mask row, padded to 32 bits
-    QByteArray b = le16(0) + le16(1) + le16(1);     // reserved, icon, one image
+    bitmap += QByteArray(4, '\0');               // the mask row, padded to 32 bits
+    QByteArray b = le16(0) + le16(1) + le16(1);  // reserved, icon, one image
     b += QByteArray("\x01\x01\x00\x00", 4) + le16(1) + le16(32) + le32(quint32(bitmap.size())) + le32(22);
     return b + bitmap;
 }

@@ -18,10 +18,9 @@ const int kBitrates[2][3][16] = {
 };
 
 const int kRates[4][3] = {
-    { 11025, 12000, 8000 }, // MPEG 2.5
-    { 0, 0, 0 },
-    { 22050, 24000, 16000 }, // MPEG 2
-    { 44100, 48000, 32000 }, // MPEG 1
+    { 11025, 12000, 8000 },               // MPEG 2.5
+    { 0, 0, 0 }, { 22050, 24000, 16000 }, // MPEG 2
+    { 44100, 48000, 32000 },              // MPEG 1
 };
 
 int bitrateIndex(const MpegFrameLayout& s)

@@ -17,7 +17,7 @@ struct MpegFrameLayout {
     int sampleRate = 44100;
     int channelMode = 0; // 0 Stereo, 1 Joint Stereo, 2 Dual Channel, 3 Mono
     bool padding = false;
-    bool crc = false;     // protection bit 0
+    bool crc = false; // protection bit 0
     bool copyright = false;
     bool original = false;
     int emphasis = 0;

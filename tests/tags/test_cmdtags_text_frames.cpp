@@ -25,13 +25,13 @@ TEST(TextFrames, AreWhatId3libRenders)
 {
     const QString texts[] = {
         QStringLiteral("Band"),
-        QString::fromUtf8("Grüße"),               // ISO-8859-1
-        QString::fromUtf8("€uro"),                // not in it: UTF-16
-        QString::fromUtf8("☕ Ωmega"),            // not in it: UTF-16
-        QString::fromUtf8("𝄞 clef"),              // a surrogate pair
+        QString::fromUtf8("Grüße"),   // ISO-8859-1
+        QString::fromUtf8("€uro"),    // not in it: UTF-16
+        QString::fromUtf8("☕ Ωmega"), // not in it: UTF-16
+        QString::fromUtf8("𝄞 clef"),  // a surrogate pair
         QStringLiteral("3/12"),
         QStringLiteral("(17)"),
-        QString::fromUtf16(u"cut\u0000here", 8),  // ends at the NUL
+        QString::fromUtf16(u"cut\u0000here", 8), // ends at the NUL
         QString(300, QLatin1Char('x')),
     };
     const struct {

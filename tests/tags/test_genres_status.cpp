@@ -38,7 +38,8 @@ TEST(ErrorStatus, TextsForEachKindOfRecord)
     EXPECT_EQ(CErrorStatus(0, int(FileCause::BadSeek)).GetStatusText(),
         "ERROR: There was an error trying to set the file pointer.");
     EXPECT_EQ(CErrorStatus(ENOSPC, 0).GetStatusText(), "ERROR: No space left on device");
-    const CErrorStatus fromException = CErrorStatus::fromException(FileException::fromErrno(QStringLiteral("/x"), EACCES));
+    const CErrorStatus fromException
+        = CErrorStatus::fromException(FileException::fromErrno(QStringLiteral("/x"), EACCES));
     EXPECT_EQ(fromException.cause, int(FileCause::AccessDenied));
     EXPECT_TRUE(fromException.GetStatusText().startsWith("ERROR: Permission denied"));
 }
@@ -49,9 +50,15 @@ TEST(ErrorStatus, ErrnoMapsToCauses)
         int err;
         FileCause cause;
     } cases[] = {
-        { ENOENT, FileCause::FileNotFound }, { ENOTDIR, FileCause::BadPath }, { EMFILE, FileCause::TooManyOpenFiles },
-        { EACCES, FileCause::AccessDenied }, { EROFS, FileCause::AccessDenied }, { EBUSY, FileCause::SharingViolation },
-        { ENOSPC, FileCause::DiskFull }, { EIO, FileCause::HardIO }, { EINTR, FileCause::Generic },
+        { ENOENT, FileCause::FileNotFound },
+        { ENOTDIR, FileCause::BadPath },
+        { EMFILE, FileCause::TooManyOpenFiles },
+        { EACCES, FileCause::AccessDenied },
+        { EROFS, FileCause::AccessDenied },
+        { EBUSY, FileCause::SharingViolation },
+        { ENOSPC, FileCause::DiskFull },
+        { EIO, FileCause::HardIO },
+        { EINTR, FileCause::Generic },
     };
     for (const auto& c : cases)
         EXPECT_EQ(causeFromErrno(c.err), c.cause) << c.err;

@@ -177,7 +177,6 @@ TEST(Id3v1, CleanRemovesLeftoversAndKeepsTheVersion10Comment)
     EXPECT_EQ(b[127], char(5));
     EXPECT_EQ(zaroda3viv::ReadID3v1(path).title, "Abc");
     EXPECT_EQ(zaroda3viv::ReadID3v1(path).track, "0");
-
 }
 
 TEST(Id3v1, StripRemovesOneBlockAndNothingElse)

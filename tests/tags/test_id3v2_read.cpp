@@ -84,7 +84,8 @@ TEST(Id3v2Read, ArtistFallsBackThroughBandConductorComposer)
         const char* artist;
     } cases[] = {
         { { { "TCOM", textBody(QStringLiteral("Composer")) }, { "TPE2", textBody(QStringLiteral("Band")) } }, "Band" },
-        { { { "TCOM", textBody(QStringLiteral("Composer")) }, { "TPE3", textBody(QStringLiteral("Conductor")) } }, "Conductor" },
+        { { { "TCOM", textBody(QStringLiteral("Composer")) }, { "TPE3", textBody(QStringLiteral("Conductor")) } },
+            "Conductor" },
         { { { "TCOM", textBody(QStringLiteral("Composer")) } }, "Composer" },
         { { { "TPE2", textBody(QStringLiteral("Band")) }, { "TPE1", textBody(QStringLiteral("Lead")) } }, "Lead" },
     };
@@ -98,14 +99,15 @@ TEST(Id3v2Read, CommentSkipsTheCopiedId3v1Comment)
         { { "COMM", commentBody(QStringLiteral("v1 copy"), QStringLiteral("ID3v1 Comment")) },
             { "COMM", commentBody(QStringLiteral("real"), QStringLiteral("desc")) } }));
     EXPECT_EQ(readRow(withAudio(both)).comment, "real");
-    const QByteArray only = id3v2Tag(tagWith(3, { { "COMM", commentBody(QStringLiteral("v1 copy"), QStringLiteral("ID3v1 Comment")) } }));
+    const QByteArray only
+        = id3v2Tag(tagWith(3, { { "COMM", commentBody(QStringLiteral("v1 copy"), QStringLiteral("ID3v1 Comment")) } }));
     EXPECT_EQ(readRow(withAudio(only)).comment, "v1 copy");
 }
 
 TEST(Id3v2Read, LyricsAndPictureFlags)
 {
-    const QByteArray tag = id3v2Tag(tagWith(3,
-        { { "USLT", lyricsBody(QStringLiteral("la la")) }, { "APIC", pictureBody(QByteArray(), "image/png", 3) } }));
+    const QByteArray tag = id3v2Tag(tagWith(
+        3, { { "USLT", lyricsBody(QStringLiteral("la la")) }, { "APIC", pictureBody(QByteArray(), "image/png", 3) } }));
     structID3v2x row = readRow(withAudio(tag));
     EXPECT_EQ(row.noLyrics, 0);
     EXPECT_EQ(row.noPicture, 1); // a picture frame without data does not count
@@ -124,7 +126,8 @@ TEST(Id3v2Read, UnsynchronisedAndExtendedHeaderTags)
     // 0xFF bytes in the text force unsynchronisation bytes into the tag.
     const QString title = QString::fromLatin1("\xff\xff title \xff");
     for (int version : { 3, 4 }) {
-        Id3v2Layout spec = tagWith(version, { { "TIT2", textBody(title) }, { "TPE1", textBody(QStringLiteral("A")) } }, 20);
+        Id3v2Layout spec
+            = tagWith(version, { { "TIT2", textBody(title) }, { "TPE1", textBody(QStringLiteral("A")) } }, 20);
         spec.unsynchronise = true;
         spec.extendedHeader = true;
         if (version == 4) {
@@ -141,7 +144,8 @@ TEST(Id3v2Read, UnsynchronisedAndExtendedHeaderTags)
 
 TEST(Id3v2Read, Version22TagsAndFooters)
 {
-    const QByteArray v22 = id3v2Tag(tagWith(2, { { "TT2", textBody(QStringLiteral("Old")) }, { "TP1", textBody(QStringLiteral("Timer")) } }, 10));
+    const QByteArray v22 = id3v2Tag(
+        tagWith(2, { { "TT2", textBody(QStringLiteral("Old")) }, { "TP1", textBody(QStringLiteral("Timer")) } }, 10));
     const structID3v2x row = readRow(withAudio(v22));
     EXPECT_EQ(row.title, "Old");
     EXPECT_EQ(row.artist, "Timer");
@@ -158,7 +162,8 @@ TEST(Id3v2Read, CompressedFramesAreReadAndBrokenOnesLeftOut)
     QByteArray absurd = good;
     absurd[0] = char(0x7F); // declares almost 2 GiB
     const QByteArray tag = id3v2Tag(tagWith(3,
-        { { "TIT2", good, 0x0080 }, { "TALB", bad, 0x0080 }, { "TPE1", absurd, 0x0080 }, { "TYER", textBody(QStringLiteral("1999")) } }));
+        { { "TIT2", good, 0x0080 }, { "TALB", bad, 0x0080 }, { "TPE1", absurd, 0x0080 },
+            { "TYER", textBody(QStringLiteral("1999")) } }));
     TempDir dir;
     const QString path = dir.write("a.mp3", withAudio(tag));
     LoadedFile f;
@@ -199,7 +204,8 @@ TEST(Id3v2Read, Version24CompressedFramesReadLikeTheirVersion23Copy)
 
 TEST(Id3v2Read, MalformedTagsGiveAStatusAndNoCrash)
 {
-    const QByteArray frames = id3v2Tag(tagWith(3, { { "TIT2", textBody(QStringLiteral("Kept")) }, { "TALB", textBody(QStringLiteral("Lost")), 0, 5000 } }));
+    const QByteArray frames = id3v2Tag(tagWith(
+        3, { { "TIT2", textBody(QStringLiteral("Kept")) }, { "TALB", textBody(QStringLiteral("Lost")), 0, 5000 } }));
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -207,8 +213,14 @@ TEST(Id3v2Read, MalformedTagsGiveAStatusAndNoCrash)
     } cases[] = {
         { "frame past the tag", withAudio(frames), true },
         { "tag past the file", frames.left(30), true },
-        { "zero-size frame (no damage: it holds nothing)", withAudio(id3v2Tag(tagWith(3, { { "TIT2", QByteArray() }, { "TPE1", textBody(QStringLiteral("After")) } }))), false },
-        { "garbage frame id", withAudio(id3v2Tag(tagWith(3, { { "TIT2", textBody(QStringLiteral("Kept")) }, { "ti\x01t", textBody(QStringLiteral("x")) } }))), true },
+        { "zero-size frame (no damage: it holds nothing)",
+            withAudio(
+                id3v2Tag(tagWith(3, { { "TIT2", QByteArray() }, { "TPE1", textBody(QStringLiteral("After")) } }))),
+            false },
+        { "garbage frame id",
+            withAudio(id3v2Tag(tagWith(
+                3, { { "TIT2", textBody(QStringLiteral("Kept")) }, { "ti\x01t", textBody(QStringLiteral("x")) } }))),
+            true },
         { "header only", withAudio(QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10)), false },
         { "header only, short file", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10), true },
         { "unknown version", withAudio(QByteArray("ID3\x09\x00\x00\x00\x00\x00\x10", 10) + QByteArray(16, 'x')), true },

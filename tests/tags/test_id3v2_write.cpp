@@ -132,7 +132,10 @@ TEST(Id3v2Write, NewFramesAreLatin1WhenTheyFitElseUtf16)
     });
     const Id3v2TagImage image = tagOf(path);
     EXPECT_EQ(image.frames[image.indicesOf("TIT2").first()].data[0], '\x01');
-    EXPECT_EQ(image.frames[image.indicesOf("TPE1").first()].data, QByteArray("\x00" "Caf\xe9", 5));
+    EXPECT_EQ(image.frames[image.indicesOf("TPE1").first()].data,
+        QByteArray("\x00"
+                   "Caf\xe9",
+            5));
     const structID3v2x row = rowOf(path);
     EXPECT_EQ(row.title, unicode);
     EXPECT_EQ(row.artist, QString::fromUtf8("Café"));
@@ -144,7 +147,8 @@ TEST(Id3v2Write, SmallChangesAreWrittenInPlaceLargeOnesRewriteTheFile)
 {
     TempDir dir;
     const QByteArray tail = lyrics3v2("words") + id3v1Titled("T");
-    const QByteArray original = fileBytes(id3v2Tag(spec23({ { "TIT2", textBody(QStringLiteral("Title")) } }, 100)), tail);
+    const QByteArray original
+        = fileBytes(id3v2Tag(spec23({ { "TIT2", textBody(QStringLiteral("Title")) } }, 100)), tail);
     const QString path = dir.write("a.mp3", original);
     edit(path, [](TagFile& f) { f.v2().setTitle(QStringLiteral("A longer title")); });
     QByteArray now = readAll(path);
@@ -153,7 +157,8 @@ TEST(Id3v2Write, SmallChangesAreWrittenInPlaceLargeOnesRewriteTheFile)
 
     edit(path, [](TagFile& f) { f.v2().setComment(QString(3000, 'x')); });
     now = readAll(path);
-    const std::int64_t tagSize = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(now.constData()), now.size());
+    const std::int64_t tagSize
+        = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(now.constData()), now.size());
     EXPECT_EQ(tagSize % 2048, 0);
     EXPECT_GE(tagSize, 3000 + 1024);
     EXPECT_EQ(now.mid(qsizetype(tagSize)), audioFrames() + tail);
@@ -264,7 +269,8 @@ TEST(Id3v2Write, EachFileGetsThePictureItWasGiven)
     for (int i = 0; i < int(std::size(given)); ++i) {
         SCOPED_TRACE(i);
         const Given& g = given[i];
-        const QString path = dir.write(QStringLiteral("%1.mp3").arg(i), fileBytes(id3v2Tag(spec23({ { "TIT2", textBody(QStringLiteral("t")) } }))));
+        const QString path = dir.write(QStringLiteral("%1.mp3").arg(i),
+            fileBytes(id3v2Tag(spec23({ { "TIT2", textBody(QStringLiteral("t")) } }))));
         edit(path, [&](TagFile& f) {
             f.v2().addPicture(g.data, QString::fromLatin1(g.mime), g.type, QString::fromUtf8(g.description));
         });
@@ -283,7 +289,8 @@ TEST(Id3v2Write, RemovingLeadingBytesAndAppendedTags)
     TempDir dir;
     const QByteArray v1 = id3v1Titled("Title");
     const QByteArray tag = id3v2Tag(spec23({ { "TIT2", textBody(QStringLiteral("x")) } }, 4000));
-    const QString path = dir.write("a.mp3", tag + QByteArray(50, 'j') + audioFrames() + lyrics3v2("la") + apeTag("Key", "Value") + v1);
+    const QString path
+        = dir.write("a.mp3", tag + QByteArray(50, 'j') + audioFrames() + lyrics3v2("la") + apeTag("Key", "Value") + v1);
     {
         TagFile f(path, TagFile::Access::Write);
         EXPECT_EQ(f.tail().appendedBytes(), lyrics3v2("la").size() + apeTag("Key", "Value").size());
@@ -316,14 +323,16 @@ TEST(Id3v2Write, AFailedWriteLeavesTheFileUnchanged)
     } changes[] = {
         { "in place", [](TagFile& f) { f.v2().setTitle(QStringLiteral("Short")); } },
         { "rewrite", [](TagFile& f) { f.v2().setComment(QString(5000, 'c')); } },
-        { "v1 append", [](TagFile& f) {
-             f.ensureV1();
-             f.v1().setTitle(QStringLiteral("T"));
-         } },
-        { "v1 and v2", [](TagFile& f) {
-             f.v2().setTitle(QStringLiteral("Both"));
-             f.v1().setArtist(QStringLiteral("Both"));
-         } },
+        { "v1 append",
+            [](TagFile& f) {
+                f.ensureV1();
+                f.v1().setTitle(QStringLiteral("T"));
+            } },
+        { "v1 and v2",
+            [](TagFile& f) {
+                f.v2().setTitle(QStringLiteral("Both"));
+                f.v1().setArtist(QStringLiteral("Both"));
+            } },
         { "cut appended", [](TagFile& f) { f.cutAppendedTags(); } },
         { "strip v1", [](TagFile& f) { f.stripV1(); } },
     };
@@ -332,8 +341,9 @@ TEST(Id3v2Write, AFailedWriteLeavesTheFileUnchanged)
             for (bool shortWrite : { false, true }) {
                 // Count the steps of this change, then fail each in turn.
                 TempDir dir;
-                const QByteArray original = fileBytes(id3v2Tag(spec23({ { "TIT2", textBody(QStringLiteral("Original title")) } }, 64)),
-                    lyrics3v2("words") + id3v1Titled("V1"));
+                const QByteArray original
+                    = fileBytes(id3v2Tag(spec23({ { "TIT2", textBody(QStringLiteral("Original title")) } }, 64)),
+                        lyrics3v2("words") + id3v1Titled("V1"));
                 QString path = dir.write("a.mp3", original);
                 faults::startCounting();
                 edit(path, change.apply);
@@ -379,7 +389,8 @@ TEST(Id3v2Write, OtherProgramsReadWhatWeWrite)
         f.v2().setTrack(QStringLiteral("3/12"));
     });
     QProcess py;
-    py.start(python, { QStringLiteral("-c"), QStringLiteral(R"(
+    py.start(python,
+        { QStringLiteral("-c"), QStringLiteral(R"(
 import sys
 from mutagen.id3 import ID3
 t = ID3(sys.argv[1])
@@ -390,7 +401,8 @@ print(t.getall('APIC')[0].data.decode())
 print(t.getall('COMM')[0].text[0])
 print(t.getall('USLT')[0].text)
 print(t['TRCK'].text[0])
-)"), path });
+)"),
+            path });
     py.waitForFinished();
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));

@@ -43,16 +43,17 @@ std::int64_t id3libAppendedBytes(const QString& path)
 
 TailTags scan(const QByteArray& file, std::int64_t leadingEnd)
 {
-    const RangeReader read = [&](std::int64_t offset, std::int64_t size) { return file.mid(qsizetype(offset), qsizetype(size)); };
+    const RangeReader read
+        = [&](std::int64_t offset, std::int64_t size) { return file.mid(qsizetype(offset), qsizetype(size)); };
     return scanTailTags(file.size(), leadingEnd, file.right(4096), read);
 }
 
 struct Case {
     const char* name;
-    bool leading;         // the file has a leading tag
-    std::int64_t shift;   // how far the tag moved after it was written
-    QByteArray before;    // appended tags before the MusicMatch tag
-    QByteArray after;     // and between it and the ID3v1 block
+    bool leading;       // the file has a leading tag
+    std::int64_t shift; // how far the tag moved after it was written
+    QByteArray before;  // appended tags before the MusicMatch tag
+    QByteArray after;   // and between it and the ID3v1 block
     MusicMatchLayout mm;
     bool id3v1;
     // What id3lib does not count: APE tags, a Lyrics3 tag not followed by
@@ -61,7 +62,8 @@ struct Case {
     std::int64_t id3libMisses;
 };
 
-MusicMatchLayout mmSpec(bool header, const QByteArray& version = "3.00", int metadataSize = 7868, const QByteArray& image = {})
+MusicMatchLayout mmSpec(
+    bool header, const QByteArray& version = "3.00", int metadataSize = 7868, const QByteArray& image = {})
 {
     MusicMatchLayout s;
     s.header = header;

@@ -77,7 +77,8 @@ TEST(PictureBytes, RefusesWhatIsNoWholePicture)
         { "png without IEND", png.left(png.size() - 12), "cut short" },
         { "png cut in a chunk", png.left(60), "cut short" },
         { "gif without trailer", QByteArray("GIF89a") + QByteArray(40, '\1'), "cut short" },
-        { "bmp shorter than its header says", QByteArray("BM\x00\x10\x00\x00", 6) + QByteArray(100, '\0'), "cut short" },
+        { "bmp shorter than its header says", QByteArray("BM\x00\x10\x00\x00", 6) + QByteArray(100, '\0'),
+            "cut short" },
         { "tiff cut before its directory", tiny16x16Tiff().left(100), "cut short" },
         { "tiff cut in its directory", tiny16x16Tiff().left(tiny16x16Tiff().size() - 10), "cut short" },
         { "big-endian tiff cut before its directory", tiny16x16Tiff(true).left(100), "cut short" },
@@ -85,7 +86,8 @@ TEST(PictureBytes, RefusesWhatIsNoWholePicture)
         { "tiff without image data", tiny16x16Tiff(false, true).left(8) + QByteArray("\0\0\0\0\0\0", 6), "cut short" },
         { "tiff whose directories loop", QByteArray("II*\0\x08\0\0\0\0\0\x08\0\0\0", 14), "cut short" },
         { "webp cut short", tinyWebp().left(20), "cut short" },
-        { "webp without image data", QByteArray("RIFF\x12\0\0\0WEBPVP8X\x06\0\0\0", 20) + QByteArray(6, '\0'), "cut short" },
+        { "webp without image data", QByteArray("RIFF\x12\0\0\0WEBPVP8X\x06\0\0\0", 20) + QByteArray(6, '\0'),
+            "cut short" },
         { "webp chunk past its container", tinyWebp().left(12) + QByteArray("VP8L\x40\0\0\0", 8) + tinyWebp().mid(20),
             "cut short" },
         { "icon cut in its image", tinyIco().left(60), "cut short" },
@@ -157,9 +159,8 @@ TEST(StoredPictures, FirstOfTheTypeAndDamagedFramesCountAsNone)
     const QByteArray audio = mpegStream(MpegFrameLayout(), 4);
     const QString file = dir.write("a.mp3",
         tag({ { "APIC", pictureBody("front-1", "image/png", 3, QStringLiteral("one")) },
-                { "APIC", pictureBody("front-2", "image/png", 3, QStringLiteral("two")) },
-                { "APIC", pictureBody("back", "image/jpeg", 4) },
-                { "USLT", lyricsBody(QStringLiteral("la la")) } })
+            { "APIC", pictureBody("front-2", "image/png", 3, QStringLiteral("two")) },
+            { "APIC", pictureBody("back", "image/jpeg", 4) }, { "USLT", lyricsBody(QStringLiteral("la la")) } })
             + audio);
     auto front = readPicture(file, 3);
     ASSERT_TRUE(front.has_value());

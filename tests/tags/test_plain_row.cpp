@@ -21,8 +21,8 @@ namespace {
 
 std::string describe(const structID3v2x& r)
 {
-    return QStringList({ r.title, r.artist, r.album, r.year, r.comment, r.track, r.genre,
-                           QString::number(r.noLyrics), QString::number(r.noPicture), QString::number(r.noTag) })
+    return QStringList({ r.title, r.artist, r.album, r.year, r.comment, r.track, r.genre, QString::number(r.noLyrics),
+                           QString::number(r.noPicture), QString::number(r.noTag) })
         .join(QStringLiteral(" | "))
         .toStdString();
 }
@@ -46,9 +46,10 @@ QList<QByteArray> rowTags()
         out << id3v2Tag(spec);
     };
     for (int enc : { Latin1, Utf16, Utf16Be, Utf8 }) {
-        tag({ { "TIT2", textBody(QStringLiteral("T\u00eftle \u65e5"), enc) }, { "TPE1", textBody(QStringLiteral("Artist"), enc) },
-                { "TALB", textBody(QStringLiteral("Album"), enc) }, { "TYER", textBody(QStringLiteral("1999"), enc) },
-                { "TRCK", textBody(QStringLiteral("3/12"), enc) }, { "TCON", textBody(QStringLiteral("(17)Rock"), enc) },
+        tag({ { "TIT2", textBody(QStringLiteral("T\u00eftle \u65e5"), enc) },
+                { "TPE1", textBody(QStringLiteral("Artist"), enc) }, { "TALB", textBody(QStringLiteral("Album"), enc) },
+                { "TYER", textBody(QStringLiteral("1999"), enc) }, { "TRCK", textBody(QStringLiteral("3/12"), enc) },
+                { "TCON", textBody(QStringLiteral("(17)Rock"), enc) },
                 { "COMM", commentBody(QStringLiteral("a comment"), {}, "eng", enc) } },
             64);
     }
@@ -63,7 +64,8 @@ QList<QByteArray> rowTags()
         { "COMM", commentBody(QStringLiteral("plain")) } });
     tag({ { "COMM", commentBody(QStringLiteral("only the copy"), QStringLiteral("ID3v1 Comment")) } });
     // Genres: numbers, lists, free text, refinements.
-    for (const char* genre : { "(17)", "17", "(17)(80)", "Rock/Pop", "(255)", "(RX)(CR)", "((text)", "Trip-Hop", "(17)Rock" })
+    for (const char* genre :
+        { "(17)", "17", "(17)(80)", "Rock/Pop", "(255)", "(RX)(CR)", "((text)", "Trip-Hop", "(17)Rock" })
         tag({ { "TCON", textBody(QString::fromLatin1(genre)) } });
     tag({ { "TCON", textBody(QStringLiteral("Rock")) }, { "TCON", textBody(QStringLiteral("Pop")) } });
     // Several values in one frame, repeated frames.
@@ -150,8 +152,8 @@ TEST(PlainRow, AgreesWithTheFullReadingOnEverySampleAndVariant)
             EXPECT_TRUE(full.problems().isEmpty()) << region.toHex().toStdString();
             structID3v2x slow;
             full.readRow(slow, lyricsElsewhere);
-            EXPECT_TRUE(sameRow(fast, slow)) << region.toHex().toStdString() << "\n fast: " << describe(fast)
-                                             << "\n full: " << describe(slow);
+            EXPECT_TRUE(sameRow(fast, slow))
+                << region.toHex().toStdString() << "\n fast: " << describe(fast) << "\n full: " << describe(slow);
         }
     }
     // Most inputs are plain 2.3 tags: the comparison is not empty.

@@ -50,8 +50,8 @@ struct Row {
 std::string describe(const Row& r)
 {
     return QStringList({ r.row.title, r.row.artist, r.row.album, r.row.year, r.row.comment, r.row.track, r.row.genre,
-                           QString::number(r.row.noLyrics), QString::number(r.row.noPicture), QString::number(r.row.noTag),
-                           QString::number(r.damaged) })
+                           QString::number(r.row.noLyrics), QString::number(r.row.noPicture),
+                           QString::number(r.row.noTag), QString::number(r.damaged) })
         .join(QStringLiteral(" | "))
         .toStdString();
 }
@@ -59,7 +59,8 @@ std::string describe(const Row& r)
 // What the whole reading shows: the tag as TagFile reads it for a change.
 Row wholeRow(const QByteArray& file)
 {
-    const std::int64_t declared = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(file.constData()), file.size());
+    const std::int64_t declared
+        = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(file.constData()), file.size());
     const Id3v2Tag tag = Id3v2Tag::fromRegion(file.left(qsizetype(std::min<std::int64_t>(declared, file.size()))));
     Row r;
     tag.readRow(r.row, false);
@@ -100,9 +101,10 @@ QByteArray imageBytes(qsizetype n)
 
 QList<FrameLayout> texts(int enc = Latin1)
 {
-    return { { "TIT2", textBody(QStringLiteral("Title \u00e9"), enc) }, { "TPE1", textBody(QStringLiteral("Artist"), enc) },
-        { "TALB", textBody(QStringLiteral("Album"), enc) }, { "TYER", textBody(QStringLiteral("2004"), enc) },
-        { "TRCK", textBody(QStringLiteral("3/12"), enc) }, { "TCON", textBody(QStringLiteral("(17)Rock"), enc) },
+    return { { "TIT2", textBody(QStringLiteral("Title \u00e9"), enc) },
+        { "TPE1", textBody(QStringLiteral("Artist"), enc) }, { "TALB", textBody(QStringLiteral("Album"), enc) },
+        { "TYER", textBody(QStringLiteral("2004"), enc) }, { "TRCK", textBody(QStringLiteral("3/12"), enc) },
+        { "TCON", textBody(QStringLiteral("(17)Rock"), enc) },
         { "COMM", commentBody(QStringLiteral("a comment"), {}, "eng", enc) },
         { "USLT", lyricsBody(QStringLiteral("la la la"), {}, "eng", enc) } };
 }
@@ -110,7 +112,7 @@ QList<FrameLayout> texts(int enc = Latin1)
 struct Case {
     const char* name;
     QByteArray tag;
-    bool skips; // read without the whole tag
+    bool skips;          // read without the whole tag
     bool isFile = false; // the file itself, not a tag to put before audio
 };
 
@@ -135,32 +137,57 @@ QList<Case> cases(qsizetype big)
     for (int version : { 3, 4 }) {
         out << Case { "cover before the texts", tag(version, QList<FrameLayout> { cover } + texts()), true };
         out << Case { "cover after the texts", tag(version, texts() + QList<FrameLayout> { cover }), true };
-        out << Case { "cover between the texts", tag(version, texts().mid(0, 3) + QList<FrameLayout> { cover } + texts().mid(3)), true };
-        out << Case { "several pictures", tag(version, QList<FrameLayout> { back, cover } + texts() + QList<FrameLayout> { back }), true };
+        out << Case { "cover between the texts",
+            tag(version, texts().mid(0, 3) + QList<FrameLayout> { cover } + texts().mid(3)), true };
+        out << Case { "several pictures",
+            tag(version, QList<FrameLayout> { back, cover } + texts() + QList<FrameLayout> { back }), true };
         out << Case { "an empty picture, then a cover",
             tag(version, QList<FrameLayout> { { "APIC", pictureBody(QByteArray()) }, cover } + texts()), true };
-        out << Case { "only an empty picture", tag(version, QList<FrameLayout> { { "APIC", pictureBody(QByteArray()) } } + texts()), true };
-        out << Case { "GEOB, PRIV and SYLT", tag(version, QList<FrameLayout> { geob, priv } + texts() + QList<FrameLayout> { sylt }), true };
-        out << Case { "frames after a large frame, no padding", tag(version, QList<FrameLayout> { priv } + texts(), 0), true };
+        out << Case { "only an empty picture",
+            tag(version, QList<FrameLayout> { { "APIC", pictureBody(QByteArray()) } } + texts()), true };
+        out << Case { "GEOB, PRIV and SYLT",
+            tag(version, QList<FrameLayout> { geob, priv } + texts() + QList<FrameLayout> { sylt }), true };
+        out << Case { "frames after a large frame, no padding", tag(version, QList<FrameLayout> { priv } + texts(), 0),
+            true };
         out << Case { "UTF-16 texts after a cover", tag(version, QList<FrameLayout> { cover } + texts(Utf16)), true };
         out << Case { "a picture with a long description",
-            tag(version, QList<FrameLayout> { { "APIC", pictureBody(imageBytes(big), "image/jpeg", 3, QString(3000, QLatin1Char('d'))) } } + texts()),
+            tag(version,
+                QList<FrameLayout> {
+                    { "APIC", pictureBody(imageBytes(big), "image/jpeg", 3, QString(3000, QLatin1Char('d'))) } }
+                    + texts()),
             true };
         out << Case { "a picture of a description only",
-            tag(version, QList<FrameLayout> { { "APIC", pictureBody(QByteArray(), "image/jpeg", 3, QString(3000, QLatin1Char('d'))) } } + texts()),
+            tag(version,
+                QList<FrameLayout> {
+                    { "APIC", pictureBody(QByteArray(), "image/jpeg", 3, QString(3000, QLatin1Char('d'))) } }
+                    + texts()),
             true };
-        out << Case { "no pictures", tag(version, texts() + QList<FrameLayout> { { "TXXX", txxxBody(QStringLiteral("k"), QString(9000, QLatin1Char('v'))) } }), true };
+        out << Case { "no pictures",
+            tag(version,
+                texts()
+                    + QList<FrameLayout> { { "TXXX",
+                        txxxBody(QStringLiteral("k"), QString(9000, QLatin1Char('v'))) } }),
+            true };
         out << Case { "frame past the end after a cover",
-            tag(version, QList<FrameLayout> { cover } + texts() + QList<FrameLayout> { { "TPE2", textBody(QStringLiteral("x")), 0, 5000 } }, 0), false };
-        out << Case { "bytes that are no frame after a cover", tag(version, QList<FrameLayout> { cover, { "tit2", textBody(QStringLiteral("x")) } } + texts()), false };
+            tag(version,
+                QList<FrameLayout> { cover } + texts()
+                    + QList<FrameLayout> { { "TPE2", textBody(QStringLiteral("x")), 0, 5000 } },
+                0),
+            false };
+        out << Case { "bytes that are no frame after a cover",
+            tag(version, QList<FrameLayout> { cover, { "tit2", textBody(QStringLiteral("x")) } } + texts()), false };
     }
     // Format flags: the frames are read (a damaged one makes the status).
     out << Case { "a compressed title after a cover",
         tag(3, { cover, { "TIT2", compressedBody23(textBody(QStringLiteral("zipped"))), 0x0080 } }), true };
     out << Case { "a damaged compressed frame after a cover",
-        tag(3, QList<FrameLayout> { cover, { "GEOB", QByteArray("\0\0\x10\0garbage!", 12), 0x0080 } } + texts()), true };
+        tag(3, QList<FrameLayout> { cover, { "GEOB", QByteArray("\0\0\x10\0garbage!", 12), 0x0080 } } + texts()),
+        true };
     out << Case { "a 2.4 frame with a data length indicator after a cover",
-        tag(4, QList<FrameLayout> { cover, { "TIT2", QByteArray("\0\0\0\x07", 4) + textBody(QStringLiteral("dlindic")), 0x0001 } }), true };
+        tag(4,
+            QList<FrameLayout> {
+                cover, { "TIT2", QByteArray("\0\0\0\x07", 4) + textBody(QStringLiteral("dlindic")), 0x0001 } }),
+        true };
     out << Case { "a 2.4 frame too short for its data length indicator",
         tag(4, QList<FrameLayout> { cover, { "PRIV", QByteArray("ab", 2), 0x0001 } } + texts()), true };
     // 2.4 sizes as old iTunes versions wrote them: plain 32-bit numbers.
@@ -181,24 +208,41 @@ QList<Case> cases(qsizetype big)
     // converts or reports them).
     {
         const FrameLayout pic { "PIC", QByteArray("\0JPG\x03\0", 6) + imageBytes(big) };
-        const FrameLayout png { "PIC", QByteArray("\0PNG\x04" "back\0", 10) + imageBytes(big / 3) };
-        const QList<FrameLayout> texts22 { { "TT2", textBody(QStringLiteral("Title"), Utf16) }, { "TP1", textBody(QStringLiteral("Artist")) },
-            { "TAL", textBody(QStringLiteral("Album")) }, { "TYE", textBody(QStringLiteral("2004")) }, { "TRK", textBody(QStringLiteral("3")) },
-            { "TCO", textBody(QStringLiteral("(17)")) }, { "COM", commentBody(QStringLiteral("c")) }, { "ULT", lyricsBody(QStringLiteral("la")) } };
+        const FrameLayout png { "PIC",
+            QByteArray("\0PNG\x04"
+                       "back\0",
+                10)
+                + imageBytes(big / 3) };
+        const QList<FrameLayout> texts22 { { "TT2", textBody(QStringLiteral("Title"), Utf16) },
+            { "TP1", textBody(QStringLiteral("Artist")) }, { "TAL", textBody(QStringLiteral("Album")) },
+            { "TYE", textBody(QStringLiteral("2004")) }, { "TRK", textBody(QStringLiteral("3")) },
+            { "TCO", textBody(QStringLiteral("(17)")) }, { "COM", commentBody(QStringLiteral("c")) },
+            { "ULT", lyricsBody(QStringLiteral("la")) } };
         out << Case { "2.2, picture before the texts", tag(2, QList<FrameLayout> { pic } + texts22), true };
         out << Case { "2.2, pictures and GEO around the texts",
-            tag(2, QList<FrameLayout> { png, { "GEO", QByteArray("\0x/y\0f\0d\0", 10) + imageBytes(big / 2) } } + texts22 + QList<FrameLayout> { pic }), true };
-        out << Case { "2.2, a picture of no known format", tag(2, QList<FrameLayout> { { "PIC", QByteArray("\0J?G\x03\0", 6) + imageBytes(big) } } + texts22), true };
+            tag(2,
+                QList<FrameLayout> { png, { "GEO", QByteArray("\0x/y\0f\0d\0", 10) + imageBytes(big / 2) } } + texts22
+                    + QList<FrameLayout> { pic }),
+            true };
+        out << Case { "2.2, a picture of no known format",
+            tag(2, QList<FrameLayout> { { "PIC", QByteArray("\0J?G\x03\0", 6) + imageBytes(big) } } + texts22), true };
         out << Case { "2.2, a cover, then a picture of no known format",
-            tag(2, QList<FrameLayout> { pic, { "PIC", QByteArray("\0J?G\x03\0", 6) + imageBytes(big) } } + texts22), true };
-        out << Case { "2.2, a frame id3lib does not know", tag(2, QList<FrameLayout> { pic, { "XYZ", QByteArray("abcdef") } } + texts22), true };
+            tag(2, QList<FrameLayout> { pic, { "PIC", QByteArray("\0J?G\x03\0", 6) + imageBytes(big) } } + texts22),
+            true };
+        out << Case { "2.2, a frame id3lib does not know",
+            tag(2, QList<FrameLayout> { pic, { "XYZ", QByteArray("abcdef") } } + texts22), true };
         out << Case { "2.2, a picture with a long description",
-            tag(2, QList<FrameLayout> { { "PIC", QByteArray("\0JPG\x03", 5) + QByteArray(3000, 'd') + QByteArray(1, '\0') + imageBytes(big) } } + texts22), true };
+            tag(2,
+                QList<FrameLayout> { { "PIC",
+                    QByteArray("\0JPG\x03", 5) + QByteArray(3000, 'd') + QByteArray(1, '\0') + imageBytes(big) } }
+                    + texts22),
+            true };
     }
     {
         Id3v2Layout spec;
         spec.version = 2;
-        spec.frames = { { "PIC", QByteArray("\0JPG\x03\0", 6) + imageBytes(big) }, { "TT2", textBody(QStringLiteral("t")) } };
+        spec.frames
+            = { { "PIC", QByteArray("\0JPG\x03\0", 6) + imageBytes(big) }, { "TT2", textBody(QStringLiteral("t")) } };
         spec.unsynchronise = true;
         out << Case { "2.2 unsynchronised", id3v2Tag(spec), false };
     }
@@ -288,8 +332,8 @@ TEST(ShownFrames, ReadLittleMoreThanTheFirstBytesPastLargeFrames)
     for (const Case& c : all) {
         // (Frames whose decoding can report damage are read whole.)
         const QByteArray name(c.name);
-        if (!c.skips || name.contains("long description") || name.contains("compressed") || name.contains("length indicator")
-            || name.contains("no known format"))
+        if (!c.skips || name.contains("long description") || name.contains("compressed")
+            || name.contains("length indicator") || name.contains("no known format"))
             continue;
         const QByteArray file = fileOf(c);
         CountingBytes counter(file);
@@ -359,7 +403,8 @@ TEST(ShownFrames, LoadingAFileWithA2MBCoverReadsWellUnder64KiB)
             const QList<FrameLayout> cover { { "APIC", pictureBody(imageBytes(2 * 1024 * 1024)) } };
             spec.frames = coverFirst ? cover + texts() : texts() + cover;
             spec.padding = 2048;
-            const QString path = dir.write(QStringLiteral("cover%1%2.mp3").arg(version).arg(coverFirst), fileOf(id3v2Tag(spec)));
+            const QString path
+                = dir.write(QStringLiteral("cover%1%2.mp3").arg(version).arg(coverFirst), fileOf(id3v2Tag(spec)));
             LoadedFile loaded;
             const std::int64_t before = bytesReadByProcess();
             if (before < 0)

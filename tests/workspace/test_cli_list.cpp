@@ -27,20 +27,22 @@ TEST(ListCommand, PrintsHeadingAndRowsInTheExportFormat)
     dir.write(QStringLiteral("sub/c.mp3"), mp3Bytes());
     const QByteArray root = dir.path().toUtf8();
 
-    const CliRun r = runCli({ QStringLiteral("list"), QStringLiteral("--columns"), QStringLiteral("filename,FILEPATH,status"), dir.path() });
+    const CliRun r = runCli({ QStringLiteral("list"), QStringLiteral("--columns"),
+        QStringLiteral("filename,FILEPATH,status"), dir.path() });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.bytes,
         "\"FileName\"\t\"FilePath\"\t\"Status\"\r\n"
         "\"A.mp3\"\t\""
-            + root + "/A.mp3\"\t\"OK\"\r\n"
-                     "\"b.mp3\"\t\""
+            + root
+            + "/A.mp3\"\t\"OK\"\r\n"
+              "\"b.mp3\"\t\""
             + root + "/b.mp3\"\t\"OK\"\r\n");
     // Standard error is no terminal here: no progress is printed.
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 
     // Options after the command name, recursion, descending sort.
-    const CliRun rec = runCli({ QStringLiteral("list"), dir.path(), QStringLiteral("--sort"), QStringLiteral("FileName:desc"),
-        QStringLiteral("-r"), QStringLiteral("--columns=FileName") });
+    const CliRun rec = runCli({ QStringLiteral("list"), dir.path(), QStringLiteral("--sort"),
+        QStringLiteral("FileName:desc"), QStringLiteral("-r"), QStringLiteral("--columns=FileName") });
     EXPECT_EQ(rec.exitCode, 0);
     EXPECT_EQ(rec.bytes, QByteArray("\"FileName\"\r\n\"c.mp3\"\r\n\"b.mp3\"\r\n\"A.mp3\"\r\n"));
 }
@@ -67,7 +69,8 @@ TEST(ListCommand, FormulasAreMarkedAsTextButJsonKeepsTheValue)
     EXPECT_EQ(tab.bytes, QByteArray("\"FileName\"\r\n\"'=1+2.mp3\"\r\n"));
     const CliRun csv = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--csv") } << columns << dir.path());
     EXPECT_EQ(csv.bytes, QByteArray("FileName\r\n'=1+2.mp3\r\n"));
-    const CliRun json = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--json") } << columns << dir.path());
+    const CliRun json
+        = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--json") } << columns << dir.path());
     EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
     EXPECT_TRUE(json.bytes.contains("\"FileName\":\"=1+2.mp3\"")) << json.bytes.toStdString();
 }
@@ -113,13 +116,16 @@ TEST(ListCommand, FilterKeepsTheRowsThatMatch)
     dir.write(QStringLiteral("b.mp3"), mp3Bytes(&stones));
     dir.write(QStringLiteral("c.mp3"), mp3Bytes());
     const QStringList columns { QStringLiteral("--columns"), QStringLiteral("FileName") };
-    const CliRun r = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--filter"), QStringLiteral("artist:BEAT") }
-        << columns << dir.path());
+    const CliRun r
+        = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--filter"), QStringLiteral("artist:BEAT") }
+            << columns << dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QByteArray("\"FileName\"\r\n\"a.mp3\"\r\n"));
-    const CliRun empty = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--filter=artist:") } << columns << dir.path());
+    const CliRun empty
+        = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--filter=artist:") } << columns << dir.path());
     EXPECT_EQ(empty.out, QByteArray("\"FileName\"\r\n\"c.mp3\"\r\n"));
-    const CliRun typo = runCli(QStringList { QStringLiteral("list"), QStringLiteral("--filter"), QStringLiteral("artst:x"), dir.path() });
+    const CliRun typo = runCli(
+        QStringList { QStringLiteral("list"), QStringLiteral("--filter"), QStringLiteral("artst:x"), dir.path() });
     EXPECT_EQ(typo.exitCode, 2);
     EXPECT_TRUE(typo.err.contains("artst")) << typo.err.toStdString();
 }
@@ -134,7 +140,8 @@ TEST(ListCommand, BadUsageAndMissingPaths)
     } cases[] = {
         { { QStringLiteral("list") }, 2 },
         { { QStringLiteral("list"), QStringLiteral("--columns"), QStringLiteral("Nope"), dir.path() }, 2 },
-        { { QStringLiteral("list"), QStringLiteral("--columns"), QStringLiteral("Lyrics"), dir.path() }, 2 }, // not in ID3v1.1
+        { { QStringLiteral("list"), QStringLiteral("--columns"), QStringLiteral("Lyrics"), dir.path() },
+            2 }, // not in ID3v1.1
         { { QStringLiteral("list"), QStringLiteral("--sort"), QStringLiteral("Title:up"), dir.path() }, 2 },
         { { QStringLiteral("list"), QStringLiteral("--bogus"), dir.path() }, 2 },
         { { QStringLiteral("list"), dir.file(QStringLiteral("missing")) }, 1 },
@@ -145,7 +152,8 @@ TEST(ListCommand, BadUsageAndMissingPaths)
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(r.err.isEmpty());
     }
-    const CliRun lyrics = runCli({ QStringLiteral("list"), QStringLiteral("--v2"), QStringLiteral("--columns"), QStringLiteral("Lyrics"), dir.path() });
+    const CliRun lyrics = runCli({ QStringLiteral("list"), QStringLiteral("--v2"), QStringLiteral("--columns"),
+        QStringLiteral("Lyrics"), dir.path() });
     EXPECT_EQ(lyrics.exitCode, 0);
 }
 
@@ -155,7 +163,8 @@ TEST(ListCommandWithTags, ErrorRowsGiveExitCodeOne)
     TempDir dir;
     dir.write(QStringLiteral("good.mp3"), mp3Bytes());
     dir.write(QStringLiteral("tiny.mp3"), QByteArray(50, 'x'));
-    const CliRun r = runCli({ QStringLiteral("list"), QStringLiteral("--columns"), QStringLiteral("FileName,Status"), dir.path() });
+    const CliRun r = runCli(
+        { QStringLiteral("list"), QStringLiteral("--columns"), QStringLiteral("FileName,Status"), dir.path() });
     EXPECT_EQ(r.exitCode, 1);
     const QList<QByteArray> l = lines(r.bytes);
     ASSERT_EQ(l.size(), 3);

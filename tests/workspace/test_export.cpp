@@ -76,7 +76,8 @@ TEST_F(Export, DefaultColumnsGiveTwentyTwoFieldsPerLine)
     EXPECT_TRUE(lines[0].endsWith(QLatin1String("\"Emphasis\"")));
     // The ID3v2.x list exports its own tag texts.
     FileList& v2 = ws.list(ListKind::V2);
-    EXPECT_EQ(exporting::rowLine(v2, 0, { 9, 22, 23, 24 }), QStringLiteral("\"ID3v2.x Tag\"\t\"No\"\t\"No\"\t\"OK\"\r\n"));
+    EXPECT_EQ(
+        exporting::rowLine(v2, 0, { 9, 22, 23, 24 }), QStringLiteral("\"ID3v2.x Tag\"\t\"No\"\t\"No\"\t\"OK\"\r\n"));
 }
 
 TEST_F(Export, ColumnsOutsideTheTableAreSkipped)
@@ -118,7 +119,8 @@ TEST_F(Export, CsvFileHasCommaSeparatedLinesAndNeedsTheCsvEnding)
     list.selection().setSelected(0, true);
     list.selection().setSelected(1, true);
     const QString txt = dir.file(QStringLiteral("out.txt"));
-    EXPECT_EQ(exporting::exportSelectedRows(list, { 0, 1 }, txt, fe, exporting::Format::Csv), exporting::Outcome::NotTxt);
+    EXPECT_EQ(
+        exporting::exportSelectedRows(list, { 0, 1 }, txt, fe, exporting::Format::Csv), exporting::Outcome::NotTxt);
     EXPECT_FALSE(QFile::exists(txt));
     const QString csv = dir.file(QStringLiteral("out.CSV"));
     ASSERT_EQ(exporting::exportSelectedRows(list, { 0, 1, 99 }, csv, fe, exporting::Format::Csv),
@@ -146,7 +148,8 @@ TEST_F(Export, OnlyTxtPathsAreWritten)
 TEST_F(Export, NothingSelectedShowsTheMessage)
 {
     const QString path = dir.file(QStringLiteral("out.txt"));
-    EXPECT_EQ(exporting::exportSelectedRows(ws.list(ListKind::V2), { 0 }, path, fe), exporting::Outcome::NothingSelected);
+    EXPECT_EQ(
+        exporting::exportSelectedRows(ws.list(ListKind::V2), { 0 }, path, fe), exporting::Outcome::NothingSelected);
     EXPECT_EQ(fe.messageTexts(), QStringList({ QStringLiteral("No items were selected!\n") }));
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -236,5 +239,6 @@ TEST(ExportFormulas, FileNamesAndTagTextsOfBothListsAreCovered)
         EXPECT_EQ(exporting::rowLine(list, 0, { 0 }, exporting::Format::Csv), QStringLiteral("'=1+2.mp3\r\n"));
         EXPECT_EQ(exporting::rowLine(list, 0, { 0 }, exporting::Format::Tab), QStringLiteral("\"'=1+2.mp3\"\r\n"));
     }
-    EXPECT_EQ(exporting::rowLine(ws.list(ListKind::V1), 0, { 1 }, exporting::Format::Csv), QStringLiteral("'@title\r\n"));
+    EXPECT_EQ(
+        exporting::rowLine(ws.list(ListKind::V1), 0, { 1 }, exporting::Format::Csv), QStringLiteral("'@title\r\n"));
 }

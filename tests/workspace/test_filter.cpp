@@ -24,12 +24,13 @@ QStringList kept(ListKind kind, const QString& text)
         r.title = QStringLiteral("Song");
         return r;
     };
-    adopt(ws, {
-        file("/m/beatles - help.mp3", "The Beatles", "Help!", "1965"),
-        file("/m/Abbey.mp3", "The BEATLES", "Abbey Road", "1969"),
-        file("/m/stones.mp3", "Rolling Stones", "", "1969"),
-        file("/m/3:45 live.mp3", "Various", "Live 1999", "1999"),
-    });
+    adopt(ws,
+        {
+            file("/m/beatles - help.mp3", "The Beatles", "Help!", "1965"),
+            file("/m/Abbey.mp3", "The BEATLES", "Abbey Road", "1969"),
+            file("/m/stones.mp3", "Rolling Stones", "", "1969"),
+            file("/m/3:45 live.mp3", "Various", "Live 1999", "1999"),
+        });
     const FileList& list = ws.list(kind);
     const std::optional<RowFilter> filter = RowFilter::parse(kind, text);
     if (!filter)

@@ -105,9 +105,8 @@ TEST(Load, RecursionFollowsTheListingDepthFirst)
         // The lists show the files sorted by name, in both lists alike.
         QStringList names = columnTexts(ws.list(ListKind::V1), col::FileName);
         QStringList sorted = names;
-        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
+        std::sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         EXPECT_EQ(names, sorted);
         EXPECT_EQ(columnTexts(ws.list(ListKind::V2), col::FilePath), columnTexts(ws.list(ListKind::V1), col::FilePath));
     }
@@ -147,7 +146,8 @@ TEST(Load, ProgressCountsEveryFileOnTheCallingThread)
             QStringLiteral("Status: Reading 1 of 3 Files"), QStringLiteral("Status: Reading 2 of 3 Files"),
             QStringLiteral("Status: Reading 3 of 3 Files"), QStringLiteral("Status: 3 Files") }));
     EXPECT_EQ(fe.percentLabels,
-        QStringList({ QStringLiteral("0%"), QStringLiteral("33%"), QStringLiteral("66%"), QStringLiteral("100%"), QString() }));
+        QStringList(
+            { QStringLiteral("0%"), QStringLiteral("33%"), QStringLiteral("66%"), QStringLiteral("100%"), QString() }));
     EXPECT_EQ(fe.pumps, 3);
 }
 
@@ -252,7 +252,8 @@ TEST(Load, SymbolicLinkLoopEnds)
     ws.setRecurse(true);
     ws.setCurrentFolder(dir.path());
     ws.LoadFolder();
-    EXPECT_EQ(columnTexts(ws.list(ListKind::V1), col::FileName), QStringList({ QStringLiteral("a.mp3"), QStringLiteral("b.mp3") }));
+    EXPECT_EQ(columnTexts(ws.list(ListKind::V1), col::FileName),
+        QStringList({ QStringLiteral("a.mp3"), QStringLiteral("b.mp3") }));
 }
 
 TEST(Load, LinkedFilesAndFoldersAreFollowedOnce)
@@ -293,12 +294,14 @@ TEST(Load, ThingsThatAreNotFilesAreListedWithAnError)
     std::memcpy(address.sun_path, sockPath.constData(), std::size_t(sockPath.size()));
     ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     // A device needs root to be made (here: what /dev/null is).
-    const bool device = ::mknod(QFile::encodeName(dir.file(QStringLiteral("device.mp3"))).constData(), S_IFCHR | 0600,
-                            makedev(1, 3)) == 0;
+    const bool device
+        = ::mknod(QFile::encodeName(dir.file(QStringLiteral("device.mp3"))).constData(), S_IFCHR | 0600, makedev(1, 3))
+        == 0;
     QDir().mkpath(dir.file(QStringLiteral("folder.mp3")));
     dir.write(QStringLiteral("song.mp3"), mp3Bytes());
 
-    const QString notRead = QStringLiteral("ERROR: This is not a regular file (a device, pipe or socket); it was not read.");
+    const QString notRead
+        = QStringLiteral("ERROR: This is not a regular file (a device, pipe or socket); it was not read.");
     struct Row {
         const char* name;
         bool listed;
@@ -321,7 +324,8 @@ TEST(Load, ThingsThatAreNotFilesAreListedWithAnError)
     for (const Row& r : rows)
         if (r.listed)
             names << QString::fromLatin1(r.name);
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(names.begin(), names.end(),
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     for (const ListKind kind : { ListKind::V1, ListKind::V2 }) {
         const FileList& list = ws.list(kind);
         EXPECT_EQ(columnTexts(list, col::FileName), names);
@@ -423,7 +427,8 @@ TEST(LoadWithTags, TinyFileGetsAnErrorStatus)
     EXPECT_EQ(v1.cellText(0, col::FileName), QStringLiteral("fine.mp3"));
     EXPECT_EQ(v1.cellText(0, status), QStringLiteral("OK"));
     EXPECT_TRUE(v1.cellText(1, status).startsWith(QLatin1String("ERROR: "))) << v1.cellText(1, status).toStdString();
-    EXPECT_EQ(ws.list(ListKind::V2).cellText(ws.list(ListKind::V2).rowOfFile(v1.fileIndex(1)), statusColumn(ListKind::V2)),
+    EXPECT_EQ(
+        ws.list(ListKind::V2).cellText(ws.list(ListKind::V2).rowOfFile(v1.fileIndex(1)), statusColumn(ListKind::V2)),
         v1.cellText(1, status));
 }
 

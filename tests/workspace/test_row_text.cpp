@@ -14,11 +14,11 @@ TEST(RowText, EveryTextComesBackAsItWasStored)
     const QString cases[] = {
         QString(),
         QStringLiteral("Song"),
-        QString::fromUtf8("Caf\xc3\xa9 \xc3\xbf"),                // Latin-1, above ASCII
-        QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"),             // beyond Latin-1
-        QString::fromUtf8("\xf0\x9f\x8e\xb5 note"),                 // a surrogate pair
-        QString(QChar(0xDC80)) + QStringLiteral("raw.mp3"),         // a lone surrogate (a name's stray byte)
-        QStringLiteral("a") + QChar(0) + QStringLiteral("b"),       // an embedded NUL
+        QString::fromUtf8("Caf\xc3\xa9 \xc3\xbf"),            // Latin-1, above ASCII
+        QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"),        // beyond Latin-1
+        QString::fromUtf8("\xf0\x9f\x8e\xb5 note"),           // a surrogate pair
+        QString(QChar(0xDC80)) + QStringLiteral("raw.mp3"),   // a lone surrogate (a name's stray byte)
+        QStringLiteral("a") + QChar(0) + QStringLiteral("b"), // an embedded NUL
         QString(70000, QChar(u'x')),
     };
     for (const QString& text : cases) {
@@ -71,8 +71,8 @@ TEST(RowText, ALoadSharesTheTextsThatRepeat)
     TempDir dir;
     for (int i = 0; i < 4; ++i) {
         Id3v2Layout tag;
-        tag.frames = { { "TIT2", textBody(QStringLiteral("Title %1").arg(i)) }, { "TPE1", textBody(QStringLiteral("Band")) },
-            { "TALB", textBody(QStringLiteral("Album")) } };
+        tag.frames = { { "TIT2", textBody(QStringLiteral("Title %1").arg(i)) },
+            { "TPE1", textBody(QStringLiteral("Band")) }, { "TALB", textBody(QStringLiteral("Album")) } };
         Id3v1Layout v1;
         v1.title = "Title " + QByteArray::number(i);
         v1.artist = "Band";

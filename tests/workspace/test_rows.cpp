@@ -34,7 +34,8 @@ TEST(Columns, TablesHoldTheHeadersWidthsAndDefaults)
     EXPECT_EQ(v1.join(QLatin1Char(',')),
         QStringLiteral("FileName,Title,Artist,Album,Year,Comment,Track,Genre,FilePath,TagInfo,FileSize,HeaderPosition,"
                        "Length,MPEGVersion,Bitrate,Frequency,Mode,Frames,CRC,Copyright,Original,Emphasis,Status"));
-    EXPECT_EQ(v2.mid(22), QStringList({ QStringLiteral("Lyrics"), QStringLiteral("Picture"), QStringLiteral("Status") }));
+    EXPECT_EQ(
+        v2.mid(22), QStringList({ QStringLiteral("Lyrics"), QStringLiteral("Picture"), QStringLiteral("Status") }));
     EXPECT_EQ(columnByName(ListKind::V2, QStringLiteral("mpegversion")), 13);
     EXPECT_EQ(columnByName(ListKind::V1, QStringLiteral("Lyrics")), -1);
     EXPECT_EQ(defaultExportColumns(ListKind::V1).size(), 22);
@@ -131,7 +132,8 @@ TEST(Rows, FindSearchesExactThenByPrefixAndWraps)
     adopt(ws, files({ "/m/Abc.mp3", "/m/abd.mp3", "/m/b.mp3", "/m/abc.mp3" }));
     const FileList& list = ws.list(ListKind::V1);
     ASSERT_EQ(columnTexts(list, col::FileName),
-        QStringList({ QStringLiteral("Abc.mp3"), QStringLiteral("abc.mp3"), QStringLiteral("abd.mp3"), QStringLiteral("b.mp3") }));
+        QStringList({ QStringLiteral("Abc.mp3"), QStringLiteral("abc.mp3"), QStringLiteral("abd.mp3"),
+            QStringLiteral("b.mp3") }));
     using F = FileList::FindMode;
     struct Case {
         const char* text;
@@ -139,15 +141,14 @@ TEST(Rows, FindSearchesExactThenByPrefixAndWraps)
         F mode;
         int row;
     } cases[] = {
-        { "abc.mp3", 0, F::Exact, 1 },      // case-sensitive exact
-        { "Abc.mp3", 1, F::Exact, 0 },      // wraps to the start
-        { "/m/b.mp3", 0, F::Exact, 3 },     // the full path matches too
-        { "ABD", 0, F::Exact, 2 },          // no exact match: prefix, any case
-        { "ab", 1, F::Partial, 1 },         // prefix from the start row
-        { "ab", 3, F::Partial, 0 },         // ... wrapping
-        { "abc.mp3", 0, F::Partial, 0 },    // partial ignores case
-        { "zzz", 0, F::Exact, -1 },
-        { "b.mp3", 99, F::Exact, 3 },       // a start outside the list starts at 0
+        { "abc.mp3", 0, F::Exact, 1 },                            // case-sensitive exact
+        { "Abc.mp3", 1, F::Exact, 0 },                            // wraps to the start
+        { "/m/b.mp3", 0, F::Exact, 3 },                           // the full path matches too
+        { "ABD", 0, F::Exact, 2 },                                // no exact match: prefix, any case
+        { "ab", 1, F::Partial, 1 },                               // prefix from the start row
+        { "ab", 3, F::Partial, 0 },                               // ... wrapping
+        { "abc.mp3", 0, F::Partial, 0 },                          // partial ignores case
+        { "zzz", 0, F::Exact, -1 }, { "b.mp3", 99, F::Exact, 3 }, // a start outside the list starts at 0
     };
     for (const Case& c : cases)
         EXPECT_EQ(list.findItem(QString::fromUtf8(c.text), c.start, c.mode), c.row) << c.text << " from " << c.start;
@@ -207,7 +208,8 @@ TEST(Rows, DeletedFilesLeaveBothListsWhateverTheirOrder)
 {
     RecordingFrontEnd fe;
     Workspace ws(fe);
-    adopt(ws, files({ "/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3", "/m/e.mp3", "/m/f.mp3", "/m/g.mp3", "/m/h.mp3" }));
+    adopt(
+        ws, files({ "/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3", "/m/e.mp3", "/m/f.mp3", "/m/g.mp3", "/m/h.mp3" }));
     FileList& v1 = ws.list(ListKind::V1);
     FileList& v2 = ws.list(ListKind::V2);
     v2.setSortColumn(col::FileName, false); // h, g, f, ...

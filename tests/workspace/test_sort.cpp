@@ -47,51 +47,93 @@ TEST(Sort, EveryRuleOrdersAsItsColumnSays)
     };
     const Case cases[] = {
         { "text ignores case",
-            { with("/m/1.mp3", [](RecordInfo& s) { s.title = "beta"; }), with("/m/2.mp3", [](RecordInfo& s) { s.title = "Alpha"; }),
+            { with("/m/1.mp3", [](RecordInfo& s) { s.title = "beta"; }),
+                with("/m/2.mp3", [](RecordInfo& s) { s.title = "Alpha"; }),
                 with("/m/3.mp3", [](RecordInfo& s) { s.title = "Gamma"; }) },
             ListKind::V1, col::Title, names({ "2.mp3", "1.mp3", "3.mp3" }) },
         { "year as a number",
-            { with("/m/a.mp3", [](RecordInfo& s) { s.year = "2001"; }), with("/m/b.mp3", [](RecordInfo& s) { s.year = "9"; }),
-                with("/m/c.mp3", [](RecordInfo& s) { s.year = "10"; }), with("/m/d.mp3", [](RecordInfo& s) { s.year = "abc"; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.year = "2001"; }),
+                with("/m/b.mp3", [](RecordInfo& s) { s.year = "9"; }),
+                with("/m/c.mp3", [](RecordInfo& s) { s.year = "10"; }),
+                with("/m/d.mp3", [](RecordInfo& s) { s.year = "abc"; }) },
             ListKind::V1, col::Year, names({ "d.mp3", "b.mp3", "c.mp3", "a.mp3" }) },
         { "track as a number, number/total too",
-            { with("/m/a.mp3", [](RecordInfo& s) { s.track = "10/12"; }), with("/m/b.mp3", [](RecordInfo& s) { s.track = " 2"; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.track = "10/12"; }),
+                with("/m/b.mp3", [](RecordInfo& s) { s.track = " 2"; }) },
             ListKind::V2, col::Track, names({ "b.mp3", "a.mp3" }) },
         { "artist, then album, then title",
-            { with("/m/a.mp3", [](RecordInfo& s) { s.artist = "X"; s.album = "B"; s.title = "1"; }),
-                with("/m/b.mp3", [](RecordInfo& s) { s.artist = "X"; s.album = "A"; s.title = "2"; }),
-                with("/m/c.mp3", [](RecordInfo& s) { s.artist = "X"; s.album = "A"; s.title = "1"; }),
-                with("/m/d.mp3", [](RecordInfo& s) { s.artist = "w"; s.album = "Z"; s.title = "9"; }) },
+            { with("/m/a.mp3",
+                  [](RecordInfo& s) {
+                      s.artist = "X";
+                      s.album = "B";
+                      s.title = "1";
+                  }),
+                with("/m/b.mp3",
+                    [](RecordInfo& s) {
+                        s.artist = "X";
+                        s.album = "A";
+                        s.title = "2";
+                    }),
+                with("/m/c.mp3",
+                    [](RecordInfo& s) {
+                        s.artist = "X";
+                        s.album = "A";
+                        s.title = "1";
+                    }),
+                with("/m/d.mp3",
+                    [](RecordInfo& s) {
+                        s.artist = "w";
+                        s.album = "Z";
+                        s.title = "9";
+                    }) },
             ListKind::V1, col::Artist, names({ "d.mp3", "c.mp3", "b.mp3", "a.mp3" }) },
         { "album, then track as a number",
-            { with("/m/a.mp3", [](RecordInfo& s) { s.album = "Disc"; s.track = "10"; }),
-                with("/m/b.mp3", [](RecordInfo& s) { s.album = "Disc"; s.track = "2"; }),
-                with("/m/c.mp3", [](RecordInfo& s) { s.album = "Another"; s.track = "99"; }) },
+            { with("/m/a.mp3",
+                  [](RecordInfo& s) {
+                      s.album = "Disc";
+                      s.track = "10";
+                  }),
+                with("/m/b.mp3",
+                    [](RecordInfo& s) {
+                        s.album = "Disc";
+                        s.track = "2";
+                    }),
+                with("/m/c.mp3",
+                    [](RecordInfo& s) {
+                        s.album = "Another";
+                        s.track = "99";
+                    }) },
             ListKind::V1, col::Album, names({ "c.mp3", "b.mp3", "a.mp3" }) },
-        { "folder, then file name",
-            { file("/m/z/a.mp3"), file("/m/b.mp3"), file("/m/Y/c.mp3"), file("/m/a.mp3") },
+        { "folder, then file name", { file("/m/z/a.mp3"), file("/m/b.mp3"), file("/m/Y/c.mp3"), file("/m/a.mp3") },
             ListKind::V1, col::FilePath, names({ "a.mp3", "b.mp3", "c.mp3", "a.mp3" }) },
         { "file size as a number despite the separators",
-            { with("/m/a.mp3", [](RecordInfo& s) { s.fileSize = 1234567; }), with("/m/b.mp3", [](RecordInfo& s) { s.fileSize = 987654; }),
+            { with("/m/a.mp3", [](RecordInfo& s) { s.fileSize = 1234567; }),
+                with("/m/b.mp3", [](RecordInfo& s) { s.fileSize = 987654; }),
                 with("/m/c.mp3", [](RecordInfo& s) { s.fileSize = 12; }) },
             ListKind::V1, col::FileSize, names({ "c.mp3", "b.mp3", "a.mp3" }) },
         { "header position as a number",
-            { with("/m/a.mp3", [](RecordInfo& s) { s.headerPosition = 2048; }), with("/m/b.mp3", [](RecordInfo& s) { s.headerPosition = 417; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.headerPosition = 2048; }),
+                with("/m/b.mp3", [](RecordInfo& s) { s.headerPosition = 417; }) },
             ListKind::V1, 11, names({ "b.mp3", "a.mp3" }) },
         { "tagged files first",
-            { with("/m/a.mp3", [](RecordInfo& s) { s.v1NoTag = 1; }), with("/m/b.mp3", [](RecordInfo& s) { s.v1NoTag = 0; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.v1NoTag = 1; }),
+                with("/m/b.mp3", [](RecordInfo& s) { s.v1NoTag = 0; }) },
             ListKind::V1, col::TagInfo, names({ "b.mp3", "a.mp3" }) },
         { "files with lyrics first",
-            { with("/m/a.mp3", [](RecordInfo& s) { s.noLyrics = 1; }), with("/m/b.mp3", [](RecordInfo& s) { s.noLyrics = 0; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.noLyrics = 1; }),
+                with("/m/b.mp3", [](RecordInfo& s) { s.noLyrics = 0; }) },
             ListKind::V2, 22, names({ "b.mp3", "a.mp3" }) },
         { "files with a picture first",
-            { with("/m/a.mp3", [](RecordInfo& s) { s.noPicture = 1; }), with("/m/b.mp3", [](RecordInfo& s) { s.noPicture = 0; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.noPicture = 1; }),
+                with("/m/b.mp3", [](RecordInfo& s) { s.noPicture = 0; }) },
             ListKind::V2, 23, names({ "b.mp3", "a.mp3" }) },
         { "length compares as text: an hour sorts before minutes",
-            { with("/m/a.mp3", [](RecordInfo& s) { s.lengthSeconds = 180; }), with("/m/b.mp3", [](RecordInfo& s) { s.lengthSeconds = 3600; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.lengthSeconds = 180; }),
+                with("/m/b.mp3", [](RecordInfo& s) { s.lengthSeconds = 3600; }) },
             ListKind::V1, 12, names({ "b.mp3", "a.mp3" }) },
         { "frequency compares as text: 8000 Hz after 48000 Hz",
-            { with("/m/a.mp3", [](RecordInfo& s) { s.sampleRate = 8000; }), with("/m/b.mp3", [](RecordInfo& s) { s.sampleRate = 48000; }) },
+            { with("/m/a.mp3", [](RecordInfo& s) { s.sampleRate = 8000; }),
+                with("/m/b.mp3", [](RecordInfo& s) { s.sampleRate = 48000; }) },
             ListKind::V1, 15, names({ "b.mp3", "a.mp3" }) },
     };
     for (const Case& c : cases) {
@@ -130,8 +172,10 @@ TEST(Sort, EqualRowsKeepTheirOrder)
         files.push_back(s);
     }
     adopt(ws, files); // sorted by name after the load
-    EXPECT_EQ(sortedBy(ws, ListKind::V1, col::Genre, true, col::FileName), names({ "a.mp3", "b.mp3", "c.mp3", "d.mp3" }));
-    EXPECT_EQ(sortedBy(ws, ListKind::V1, col::Genre, false, col::FileName), names({ "a.mp3", "b.mp3", "c.mp3", "d.mp3" }));
+    EXPECT_EQ(
+        sortedBy(ws, ListKind::V1, col::Genre, true, col::FileName), names({ "a.mp3", "b.mp3", "c.mp3", "d.mp3" }));
+    EXPECT_EQ(
+        sortedBy(ws, ListKind::V1, col::Genre, false, col::FileName), names({ "a.mp3", "b.mp3", "c.mp3", "d.mp3" }));
 }
 
 TEST(Sort, HeaderClickFlipsAndKeepsOnlyTheCurrentFileSelected)

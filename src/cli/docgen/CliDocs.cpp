@@ -34,7 +34,8 @@ QString optionItem(const OptionInfo& o)
 {
     QString head = QStringLiteral(".TP\n.B ") + roff(flagOf(o));
     if (o.takesValue)
-        head = QStringLiteral(".TP\n.BI \"") + roff(flagOf(o)) + QStringLiteral(" \" \"") + roff(o.valueName) + QLatin1Char('"');
+        head = QStringLiteral(".TP\n.BI \"") + roff(flagOf(o)) + QStringLiteral(" \" \"") + roff(o.valueName)
+            + QLatin1Char('"');
     return head + QLatin1Char('\n') + roff(o.help) + QLatin1Char('\n');
 }
 
@@ -123,7 +124,8 @@ QString manPage()
         "Write the artist into the ID3v2.x tag of every MP3 file below a folder:\n"
         ".PP\n.EX\nzurerudiz\\-cli \\-r \\-\\-v2 write \\-\\-artist \"Nina Simone\" ~/Music/Nina\n.EE\n"
         ".PP\nRead the tags of the files that find lists, names with newlines included:\n"
-        ".PP\n.EX\nfind . \\-name '*.mp3' \\-print0 | zurerudiz\\-cli \\-\\-json read \\-\\-files\\-from \\- \\-0\n.EE\n"
+        ".PP\n.EX\nfind . \\-name '*.mp3' \\-print0 | zurerudiz\\-cli \\-\\-json read \\-\\-files\\-from \\- "
+        "\\-0\n.EE\n"
         ".SH SEE ALSO\n.BR zurerudiz (1)\n");
     return t;
 }
@@ -166,8 +168,9 @@ QString bashCompletion()
                 words << bashQuoted(c);
             // A comma list ("NAME,...") completes its last element.
             const bool list = o.valueName.endsWith(QLatin1String(",..."));
-            choiceCases += QStringLiteral("        %1) _zurerudiz_cli_words %2 %3; return ;;\n")
-                               .arg(flagOf(o), list ? QStringLiteral("1") : QStringLiteral("0"), words.join(QLatin1Char(' ')));
+            choiceCases
+                += QStringLiteral("        %1) _zurerudiz_cli_words %2 %3; return ;;\n")
+                       .arg(flagOf(o), list ? QStringLiteral("1") : QStringLiteral("0"), words.join(QLatin1Char(' ')));
         }
     };
     for (const OptionInfo& o : globalOptions())
@@ -179,75 +182,74 @@ QString bashCompletion()
             note(o);
         perCommand += QStringLiteral("        %1) opts=\"$opts %2\" ;;\n").arg(c->name, flags(c->options));
     }
-    QString t = QStringLiteral(
-        "# bash completion for zurerudiz-cli, written from its command table.\n"
-        "\n"
-        "# File names, one per line (a name with blanks stays one word; bash\n"
-        "# quotes it).\n"
-        "_zurerudiz_cli_files()\n"
-        "{\n"
-        "    local IFS=$'\\n'\n"
-        "    compopt -o filenames 2>/dev/null\n"
-        "    COMPREPLY=($(compgen -f -- \"$cur\"))\n"
-        "}\n"
-        "\n"
-        "# The words that start with what is typed, quoted for the shell; with 1\n"
-        "# first, the last element of a comma list.\n"
-        "_zurerudiz_cli_words()\n"
-        "{\n"
-        "    local list=\"$1\" head=\"\" part=\"$cur\" w\n"
-        "    shift\n"
-        "    if [ \"$list\" = 1 ] && [[ \"$cur\" == *,* ]]; then\n"
-        "        head=\"${cur%,*},\"\n"
-        "        part=\"${cur##*,}\"\n"
-        "    fi\n"
-        "    COMPREPLY=()\n"
-        "    for w in \"$@\"; do\n"
-        "        if [[ \"${w,,}\" == \"${part,,}\"* ]]; then\n"
-        "            COMPREPLY+=(\"$head$(printf '%q' \"$w\")\")\n"
-        "        fi\n"
-        "    done\n"
-        "    [ \"$list\" = 1 ] && compopt -o nospace 2>/dev/null\n"
-        "    return 0\n"
-        "}\n"
-        "\n"
-        "_zurerudiz_cli()\n"
-        "{\n"
-        "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"\" cmd=\"\" i\n"
-        "    [ \"$COMP_CWORD\" -gt 0 ] && prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
-        "    local commands=\"%1\"\n"
-        "    local opts=\"%2\"\n"
-        "    case \"$prev\" in\n"
-        "%6"
-        "        %3)\n"
-        "            _zurerudiz_cli_files\n"
-        "            return ;;\n"
-        "        %4)\n"
-        "            COMPREPLY=()\n"
-        "            return ;;\n"
-        "    esac\n"
-        "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
-        "        case \"${COMP_WORDS[i]}\" in\n"
-        "            --) break ;;\n"
-        "            %4) ((i++)) ;;\n"
-        "            -*) ;;\n"
-        "            *) cmd=\"${COMP_WORDS[i]}\"; break ;;\n"
-        "        esac\n"
-        "    done\n"
-        "    if [ -z \"$cmd\" ]; then\n"
-        "        COMPREPLY=($(compgen -W \"$commands $opts\" -- \"$cur\"))\n"
-        "        return\n"
-        "    fi\n"
-        "    case \"$cmd\" in\n"
-        "%5"
-        "    esac\n"
-        "    if [[ \"$cur\" == -* ]]; then\n"
-        "        COMPREPLY=($(compgen -W \"$opts\" -- \"$cur\"))\n"
-        "    else\n"
-        "        _zurerudiz_cli_files\n"
-        "    fi\n"
-        "}\n"
-        "complete -F _zurerudiz_cli zurerudiz-cli\n");
+    QString t = QStringLiteral("# bash completion for zurerudiz-cli, written from its command table.\n"
+                               "\n"
+                               "# File names, one per line (a name with blanks stays one word; bash\n"
+                               "# quotes it).\n"
+                               "_zurerudiz_cli_files()\n"
+                               "{\n"
+                               "    local IFS=$'\\n'\n"
+                               "    compopt -o filenames 2>/dev/null\n"
+                               "    COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+                               "}\n"
+                               "\n"
+                               "# The words that start with what is typed, quoted for the shell; with 1\n"
+                               "# first, the last element of a comma list.\n"
+                               "_zurerudiz_cli_words()\n"
+                               "{\n"
+                               "    local list=\"$1\" head=\"\" part=\"$cur\" w\n"
+                               "    shift\n"
+                               "    if [ \"$list\" = 1 ] && [[ \"$cur\" == *,* ]]; then\n"
+                               "        head=\"${cur%,*},\"\n"
+                               "        part=\"${cur##*,}\"\n"
+                               "    fi\n"
+                               "    COMPREPLY=()\n"
+                               "    for w in \"$@\"; do\n"
+                               "        if [[ \"${w,,}\" == \"${part,,}\"* ]]; then\n"
+                               "            COMPREPLY+=(\"$head$(printf '%q' \"$w\")\")\n"
+                               "        fi\n"
+                               "    done\n"
+                               "    [ \"$list\" = 1 ] && compopt -o nospace 2>/dev/null\n"
+                               "    return 0\n"
+                               "}\n"
+                               "\n"
+                               "_zurerudiz_cli()\n"
+                               "{\n"
+                               "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"\" cmd=\"\" i\n"
+                               "    [ \"$COMP_CWORD\" -gt 0 ] && prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+                               "    local commands=\"%1\"\n"
+                               "    local opts=\"%2\"\n"
+                               "    case \"$prev\" in\n"
+                               "%6"
+                               "        %3)\n"
+                               "            _zurerudiz_cli_files\n"
+                               "            return ;;\n"
+                               "        %4)\n"
+                               "            COMPREPLY=()\n"
+                               "            return ;;\n"
+                               "    esac\n"
+                               "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+                               "        case \"${COMP_WORDS[i]}\" in\n"
+                               "            --) break ;;\n"
+                               "            %4) ((i++)) ;;\n"
+                               "            -*) ;;\n"
+                               "            *) cmd=\"${COMP_WORDS[i]}\"; break ;;\n"
+                               "        esac\n"
+                               "    done\n"
+                               "    if [ -z \"$cmd\" ]; then\n"
+                               "        COMPREPLY=($(compgen -W \"$commands $opts\" -- \"$cur\"))\n"
+                               "        return\n"
+                               "    fi\n"
+                               "    case \"$cmd\" in\n"
+                               "%5"
+                               "    esac\n"
+                               "    if [[ \"$cur\" == -* ]]; then\n"
+                               "        COMPREPLY=($(compgen -W \"$opts\" -- \"$cur\"))\n"
+                               "    else\n"
+                               "        _zurerudiz_cli_files\n"
+                               "    fi\n"
+                               "}\n"
+                               "complete -F _zurerudiz_cli zurerudiz-cli\n");
     return t.arg(commands.join(QLatin1Char(' ')), flags(globalOptions()), fileOptions.join(QLatin1Char('|')),
         valueOptions.join(QLatin1Char('|')), perCommand, choiceCases);
 }
@@ -297,21 +299,21 @@ QString zshSpecs(const QList<OptionInfo>& options)
 
 QString zshCompletion()
 {
-    QString t = QStringLiteral("#compdef zurerudiz-cli\n# zsh completion for zurerudiz-cli, written from its command table.\n\n"
-                               "local -a global_opts commands\nglobal_opts=(\n");
+    QString t = QStringLiteral(
+        "#compdef zurerudiz-cli\n# zsh completion for zurerudiz-cli, written from its command table.\n\n"
+        "local -a global_opts commands\nglobal_opts=(\n");
     t += zshSpecs(globalOptions()).replace(QStringLiteral(" \\\n"), QStringLiteral("\n"));
     t += QStringLiteral(")\ncommands=(\n");
     for (const Command* c : Registry::all())
         t += QStringLiteral("    '%1:%2'\n").arg(c->name, zshText(c->summary));
-    t += QStringLiteral(
-        ")\n\n"
-        "local curcontext=\"$curcontext\" state line\n"
-        "_arguments -C $global_opts '1:command:->command' '*::argument:->argument' && return\n"
-        "case $state in\n"
-        "    command)\n"
-        "        _describe -t commands 'zurerudiz-cli command' commands ;;\n"
-        "    argument)\n"
-        "        case $words[1] in\n");
+    t += QStringLiteral(")\n\n"
+                        "local curcontext=\"$curcontext\" state line\n"
+                        "_arguments -C $global_opts '1:command:->command' '*::argument:->argument' && return\n"
+                        "case $state in\n"
+                        "    command)\n"
+                        "        _describe -t commands 'zurerudiz-cli command' commands ;;\n"
+                        "    argument)\n"
+                        "        case $words[1] in\n");
     for (const Command* c : Registry::all()) {
         t += QStringLiteral("            %1)\n                _arguments $global_opts \\\n").arg(c->name);
         t += zshSpecs(c->options).replace(QStringLiteral("        '"), QStringLiteral("                    '"));

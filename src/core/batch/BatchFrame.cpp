@@ -17,16 +17,15 @@ namespace zr {
 // the calling thread once that is done.
 struct BatchFrame::Unit {
     BatchFile file;
-    std::int64_t framePosition = -1;   // of the first audio frame, as loaded
-    int entry = -1;                    // in the journal (-1: none)
+    std::int64_t framePosition = -1; // of the first audio frame, as loaded
+    int entry = -1;                  // in the journal (-1: none)
     CErrorStatus status;
     bool failed = false;
 
     // Runs one step of the file's work; an exception fails the file with
     // its cause (anything but a file failure still as an error, never "OK"
     // for a file the command did not finish).
-    template <typename Step>
-    void attempt(Step&& step) noexcept
+    template <typename Step> void attempt(Step&& step) noexcept
     {
         try {
             step();

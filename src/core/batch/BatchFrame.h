@@ -18,8 +18,8 @@ struct BatchFile {
     // stores the new path here (and in the row with SetItemField), so that
     // the frame restores the times on the file where it now is.
     QString path;
-    int row = -1;       // its row in the walked list
-    int otherRow = -1;  // its row in the other list (-1 when it has none)
+    int row = -1;                 // its row in the walked list
+    int otherRow = -1;            // its row in the other list (-1 when it has none)
     ListKind list = ListKind::V1; // the walked list
     // What the undo journal read of the file before the batch (none without
     // a journal): the tag sessions of the operation take it (TagFile), so
@@ -58,12 +58,12 @@ struct BatchCommand {
 
 // How a batch command ended.
 struct BatchResult {
-    bool ran = false;           // false: another command was running
+    bool ran = false; // false: another command was running
     bool nothingSelected = false;
-    int total = 0;              // rows selected at the start
+    int total = 0; // rows selected at the start
     int succeeded = 0;
     int failed = 0;
-    bool declined = false;      // the user chose not to run it without undo
+    bool declined = false; // the user chose not to run it without undo
 };
 
 // The frame every file-changing command runs in: the ready flag, the walk

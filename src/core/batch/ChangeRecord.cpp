@@ -14,9 +14,8 @@ ChangeRecord::ChangeRecord(Workspace& workspace, const QString& operation, const
     for (qsizetype i = 0; i < paths.size(); ++i)
         targets.append({ paths[i], i < framePositions.size() ? framePositions[i] : -1, {} });
     auto outcome = journal::BatchRecording::Outcome::Recording;
-    m_recording = journal::BatchRecording::start(
-        *undo, operation, !namesOnly, targets, workspace.frontEnd(), outcome, {}, keepsOtherFrames,
-        workspace.writtenVersion());
+    m_recording = journal::BatchRecording::start(*undo, operation, !namesOnly, targets, workspace.frontEnd(), outcome,
+        {}, keepsOtherFrames, workspace.writtenVersion());
     m_declined = outcome == journal::BatchRecording::Outcome::Declined;
 }
 

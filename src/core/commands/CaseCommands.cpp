@@ -13,17 +13,18 @@ BatchResult CleanFilenames(Workspace& workspace, ListKind list, const CaseWords&
 {
     const CaseCorrector corrector(words);
     BatchFrame frame(workspace);
-    return frame.run(list, {
-        namingtext::cleanedFilename(),
-        [&](BatchFile& f) {
-            const QString newPath = CleanRowFileName(f.path, corrector);
-            if (newPath != f.path) {
-                UpdateRowPath(workspace, f.list, f.row, newPath);
-                f.path = newPath;
-            }
-        },
-        true,
-    });
+    return frame.run(list,
+        {
+            namingtext::cleanedFilename(),
+            [&](BatchFile& f) {
+                const QString newPath = CleanRowFileName(f.path, corrector);
+                if (newPath != f.path) {
+                    UpdateRowPath(workspace, f.list, f.row, newPath);
+                    f.path = newPath;
+                }
+            },
+            true,
+        });
 }
 
 BatchResult CorrectCaseOfTags(Workspace& workspace, ListKind list, const CaseWords& words, bool preserveTimes)

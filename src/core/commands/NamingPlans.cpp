@@ -110,8 +110,7 @@ CErrorStatus planMove(DiskView& disk, const QStringList& folderList, PlannedMove
     return {};
 }
 
-template <typename Step>
-QList<PlannedMove> planRows(const Workspace& workspace, ListKind kind, Step step)
+template <typename Step> QList<PlannedMove> planRows(const Workspace& workspace, ListKind kind, Step step)
 {
     const FileList& list = workspace.list(kind);
     DiskView disk;
@@ -122,8 +121,8 @@ QList<PlannedMove> planRows(const Workspace& workspace, ListKind kind, Step step
         plan.oldPath = list.GetItemPath(row);
         plan.newPath = plan.oldPath;
         // Every command fails a file that is gone (a refresh at the latest).
-        plan.failure = disk.occupied(plan.oldPath) ? step(disk, list.fileAt(row), plan)
-                                                   : errnoStatus(plan.oldPath, ENOENT);
+        plan.failure
+            = disk.occupied(plan.oldPath) ? step(disk, list.fileAt(row), plan) : errnoStatus(plan.oldPath, ENOENT);
         if (!plan.failure.isOk())
             plan.newPath = plan.oldPath;
         plans << plan;

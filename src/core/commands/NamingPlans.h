@@ -12,11 +12,11 @@ namespace zr {
 // What a naming command would do to one selected row, worked out without
 // touching the disk or the rows (dry runs).
 struct PlannedMove {
-    int row = -1;          // in the walked list
+    int row = -1; // in the walked list
     QString oldPath;
-    QString newPath;       // where the file would be afterwards (oldPath when it would stay or fail)
-    QString targetFolder;  // the folder the file would move into (directory format steps only)
-    CErrorStatus failure;  // why it would fail; OK when it would succeed
+    QString newPath;      // where the file would be afterwards (oldPath when it would stay or fail)
+    QString targetFolder; // the folder the file would move into (directory format steps only)
+    CErrorStatus failure; // why it would fail; OK when it would succeed
 
     bool changes() const { return failure.isOk() && newPath != oldPath; }
 };

@@ -18,18 +18,39 @@ inline QString renamedOperation(bool fileFormat, bool dirFormat)
         return QStringLiteral("Renamed using Filename Format");
     return QStringLiteral("Renamed using Directory Format");
 }
-inline QString createdDirectories() { return QStringLiteral("Created Directories"); }
-inline QString cleanedFilename() { return QStringLiteral("Cleaned Filename"); }
-inline QString correctedCaseOfTags() { return QStringLiteral("Corrected Case of Tags"); }
+inline QString createdDirectories()
+{
+    return QStringLiteral("Created Directories");
+}
+inline QString cleanedFilename()
+{
+    return QStringLiteral("Cleaned Filename");
+}
+inline QString correctedCaseOfTags()
+{
+    return QStringLiteral("Corrected Case of Tags");
+}
 // The in-place rename of one row, as the undo journal names it.
-inline QString renamedFile() { return QStringLiteral("Renamed File"); }
+inline QString renamedFile()
+{
+    return QStringLiteral("Renamed File");
+}
 
 // "Create Directory" without the directory format box ticked.
-inline QString checkDirectoryFormatBox() { return QStringLiteral("Please specify and check the directory format box"); }
+inline QString checkDirectoryFormatBox()
+{
+    return QStringLiteral("Please specify and check the directory format box");
+}
 // The confirmation before files go to the trash.
 // The operation a Delete File batch is journaled as.
-inline QString trashOperation() { return QStringLiteral("Moved to the Trash"); }
-inline QString confirmTrash(int count) { return QStringLiteral("Move %1 file(s) to the trash?").arg(count); }
+inline QString trashOperation()
+{
+    return QStringLiteral("Moved to the Trash");
+}
+inline QString confirmTrash(int count)
+{
+    return QStringLiteral("Move %1 file(s) to the trash?").arg(count);
+}
 // The question for one file names it.
 inline QString confirmTrash(int count, const QString& fileName)
 {

@@ -51,7 +51,8 @@ BatchResult NumberTracks(Workspace& workspace, const NumberTracksRequest& reques
         paths << list.GetItemPath(row);
     }
     const QStringList numbers = trackNumbers(paths, request);
-    return runTagBatch(workspace, request.list, TagOperation::NumberedTracks, request.preserveTimes,
+    return runTagBatch(
+        workspace, request.list, TagOperation::NumberedTracks, request.preserveTimes,
         [&](BatchFile& f) {
             const QString& text = numbers.at(indexOfRow.value(f.row));
             changeTagFile(f, [&](TagFile& file) {

@@ -51,13 +51,16 @@ BatchResult RemoveTags(Workspace& workspace, TagPart part, bool preserveTimes)
     const ListKind walked = listOf(part);
     switch (part) {
     case TagPart::Id3v1:
-        return runTagBatch(workspace, walked, TagOperation::RemovedAllTags, preserveTimes,
+        return runTagBatch(
+            workspace, walked, TagOperation::RemovedAllTags, preserveTimes,
             [](BatchFile& f) { changeTagFile(f, [](TagFile& file) { file.stripV1(); }); }, FileWork::FileLocal);
     case TagPart::Id3v2:
-        return runTagBatch(workspace, walked, TagOperation::RemovedAllTags, preserveTimes,
+        return runTagBatch(
+            workspace, walked, TagOperation::RemovedAllTags, preserveTimes,
             [](BatchFile& f) { removeLeadingBytes(f.path); }, FileWork::FileLocal);
     case TagPart::Lyrics:
-        return runTagBatch(workspace, walked, TagOperation::RemovedAllLyrics, preserveTimes,
+        return runTagBatch(
+            workspace, walked, TagOperation::RemovedAllLyrics, preserveTimes,
             [](BatchFile& f) {
                 changeTagFile(f, [](TagFile& file) {
                     if (hasFrame(file.v2(), "USLT"))
@@ -68,7 +71,8 @@ BatchResult RemoveTags(Workspace& workspace, TagPart part, bool preserveTimes)
     case TagPart::Picture:
         break;
     }
-    return runTagBatch(workspace, walked, TagOperation::RemovedAllPictures, preserveTimes,
+    return runTagBatch(
+        workspace, walked, TagOperation::RemovedAllPictures, preserveTimes,
         [](BatchFile& f) {
             changeTagFile(f, [](TagFile& file) {
                 if (hasFrame(file.v2(), "APIC"))
@@ -80,19 +84,22 @@ BatchResult RemoveTags(Workspace& workspace, TagPart part, bool preserveTimes)
 
 BatchResult RemoveNonId3Tags(Workspace& workspace, ListKind list, bool preserveTimes)
 {
-    return runTagBatch(workspace, list, TagOperation::RemovedAllNonId3Tags, preserveTimes,
+    return runTagBatch(
+        workspace, list, TagOperation::RemovedAllNonId3Tags, preserveTimes,
         [](BatchFile& f) { changeTagFile(f, [](TagFile& file) { file.cutAppendedTags(); }); }, FileWork::FileLocal);
 }
 
 BatchResult CleanId3v1Tags(Workspace& workspace, ListKind list, bool preserveTimes)
 {
-    return runTagBatch(workspace, list, TagOperation::CleanedId3v1Tags, preserveTimes,
+    return runTagBatch(
+        workspace, list, TagOperation::CleanedId3v1Tags, preserveTimes,
         [](BatchFile& f) { changeTagFile(f, [](TagFile& file) { file.v1().clean(); }); }, FileWork::FileLocal);
 }
 
 BatchResult RemovePictureOfType(Workspace& workspace, int type, bool preserveTimes)
 {
-    return runTagBatch(workspace, ListKind::V2, TagOperation::RemovedPicture, preserveTimes,
+    return runTagBatch(
+        workspace, ListKind::V2, TagOperation::RemovedPicture, preserveTimes,
         [type](BatchFile& f) { changeTagFile(f, [type](TagFile& file) { file.v2().removeFirstPicture(type); }); },
         FileWork::FileLocal);
 }

@@ -110,14 +110,15 @@ BatchResult CreateDirectories(Workspace& workspace, const RenameRequest& request
     }
     BatchFrame frame(workspace);
     frame.setPreserveTimes(request.preserveTimes);
-    return frame.run(listOf(request.part), {
-        namingtext::createdDirectories(),
-        [&](BatchFile& f) {
-            makeWritable(f.path);
-            moveRowIntoFolders(workspace, f, request);
-        },
-        true,
-    });
+    return frame.run(listOf(request.part),
+        {
+            namingtext::createdDirectories(),
+            [&](BatchFile& f) {
+                makeWritable(f.path);
+                moveRowIntoFolders(workspace, f, request);
+            },
+            true,
+        });
 }
 
 bool RenameRowInPlace(Workspace& workspace, ListKind list, int row, const QString& newName)

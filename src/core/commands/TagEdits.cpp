@@ -136,7 +136,8 @@ QString pictureMimeType(const QString& format)
         f = f.mid(6);
     if (f.startsWith(QLatin1Char('.')))
         f = f.mid(1);
-    if (f == QLatin1String("jpg") || f == QLatin1String("jpeg") || f == QLatin1String("jpe") || f == QLatin1String("pjpeg"))
+    if (f == QLatin1String("jpg") || f == QLatin1String("jpeg") || f == QLatin1String("jpe")
+        || f == QLatin1String("pjpeg"))
         return QStringLiteral("image/jpeg");
     if (f == QLatin1String("tif"))
         return QStringLiteral("image/tiff");

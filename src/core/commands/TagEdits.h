@@ -20,7 +20,10 @@ struct FieldSet {
     std::array<bool, kListedFieldCount> on { true, true, true, true, true, true, true };
     std::array<bool, kTagFieldCount - kListedFieldCount> more {};
 
-    bool has(TagField f) const { return isListedField(f) ? on[std::size_t(f)] : more[std::size_t(f) - kListedFieldCount]; }
+    bool has(TagField f) const
+    {
+        return isListedField(f) ? on[std::size_t(f)] : more[std::size_t(f) - kListedFieldCount];
+    }
     void set(TagField f, bool value)
     {
         (isListedField(f) ? on[std::size_t(f)] : more[std::size_t(f) - kListedFieldCount]) = value;
@@ -44,10 +47,10 @@ struct EditorValues : TagFieldTexts {
 // The values of the ID3v1.1 editor. The track is a number from 0 to 255
 // (another number writes 0), the genre a name of the genre list (another
 // name writes nothing).
-struct V1EditorValues : EditorValues {};
+struct V1EditorValues : EditorValues { };
 
 // The values of the ID3v2.x editor, as typed ("3/12" stays "3/12").
-struct V2EditorValues : EditorValues {};
+struct V2EditorValues : EditorValues { };
 
 // Writes the editor's fields that take part into the file's ID3v1 block,
 // after giving a file without one an empty block.

@@ -35,7 +35,8 @@ BatchResult massOrFormatTag(Workspace& workspace, const WriteTagsRequest& reques
     const ListKind walked = listOf(request.part);
     const bool formats = request.useFilenameFormat || request.useDirectoryFormat;
     if (!formats) {
-        return runTagBatch(workspace, walked, TagOperation::MassTagged, request.preserveTimes,
+        return runTagBatch(
+            workspace, walked, TagOperation::MassTagged, request.preserveTimes,
             [&](BatchFile& f) { changeTagFile(f, [&](TagFile& file) { writeEditor(file, request); }); },
             FileWork::FileLocal);
     }
@@ -52,10 +53,12 @@ BatchResult massOrFormatTag(Workspace& workspace, const WriteTagsRequest& reques
                 writeEditor(file, request);
                 if (version == TagVersion::Id3v1) {
                     V1FieldWriter writer(file.v1());
-                    engine.TagFromNames(f.path, request.useFilenameFormat, request.useDirectoryFormat, version, writer, &fe);
+                    engine.TagFromNames(
+                        f.path, request.useFilenameFormat, request.useDirectoryFormat, version, writer, &fe);
                 } else {
                     V2FieldWriter writer(file.v2());
-                    engine.TagFromNames(f.path, request.useFilenameFormat, request.useDirectoryFormat, version, writer, &fe);
+                    engine.TagFromNames(
+                        f.path, request.useFilenameFormat, request.useDirectoryFormat, version, writer, &fe);
                 }
             });
         });
@@ -63,7 +66,8 @@ BatchResult massOrFormatTag(Workspace& workspace, const WriteTagsRequest& reques
 
 BatchResult tagLyrics(Workspace& workspace, const WriteTagsRequest& request)
 {
-    return runTagBatch(workspace, ListKind::V2, TagOperation::TaggedLyrics, request.preserveTimes,
+    return runTagBatch(
+        workspace, ListKind::V2, TagOperation::TaggedLyrics, request.preserveTimes,
         [&](BatchFile& f) { changeTagFile(f, [&](TagFile& file) { writeLyrics(file, request.lyrics); }); },
         FileWork::FileLocal);
 }
@@ -100,18 +104,22 @@ BatchResult tagPicture(Workspace& workspace, const WriteTagsRequest& request)
 {
     // No picture held: the files count as done and nothing is written.
     if (request.picture.size == 0)
-        return runTagBatch(workspace, ListKind::V2, TagOperation::TaggedPicture, request.preserveTimes, [](BatchFile&) { });
+        return runTagBatch(
+            workspace, ListKind::V2, TagOperation::TaggedPicture, request.preserveTimes, [](BatchFile&) {});
     // Read once for the batch. A picture that cannot be read fails every
     // file with the reason, rather than attaching an empty picture.
     PictureLoad load = loadPicture(request.picture);
     preparePicture(load.picture);
-    return runTagBatch(workspace, ListKind::V2, TagOperation::TaggedPicture, request.preserveTimes, [&](BatchFile& f) {
-        if (load.error)
-            throw *load.error;
-        if (load.picture.data.isEmpty())
-            return;
-        changeTagFile(f, [&](TagFile& file) { attachPicture(file, load.picture); });
-    }, FileWork::FileLocal);
+    return runTagBatch(
+        workspace, ListKind::V2, TagOperation::TaggedPicture, request.preserveTimes,
+        [&](BatchFile& f) {
+            if (load.error)
+                throw *load.error;
+            if (load.picture.data.isEmpty())
+                return;
+            changeTagFile(f, [&](TagFile& file) { attachPicture(file, load.picture); });
+        },
+        FileWork::FileLocal);
 }
 
 } // namespace
@@ -128,13 +136,15 @@ BatchResult WriteTags(Workspace& workspace, const WriteTagsRequest& request)
     }
 }
 
-void WriteFileFromEditor(const QString& path, const WriteTagsRequest& request, std::optional<FileExpectation>* expected,
-    int writtenVersion)
+void WriteFileFromEditor(
+    const QString& path, const WriteTagsRequest& request, std::optional<FileExpectation>* expected, int writtenVersion)
 {
     if (!isFieldPart(request.part))
         return;
-    withPreservedTimes(path, request.preserveTimes,
-        [&]() { changeTagFile(path, [&](TagFile& file) { writeEditor(file, request); }, expected, writtenVersion); });
+    withPreservedTimes(path, request.preserveTimes, [&]() {
+        changeTagFile(
+            path, [&](TagFile& file) { writeEditor(file, request); }, expected, writtenVersion);
+    });
 }
 
 bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const WriteTagsRequest& request)
@@ -167,8 +177,10 @@ bool WriteRowFromEditor(Workspace& workspace, ListKind list, int row, const Writ
 void WriteLyricsToFile(const QString& path, const QString& lyrics, bool preserveTimes,
     std::optional<FileExpectation>* expected, int writtenVersion)
 {
-    withPreservedTimes(path, preserveTimes,
-        [&]() { changeTagFile(path, [&](TagFile& file) { writeLyrics(file, lyrics); }, expected, writtenVersion); });
+    withPreservedTimes(path, preserveTimes, [&]() {
+        changeTagFile(
+            path, [&](TagFile& file) { writeLyrics(file, lyrics); }, expected, writtenVersion);
+    });
 }
 
 bool WriteLyricsToFile(Workspace& workspace, const QString& path, const QString& lyrics, bool preserveTimes)

@@ -14,9 +14,9 @@ namespace zr {
 
 // The values of the picture page: the picture now shown or loaded.
 struct PictureEditorValues {
-    QString path;        // the image file holding the picture
-    int type = 0;        // ID3v2 picture type, 0 to 20
-    QString format;      // ".jpg" for a loaded file, the MIME type for one read from a tag
+    QString path;   // the image file holding the picture
+    int type = 0;   // ID3v2 picture type, 0 to 20
+    QString format; // ".jpg" for a loaded file, the MIME type for one read from a tag
     QString description;
     std::int64_t size = 0; // bytes; 0 when no picture is held
     QByteArray data;       // the picture's bytes when already held (then `path` is not read)
@@ -76,6 +76,9 @@ bool WriteLyricsToFile(Workspace& workspace, const QString& path, const QString&
 
 // The operation the journal names a write from the editor when the
 // selection leaves it.
-inline QString editedTagsOperation() { return QStringLiteral("Edited Tags"); }
+inline QString editedTagsOperation()
+{
+    return QStringLiteral("Edited Tags");
+}
 
 } // namespace zr

@@ -17,8 +17,8 @@ QStringList SplitFolders(const QString& path, const QString& root);
 
 // One folder level of a directory format paired with a folder of a file.
 struct LevelPair {
-    int level = 0;   // index into levelList
-    QString folder;  // the folder name
+    int level = 0;  // index into levelList
+    QString folder; // the folder name
 };
 
 // Pairs the levels of a directory format with the folders of a file, top

@@ -86,8 +86,8 @@ EditText ReplaceFilenameShorthand(const EditText& edit, QList<TokenCode>* checke
 {
     QList<TokenCode> replaced;
     EditText out = replaceTokens(edit,
-        { TokenCode::Artist, TokenCode::Title, TokenCode::Album, TokenCode::Year, TokenCode::Comment,
-            TokenCode::Track, TokenCode::Ignore },
+        { TokenCode::Artist, TokenCode::Title, TokenCode::Album, TokenCode::Year, TokenCode::Comment, TokenCode::Track,
+            TokenCode::Ignore },
         &replaced);
     if (checked)
         for (TokenCode code : replaced)

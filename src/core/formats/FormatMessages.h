@@ -10,18 +10,39 @@ namespace zr {
 
 // The messages of the format parsers and engines, word for word.
 namespace formatmsg {
-inline QString invalidFormat() { return QStringLiteral("Invalid Format"); }
-inline QString nullSeparator() { return QStringLiteral("A Null(empty) Separator has been used"); }
-inline QString forbiddenPrefix() { return QStringLiteral("a file or folder name can't contain any of the following "); }
+inline QString invalidFormat()
+{
+    return QStringLiteral("Invalid Format");
+}
+inline QString nullSeparator()
+{
+    return QStringLiteral("A Null(empty) Separator has been used");
+}
+inline QString forbiddenPrefix()
+{
+    return QStringLiteral("a file or folder name can't contain any of the following ");
+}
 // A separator, prefix or suffix with one of the nine forbidden characters.
-inline QString forbiddenInName() { return forbiddenPrefix() + QString::fromUtf16(kForbiddenNameChars); }
+inline QString forbiddenInName()
+{
+    return forbiddenPrefix() + QString::fromUtf16(kForbiddenNameChars);
+}
 // The text before a directory format's first token: the characters other
 // than the level divider, listed as the Windows program lists them.
-inline QString forbiddenInRoot() { return forbiddenPrefix() + QStringLiteral("/:*?<>|\""); }
+inline QString forbiddenInRoot()
+{
+    return forbiddenPrefix() + QStringLiteral("/:*?<>|\"");
+}
 // A token without an action in the name builders or the tagging engine
 // (only possible for a format that did not come from the parser).
-inline QString errorInRenaming() { return QStringLiteral("Error in Renaming"); }
-inline QString errorInTagging() { return QStringLiteral("Error in custom format tagging"); }
+inline QString errorInRenaming()
+{
+    return QStringLiteral("Error in Renaming");
+}
+inline QString errorInTagging()
+{
+    return QStringLiteral("Error in custom format tagging");
+}
 } // namespace formatmsg
 
 // Collects messages in order and shows each one on the front end, if any,

@@ -17,8 +17,7 @@ struct NameFields {
     bool trackIsText = false; // ID3v2.x: the track text as stored
 };
 
-template <typename Record>
-NameFields fieldsOf(const Record& r, bool trackIsText)
+template <typename Record> NameFields fieldsOf(const Record& r, bool trackIsText)
 {
     NameFields f;
     for (const TagFieldInfo& info : kTagFields) {
@@ -84,8 +83,8 @@ QString cutToLimit(const QString& name)
     return s;
 }
 
-QString build(const CParsedFormat& format, const NameFields& f, const RenameOptions& options, NameKind kind,
-    FrontEnd* fe)
+QString build(
+    const CParsedFormat& format, const NameFields& f, const RenameOptions& options, NameKind kind, FrontEnd* fe)
 {
     if (!format.literalName.isEmpty())
         return format.literalName;
@@ -136,14 +135,14 @@ QStringList buildFolders(const CParsedDirFormat& format, const QString& filePath
 
 } // namespace
 
-QString BuildName(const CParsedFormat& format, const structID3v11& record, const RenameOptions& options,
-    NameKind kind, FrontEnd* fe)
+QString BuildName(
+    const CParsedFormat& format, const structID3v11& record, const RenameOptions& options, NameKind kind, FrontEnd* fe)
 {
     return build(format, fieldsOf(record), options, kind, fe);
 }
 
-QString BuildName(const CParsedFormat& format, const structID3v2x& record, const RenameOptions& options,
-    NameKind kind, FrontEnd* fe)
+QString BuildName(
+    const CParsedFormat& format, const structID3v2x& record, const RenameOptions& options, NameKind kind, FrontEnd* fe)
 {
     return build(format, fieldsOf(record), options, kind, fe);
 }

@@ -29,10 +29,10 @@ inline constexpr int kMaxBuiltNameLength = 239;
 // whose fields used by the format are all empty, gives an empty name (no
 // extension either). A literal directory level gives its literal name.
 // `fe` hears of tokens the builder does not know (formats made by hand).
-QString BuildName(const CParsedFormat& format, const structID3v11& record, const RenameOptions& options,
-    NameKind kind, FrontEnd* fe = nullptr);
-QString BuildName(const CParsedFormat& format, const structID3v2x& record, const RenameOptions& options,
-    NameKind kind, FrontEnd* fe = nullptr);
+QString BuildName(const CParsedFormat& format, const structID3v11& record, const RenameOptions& options, NameKind kind,
+    FrontEnd* fe = nullptr);
+QString BuildName(const CParsedFormat& format, const structID3v2x& record, const RenameOptions& options, NameKind kind,
+    FrontEnd* fe = nullptr);
 
 // Removes the nine forbidden characters and every control character, then
 // white space at both ends.

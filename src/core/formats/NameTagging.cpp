@@ -37,8 +37,8 @@ void writeV2(TagField field, const QString& value, TagFieldWriter& w)
 
 } // namespace
 
-void WriteValues(const CParsedFormat& format, const QStringList& values, TagVersion version, TagFieldWriter& writer,
-    FrontEnd* fe)
+void WriteValues(
+    const CParsedFormat& format, const QStringList& values, TagVersion version, TagFieldWriter& writer, FrontEnd* fe)
 {
     const qsizetype n = std::min(format.tokenList.size(), values.size());
     for (qsizetype i = 0; i < n; ++i) {

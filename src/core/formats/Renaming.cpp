@@ -40,8 +40,8 @@ QString fitFileName(const QString& name, int keptTail)
 }
 
 template <typename Record>
-QString renamedPath(const QString& path, const CParsedFormat& format, const Record& record,
-    const QString& bitrateText, const QString& modeText, const RenameOptions& options, FrontEnd* fe)
+QString renamedPath(const QString& path, const CParsedFormat& format, const Record& record, const QString& bitrateText,
+    const QString& modeText, const RenameOptions& options, FrontEnd* fe)
 {
     QString name = BuildName(format, record, options, NameKind::FileName, fe);
     if (name.isEmpty())

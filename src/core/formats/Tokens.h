@@ -23,12 +23,12 @@ enum class TokenCode : int {
 };
 
 struct TokenInfo {
-    const char16_t* text;     // "<Artist>", compared exactly and case-sensitively
+    const char16_t* text; // "<Artist>", compared exactly and case-sensitively
     TokenCode code;
     std::optional<TagField> field; // the tag field the token stands for
-    char shorthand;           // the editors' "*N" shorthand: '0' to '7'
-    bool inFilenameEditor;    // the filename format editor offers it
-    bool inDirectoryEditor;   // the directory format editor offers it
+    char shorthand;                // the editors' "*N" shorthand: '0' to '7'
+    bool inFilenameEditor;         // the filename format editor offers it
+    bool inDirectoryEditor;        // the directory format editor offers it
 };
 
 // The one token table. Every reader of tokens (parsers, tagging, name

@@ -8,9 +8,9 @@ namespace zr {
 
 // The status line texts.
 namespace status {
-QString start();                                   // "Status:"
-QString findingFiles();                            // "Status: Finding Files..."
-QString files(int count);                          // "Status: 12 Files"
+QString start();          // "Status:"
+QString findingFiles();   // "Status: Finding Files..."
+QString files(int count); // "Status: 12 Files"
 // "Status: Reading 3 of 12 Files"; "&&" in the operation shows as "&". The
 // texts are plain: a front end whose control reads "&" as a mnemonic
 // escapes it itself.

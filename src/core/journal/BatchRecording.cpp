@@ -30,8 +30,9 @@ FileImage unreadable(const QString& path, bool content)
 
 QString BatchRecording::tooLargeText(std::int64_t bytes, std::int64_t limit)
 {
-    return QStringLiteral("The tags this batch changes need more than %1 MiB in the undo journal (the limit is %2 MiB).\n"
-                          "Run it without undo?")
+    return QStringLiteral(
+        "The tags this batch changes need more than %1 MiB in the undo journal (the limit is %2 MiB).\n"
+        "Run it without undo?")
         .arg(mib(bytes), mib(limit));
 }
 

@@ -8,7 +8,6 @@
 #include "tags/RawFrames.h"
 #include "tags/TailTags.h"
 
-
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
@@ -315,9 +314,10 @@ FileImage captureImage(const File& file, bool content, std::int64_t framePositio
     image.junk = head - tag;
 
     const std::int64_t tailRead = std::min(size, kTailRead);
-    const QByteArray last
-        = size <= prefix.size() ? prefix.right(qsizetype(tailRead)) : file.readAt(size - tailRead, std::size_t(tailRead));
-    const RangeReader reader = [&file](std::int64_t offset, std::int64_t n) { return file.readAt(offset, std::size_t(n)); };
+    const QByteArray last = size <= prefix.size() ? prefix.right(qsizetype(tailRead))
+                                                  : file.readAt(size - tailRead, std::size_t(tailRead));
+    const RangeReader reader
+        = [&file](std::int64_t offset, std::int64_t n) { return file.readAt(offset, std::size_t(n)); };
     const TailTags tags = scanTailTags(size, head, last, reader);
     std::int64_t tailStart = size;
     if (tags.appendedStart >= 0)

@@ -29,8 +29,8 @@ struct FrameRef {
 // the audio as it is.
 struct FileImage {
     QString path;
-    bool present = false;     // the file could be read when it was captured
-    bool content = true;      // head and tail bytes are kept (false: names only)
+    bool present = false; // the file could be read when it was captured
+    bool content = true;  // head and tail bytes are kept (false: names only)
     std::int64_t size = 0;
     std::int64_t mtimeSec = 0, mtimeNsec = 0;
     std::int64_t atimeSec = 0, atimeNsec = 0;
@@ -75,7 +75,7 @@ struct FileState {
     std::int64_t ctimeSec = 0, ctimeNsec = 0;
     std::uint32_t mode = 0;
     std::int64_t headLength = 0, tailLength = 0;
-    bool located = false;   // the head and tail were told from the audio
+    bool located = false; // the head and tail were told from the audio
     // A digest of the head and tail bytes (when located): XXH3-128.
     QByteArray digest;
     QStringList createdFolders; // folders made for the file, outermost first
@@ -101,11 +101,11 @@ struct FrameKeeping {
 // frame was found when the file was loaded (-1: unknown); bytes between the
 // ID3v2 tag and that frame belong to the head. Without `content` only the
 // status is read. Raises FileException when the file cannot be read.
-FileImage captureImage(const QString& path, bool content, std::int64_t framePosition = -1,
-    const FrameKeeping& keeping = {});
+FileImage captureImage(
+    const QString& path, bool content, std::int64_t framePosition = -1, const FrameKeeping& keeping = {});
 // The same of a file that is open.
-FileImage captureImage(const File& file, bool content, std::int64_t framePosition = -1,
-    const FrameKeeping& keeping = {});
+FileImage captureImage(
+    const File& file, bool content, std::int64_t framePosition = -1, const FrameKeeping& keeping = {});
 
 // The digest of the audio's first and last bytes (`start`, `end`): of an
 // image's, or of the samples journals of the first versions kept.

@@ -177,9 +177,9 @@ bool decodeImage(const QByteArray& record, FileImage& f)
     bool piecesFit = f.headLength >= 0 && f.zeros >= 0 && f.zerosAt >= 0 && f.zeros <= f.headLength - f.zerosAt;
     for (const FrameRef& r : std::as_const(f.frameRefs))
         piecesFit = piecesFit && r.offset >= 0 && r.length > 0 && r.length <= f.headLength - r.offset;
-    return d.done() && piecesFit && f.size >= 0 && f.tailLength >= 0
-        && f.headLength <= f.size && f.tailLength <= f.size - f.headLength && f.junk >= 0
-        && f.tail.size() == (f.content ? f.tailLength : 0) && f.head.size() <= f.headLength;
+    return d.done() && piecesFit && f.size >= 0 && f.tailLength >= 0 && f.headLength <= f.size
+        && f.tailLength <= f.size - f.headLength && f.junk >= 0 && f.tail.size() == (f.content ? f.tailLength : 0)
+        && f.head.size() <= f.headLength;
 }
 
 QByteArray encodeState(const FileState& s)

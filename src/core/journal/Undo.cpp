@@ -111,7 +111,8 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
             // was, either as it was or as the command made it.
             p.location = before.path;
             if (!exists(p.location))
-                return skip(QStringLiteral("the file is no longer there (the batch ended before it finished this file)"));
+                return skip(
+                    QStringLiteral("the file is no longer there (the batch ended before it finished this file)"));
             if (equalsImage(p.location, before)) {
                 c.verdict = Check::Verdict::NothingToDo;
                 return;
@@ -287,8 +288,8 @@ bool reverseFile(UndoJournal& journal, const QString& journalFile, const BatchLi
     // Files that only get their bytes back may be restored side by side;
     // moves go back one after another, in the planned order (the newest
     // change first).
-    const bool anyMove = std::any_of(plan.cbegin(), plan.cend(),
-        [&](const Planned& p) { return p.location != entries[p.index].before.path; });
+    const bool anyMove = std::any_of(
+        plan.cbegin(), plan.cend(), [&](const Planned& p) { return p.location != entries[p.index].before.path; });
     const int helpers = !anyMove && plan.size() >= kSpreadFrom ? helperThreads() : 0;
     runInOrder(int(plan.size()), helpers, restoreOne, conclude);
     // (The files that could not be restored are named in the result.)
@@ -330,7 +331,8 @@ class BusyLock {
 public:
     explicit BusyLock(const QString& folder)
     {
-        m_fd = ::open(nativePath(folder + QStringLiteral("/busy")).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_fd = ::open(
+            nativePath(folder + QStringLiteral("/busy")).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd < 0)
             return;
         // A moment's wait for one that is about to end.
@@ -361,8 +363,8 @@ bool among(const BatchSummary& s, const QStringList* batches)
     return !batches || batches->contains(s.file);
 }
 
-UndoResult step(UndoJournal& journal, BatchKind kind, int number, bool dryRun, FrontEnd& frontEnd,
-    const QStringList* batches)
+UndoResult step(
+    UndoJournal& journal, BatchKind kind, int number, bool dryRun, FrontEnd& frontEnd, const QStringList* batches)
 {
     UndoResult result;
     const QString problem = journal.checkFolder(false);
@@ -425,8 +427,11 @@ UndoResult step(UndoJournal& journal, BatchKind kind, int number, bool dryRun, F
     }
     result.operation = chosen->operation;
     result.batch = chosen->file;
-    const QString operation = kind == BatchKind::Undo ? undoOperationText(chosen->operation) : redoOperationText(chosen->operation);
-    const QStringList files = retry ? chosen->undoneFiles : kind == BatchKind::Undo ? chosen->undoFiles : chosen->redoFiles;
+    const QString operation
+        = kind == BatchKind::Undo ? undoOperationText(chosen->operation) : redoOperationText(chosen->operation);
+    const QStringList files = retry ? chosen->undoneFiles
+        : kind == BatchKind::Undo   ? chosen->undoFiles
+                                    : chosen->redoFiles;
     for (const QString& file : files) {
         const BatchLink link { kind, nameOf(chosen->file), nameOf(file) };
         if (!reverseFile(journal, file, link, operation, dryRun, frontEnd, result)) {
@@ -462,7 +467,8 @@ const BatchSummary* nextRedo(const QList<BatchSummary>& batches, const QStringLi
 {
     const BatchSummary* best = nullptr;
     for (const BatchSummary& s : batches)
-        if (s.problem.isEmpty() && !s.redoFiles.isEmpty() && among(s, only) && (!best || s.lastSequence > best->lastSequence))
+        if (s.problem.isEmpty() && !s.redoFiles.isEmpty() && among(s, only)
+            && (!best || s.lastSequence > best->lastSequence))
             best = &s;
     return best;
 }

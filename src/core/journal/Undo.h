@@ -14,14 +14,14 @@ struct UndoFile {
     QString path;         // where the file is now
     QString restoredPath; // where it goes back to
     Outcome outcome = Outcome::Skipped;
-    QString reason;       // why it was skipped or failed
+    QString reason; // why it was skipped or failed
 };
 
 struct UndoResult {
-    bool ran = false;     // false: `error` says why nothing was done
+    bool ran = false; // false: `error` says why nothing was done
     QString error;
-    QString operation;    // the undone (or redone) batch's operation
-    QString batch;        // its journal file
+    QString operation; // the undone (or redone) batch's operation
+    QString batch;     // its journal file
     QList<UndoFile> files;
     int restored = 0;
     int skipped = 0;
@@ -49,8 +49,8 @@ QString redoOperationText(const QString& operation);
 // files back as the batch left them. A dry run checks every file and
 // changes nothing. One undo or redo runs at a time per journal: a second
 // one changes nothing and says so.
-UndoResult UndoBatch(UndoJournal& journal, int number, bool dryRun, FrontEnd& frontEnd,
-    const QStringList* only = nullptr);
+UndoResult UndoBatch(
+    UndoJournal& journal, int number, bool dryRun, FrontEnd& frontEnd, const QStringList* only = nullptr);
 
 // Redoes the most recently undone batch (of those in `only`, when given).
 UndoResult RedoBatch(UndoJournal& journal, bool dryRun, FrontEnd& frontEnd, const QStringList* only = nullptr);

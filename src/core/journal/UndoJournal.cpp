@@ -148,8 +148,7 @@ struct Database {
     }
     // Runs `work` as one write transaction: committed when it returns,
     // rolled back when it throws (and the exception goes on).
-    template <typename Work>
-    void transaction(Work&& work) const
+    template <typename Work> void transaction(Work&& work) const
     {
         exec("BEGIN IMMEDIATE");
         try {
@@ -207,8 +206,7 @@ struct Database {
         }
         void run()
         {
-            while (step()) {
-            }
+            while (step()) { }
             sqlite3_clear_bindings(m_s);
         }
         std::int64_t integer(int col) const { return sqlite3_column_int64(m_s, col); }
@@ -339,8 +337,7 @@ QString idText(const Database::Statement& q, int col)
 // The columns of `batch` that Batch and BatchSummary both hold, in this
 // order from column `at` on.
 #define ZR_BATCH_COLUMNS "kind, root, reverses, operation, started, folder, finished"
-template <typename B>
-void readBatchColumns(const Database::Statement& q, int at, B& b)
+template <typename B> void readBatchColumns(const Database::Statement& q, int at, B& b)
 {
     b.link.kind = BatchKind(std::clamp<std::int64_t>(q.integer(at), 0, 2));
     b.link.root = idText(q, at + 1);
@@ -446,8 +443,8 @@ std::unique_ptr<Database> UndoJournal::open(bool create, QString& error) const
     }
     if (!create && !exists(db->path))
         return nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOFOLLOW
-        | SQLITE_OPEN_FULLMUTEX;
+    const int flags
+        = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
     int rc = sqlite3_open_v2(nativePath(db->path).constData(), &db->db, flags, nullptr);
     try {
         if (rc != SQLITE_OK)
@@ -543,7 +540,8 @@ bool UndoJournal::load(int number, Batch& batch, QString& error) const
     const QList<BatchSummary> batches = list();
     if (number < 1 || number > batches.size()) {
         batch = Batch();
-        error = batches.isEmpty() ? QStringLiteral("there is nothing to undo") : QStringLiteral("there is no batch %1").arg(number);
+        error = batches.isEmpty() ? QStringLiteral("there is nothing to undo")
+                                  : QStringLiteral("there is no batch %1").arg(number);
         return false;
     }
     const BatchSummary& s = batches[number - 1];
@@ -564,8 +562,7 @@ bool UndoJournal::loadFile(const QString& file, Batch& batch, QString& error) co
         return false;
     }
     try {
-        Database::Statement head(*db,
-            "SELECT " ZR_BATCH_COLUMNS " FROM batch WHERE id = ? AND sealed = 1");
+        Database::Statement head(*db, "SELECT " ZR_BATCH_COLUMNS " FROM batch WHERE id = ? AND sealed = 1");
         head.bind(1, file.toLongLong());
         if (!head.step()) {
             error = QStringLiteral("the batch is no longer in the journal");
@@ -581,10 +578,11 @@ bool UndoJournal::loadFile(const QString& file, Batch& batch, QString& error) co
             Entry e;
             const std::int64_t state = q.integer(1);
             const bool ok = q.integer(0) == batch.entries.size() && state >= 0 && state <= 3
-                && decodeImage(q.blob(2), e.before)
-                && (q.isNull(3) || decodeState(q.blob(3), e.after));
+                && decodeImage(q.blob(2), e.before) && (q.isNull(3) || decodeState(q.blob(3), e.after));
             if (!ok) {
-                error = QStringLiteral("the journal is damaged (batch %1, file %2)").arg(file).arg(batch.entries.size() + 1);
+                error = QStringLiteral("the journal is damaged (batch %1, file %2)")
+                            .arg(file)
+                            .arg(batch.entries.size() + 1);
                 batch = Batch();
                 return false;
             }
@@ -611,8 +609,8 @@ std::unique_ptr<BatchWriter> UndoJournal::begin(const QString& operation, QStrin
         // program ended while reading the files) is pruned, unless its
         // running file is locked: the row shows only with its lock held.
         db->transaction([&] {
-            Database::Statement insert(*db,
-                "INSERT INTO batch (kind, root, reverses, operation, started) VALUES (?, ?, ?, ?, ?)");
+            Database::Statement insert(
+                *db, "INSERT INTO batch (kind, root, reverses, operation, started) VALUES (?, ?, ?, ?, ?)");
             insert.bind(1, std::int64_t(link.kind));
             if (link.root.isEmpty())
                 insert.null(2);
@@ -624,8 +622,8 @@ std::unique_ptr<BatchWriter> UndoJournal::begin(const QString& operation, QStrin
                 insert.bind(3, link.reverses.toLongLong());
             insert.bind(4, operation).bind(5, QDateTime::currentMSecsSinceEpoch()).run();
             id = QString::number(sqlite3_last_insert_rowid(db->db));
-            lockFd = ::open(nativePath(runningFile(m_folder, id)).constData(),
-                O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            lockFd = ::open(
+                nativePath(runningFile(m_folder, id)).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (lockFd < 0)
                 throw FileException::fromErrno(runningFile(m_folder, id), errno);
             ::flock(lockFd, LOCK_EX);
@@ -653,9 +651,9 @@ void UndoJournal::markRestored(const QString& file, const QList<int>& indices)
         return;
     try {
         db->transaction([&] {
-                Database::Statement mark(*db, "UPDATE entry SET state = 3 WHERE batch = ? AND idx = ?");
-                for (const int i : indices)
-                    mark.bind(1, file.toLongLong()).bind(2, std::int64_t(i)).run();
+            Database::Statement mark(*db, "UPDATE entry SET state = 3 WHERE batch = ? AND idx = ?");
+            for (const int i : indices)
+                mark.bind(1, file.toLongLong()).bind(2, std::int64_t(i)).run();
         });
     } catch (const FileException&) {
         // Left unmarked: the next undo finds these files back as they were.
@@ -789,7 +787,10 @@ void BatchWriter::insertImages()
     m_db->transaction([&] {
         Database::Statement insert(*m_db, "INSERT INTO entry (batch, idx, image) VALUES (?, ?, ?)");
         for (std::size_t k = 0; k < m_images.size(); ++k)
-            insert.bind(1, m_id.toLongLong()).bind(2, std::int64_t(m_count - m_images.size() + k)).bind(3, m_images[k]).run();
+            insert.bind(1, m_id.toLongLong())
+                .bind(2, std::int64_t(m_count - m_images.size() + k))
+                .bind(3, m_images[k])
+                .run();
     });
     m_images.clear();
     m_imageBytes = 0;

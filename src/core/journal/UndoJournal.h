@@ -40,13 +40,13 @@ struct BatchLink {
 
 // One batch as its journal file tells it.
 struct Batch {
-    QString file;          // the journal file
+    QString file; // the journal file
     int sequence = 0;
-    QString operation;     // "Mass Tagged", ...
+    QString operation; // "Mass Tagged", ...
     QDateTime started;
     bool finished = false; // false: the program ended before the batch did
     BatchLink link;
-    QString folder;        // the folder that holds all its files
+    QString folder; // the folder that holds all its files
     QList<Entry> entries;
 
     // Files the batch changed (or may have changed) and that are not restored.
@@ -66,17 +66,17 @@ enum class BatchState {
 // A line of the journal's list: a batch the user ran (undos and redos are
 // part of its line), or a journal file that cannot be used.
 struct BatchSummary {
-    int number = 0;        // 1: the newest batch
+    int number = 0; // 1: the newest batch
     QString file;
     QString operation;
     QDateTime started;
-    int files = 0;         // files changed
-    QString folder;        // the folder that holds them all
+    int files = 0;  // files changed
+    QString folder; // the folder that holds them all
     bool finished = false;
     BatchState state = BatchState::Done;
-    bool undone = false;   // state is Undone
+    bool undone = false; // state is Undone
     std::int64_t bytes = 0;
-    QString problem;       // a damaged or untrusted journal: why it is ignored
+    QString problem; // a damaged or untrusted journal: why it is ignored
     // The journal files an undo reverses, newest first (empty: nothing to
     // undo), and those a redo reverses.
     QStringList undoFiles, redoFiles;

@@ -6,12 +6,8 @@ namespace zr {
 
 bool MpegFrameHeader::isValid() const
 {
-    return (m_bits & 0xFFE00000u) == 0xFFE00000u
-        && versionBits() != VersionReserved
-        && layerBits() != LayerReserved
-        && bitrateIndex() != 0 && bitrateIndex() != 15
-        && sampleRateIndex() != 3
-        && emphasis() != 2;
+    return (m_bits & 0xFFE00000u) == 0xFFE00000u && versionBits() != VersionReserved && layerBits() != LayerReserved
+        && bitrateIndex() != 0 && bitrateIndex() != 15 && sampleRateIndex() != 3 && emphasis() != 2;
 }
 
 int MpegFrameHeader::sampleRate() const

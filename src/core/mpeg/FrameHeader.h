@@ -50,7 +50,8 @@ public:
     // The header from four bytes in file order.
     static MpegFrameHeader fromBytes(const unsigned char* p)
     {
-        return MpegFrameHeader((std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3]);
+        return MpegFrameHeader(
+            (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3]);
     }
 
     std::uint32_t bits() const { return m_bits; }

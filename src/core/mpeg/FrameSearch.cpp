@@ -36,10 +36,7 @@ public:
     const unsigned char* at(std::int64_t offset) const { return m_view + (offset - m_begin); }
 
     // Whether [from, to) is in memory, or as much of it as the file holds.
-    bool covers(std::int64_t from, std::int64_t to) const
-    {
-        return from >= m_begin && (to <= m_end || atFileEnd());
-    }
+    bool covers(std::int64_t from, std::int64_t to) const { return from >= m_begin && (to <= m_end || atFileEnd()); }
 
     // Loads the file from `from` on, at least up to `to` (or its end).
     // False when the file holds fewer bytes than its size promised.
@@ -83,9 +80,7 @@ FirstFrame search(const File& file, std::int64_t size, std::int64_t start, const
     const FirstFrame none;
     Window window(file, size, prefix);
     // Makes [pos, to) readable from memory; false when the file cannot give it.
-    auto ensure = [&](std::int64_t pos, std::int64_t to) {
-        return window.covers(pos, to) || window.load(pos, to);
-    };
+    auto ensure = [&](std::int64_t pos, std::int64_t to) { return window.covers(pos, to) || window.load(pos, to); };
 
     std::int64_t pos = std::max<std::int64_t>(start, 0);
     while (pos < size) {

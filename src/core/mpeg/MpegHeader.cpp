@@ -29,7 +29,8 @@ void CMpgHeader::Analyse(const QString& path)
         const File file(path, File::Mode::Read);
         size = file.size();
         unsigned char head[10];
-        const std::int64_t tagSize = file.readUpTo(0, head, sizeof head) == sizeof head ? id3v2TagSizeFromHeader(head) : 0;
+        const std::int64_t tagSize
+            = file.readUpTo(0, head, sizeof head) == sizeof head ? id3v2TagSizeFromHeader(head) : 0;
         Analyse(file, size, tagSize);
         return;
     } catch (const std::exception&) {
@@ -87,7 +88,8 @@ std::int64_t CMpgHeader::averageBitrate(std::uint32_t frames) const
     // Bytes per frame pass through single precision, as they always have;
     // the rest is double.
     const float bytesPerFrame = float(double(audioBytes()) / frames);
-    const double kbps = double(m_header.sampleRate()) * double(bytesPerFrame) / (m_header.bytesPerFrameFactor() * 1000.0);
+    const double kbps
+        = double(m_header.sampleRate()) * double(bytesPerFrame) / (m_header.bytesPerFrameFactor() * 1000.0);
     if (!(kbps >= 1.0) || kbps > double(INT_MAX))
         return 0;
     return std::int64_t(kbps);

@@ -16,7 +16,7 @@ bool g_short = false;
 int g_counts[kOpCount] = {};
 std::atomic<bool> g_hasHook { false };
 std::function<void(const QString&)> g_hook;
-}
+} // namespace
 
 void setBeforeCommitHook(std::function<void(const QString& path)> hook)
 {

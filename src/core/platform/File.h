@@ -17,11 +17,11 @@ namespace zr {
 class File {
 public:
     enum class Mode {
-        Read,       // existing file, read only
-        ReadWrite,  // existing regular file (after links), read and write;
-                    // anything else raises NotRegularFile before it is opened
-        CreateNew,  // new file, must not exist yet (mode 0600 until chmod)
-        Truncate,   // create or empty a file for writing
+        Read,      // existing file, read only
+        ReadWrite, // existing regular file (after links), read and write;
+                   // anything else raises NotRegularFile before it is opened
+        CreateNew, // new file, must not exist yet (mode 0600 until chmod)
+        Truncate,  // create or empty a file for writing
     };
     // What reads through the file do to its access time.
     enum class AccessTime {
@@ -79,7 +79,10 @@ public:
     // Writes all n bytes at offset (every partial write is retried; a write
     // that stores nothing raises the OS error).
     void writeAt(std::int64_t offset, const void* data, std::size_t n);
-    void writeAt(std::int64_t offset, const QByteArray& data) { writeAt(offset, data.constData(), std::size_t(data.size())); }
+    void writeAt(std::int64_t offset, const QByteArray& data)
+    {
+        writeAt(offset, data.constData(), std::size_t(data.size()));
+    }
     // Writes `back` bytes before the end of the file.
     void writeFromEnd(std::int64_t back, const void* data, std::size_t n);
     // Copies the bytes [from, to) of `source` to `at` in this file, a chunk

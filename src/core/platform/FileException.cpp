@@ -83,7 +83,8 @@ QString causeSentence(FileCause cause)
     case FileCause::DamagedTag:
         return QStringLiteral("The ID3v2 tag is damaged; the parts that could not be read were left out.");
     case FileCause::TagPastEnd:
-        return QStringLiteral("The ID3v2 tag claims more bytes than the file holds for it; the tag was left unchanged.");
+        return QStringLiteral(
+            "The ID3v2 tag claims more bytes than the file holds for it; the tag was left unchanged.");
     case FileCause::TagTooLarge:
         return QStringLiteral("The ID3v2 tag would be larger than 256 MB; the tag was left unchanged.");
     case FileCause::NoV1TagToCopy:
@@ -93,21 +94,29 @@ QString causeSentence(FileCause cause)
     case FileCause::NotRegularFile:
         return QStringLiteral("This is not a regular file (a device, pipe or socket); nothing was written.");
     case FileCause::ChangedWhileWritten:
-        return QStringLiteral("The file changed while it was written (another program wrote it); the newer file was left alone.");
+        return QStringLiteral(
+            "The file changed while it was written (another program wrote it); the newer file was left alone.");
     case FileCause::HardLinked:
-        return QStringLiteral("The file has other names (hard links), and the change needs a rewrite that would separate them; the file was left unchanged.");
+        return QStringLiteral("The file has other names (hard links), and the change needs a rewrite that would "
+                              "separate them; the file was left unchanged.");
     case FileCause::OwnerNotKept:
-        return QStringLiteral("The change needs a rewrite, and the new file could not keep the owner and group of the old one (it belongs to another user, or to a group you are not in); the file was left unchanged.");
+        return QStringLiteral(
+            "The change needs a rewrite, and the new file could not keep the owner and group of the old one (it "
+            "belongs to another user, or to a group you are not in); the file was left unchanged.");
     case FileCause::NotRegularFileListed:
         return QStringLiteral("This is not a regular file (a device, pipe or socket); it was not read.");
     case FileCause::FramesWouldBeLost:
-        return QStringLiteral("The ID3v2 tag holds frames that could not be read or written back; the file was left unchanged.");
+        return QStringLiteral(
+            "The ID3v2 tag holds frames that could not be read or written back; the file was left unchanged.");
     case FileCause::NotRunWithoutUndo:
-        return QStringLiteral("The undo journal could not hold the batch, and it was not run without undo; the file was left unchanged.");
+        return QStringLiteral(
+            "The undo journal could not hold the batch, and it was not run without undo; the file was left unchanged.");
     case FileCause::TrackTooLarge:
-        return QStringLiteral("The track number is over 255, more than an ID3v1.1 tag can hold; the file was left unchanged.");
+        return QStringLiteral(
+            "The track number is over 255, more than an ID3v1.1 tag can hold; the file was left unchanged.");
     case FileCause::DamagedAppendedTag:
-        return QStringLiteral("A tag at the end of the file (APE, Lyrics3 or MusicMatch) is damaged, so its size cannot be trusted; the file was left unchanged.");
+        return QStringLiteral("A tag at the end of the file (APE, Lyrics3 or MusicMatch) is damaged, so its size "
+                              "cannot be trusted; the file was left unchanged.");
     }
     return QStringLiteral("An unspecified error occurred.");
 }

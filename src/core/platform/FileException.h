@@ -27,19 +27,19 @@ enum class FileCause : int {
     // Our own: the file could be read, but its tag is damaged.
     DamagedTag = 15,
     // Our own: a tag change was refused, the file is unchanged.
-    TagPastEnd = 16,  // the ID3v2 tag claims more bytes than the file has
-    TagTooLarge = 17, // the new ID3v2 tag would not fit the 28-bit size field
-    DamagedAppendedTag = 18, // an appended tag's sizes do not check out: nothing cut
-    NoV1TagToCopy = 19, // copying from ID3v1.1, but the file has none: skipped
-    NoV2TagToCopy = 20, // copying from ID3v2.x, but the file has none: skipped
-    NotRegularFile = 21, // a device, pipe or socket where a file was to be changed
-    ChangedWhileWritten = 22, // another program changed the file during our change
-    HardLinked = 23, // a rewrite would separate the file's other names from it
-    OwnerNotKept = 24, // a rewrite could not give the new file the old owner and group
+    TagPastEnd = 16,           // the ID3v2 tag claims more bytes than the file has
+    TagTooLarge = 17,          // the new ID3v2 tag would not fit the 28-bit size field
+    DamagedAppendedTag = 18,   // an appended tag's sizes do not check out: nothing cut
+    NoV1TagToCopy = 19,        // copying from ID3v1.1, but the file has none: skipped
+    NoV2TagToCopy = 20,        // copying from ID3v2.x, but the file has none: skipped
+    NotRegularFile = 21,       // a device, pipe or socket where a file was to be changed
+    ChangedWhileWritten = 22,  // another program changed the file during our change
+    HardLinked = 23,           // a rewrite would separate the file's other names from it
+    OwnerNotKept = 24,         // a rewrite could not give the new file the old owner and group
     NotRegularFileListed = 25, // a folder holds a device, pipe or socket named *.mp3: not read
-    FramesWouldBeLost = 26, // the new ID3v2 tag would lack frames no change removed
-    NotRunWithoutUndo = 27, // the undo journal could not hold the batch, which did not run without it
-    TrackTooLarge = 28, // a track number over 255 for an ID3v1.1 block
+    FramesWouldBeLost = 26,    // the new ID3v2 tag would lack frames no change removed
+    NotRunWithoutUndo = 27,    // the undo journal could not hold the batch, which did not run without it
+    TrackTooLarge = 28,        // a track number over 255 for an ID3v1.1 block
 };
 
 // Maps an errno value to the cause category that describes it best.

@@ -17,7 +17,6 @@ FileIdentity FileIdentity::fromStatus(const struct stat& st)
     return id;
 }
 
-
 FileIdentity FileIdentity::of(int fd, const QString& pathForErrors)
 {
     struct stat st;

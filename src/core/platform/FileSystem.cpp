@@ -268,12 +268,12 @@ int removeStaleReplacements(const QString& folder)
             continue;
         struct stat st;
         // Only a regular file of ours that nobody holds and nobody wrote lately.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && now - st.st_mtim.tv_sec >= kStaleSeconds
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && now - st.st_mtim.tv_sec >= kStaleSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             struct stat again;
             // Still the same file under that name.
-            if (::fstatat(dirFd, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0 && again.st_ino == st.st_ino && again.st_dev == st.st_dev
-                && ::unlinkat(dirFd, name.c_str(), 0) == 0)
+            if (::fstatat(dirFd, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0 && again.st_ino == st.st_ino
+                && again.st_dev == st.st_dev && ::unlinkat(dirFd, name.c_str(), 0) == 0)
                 ++removed;
         }
         ::close(fd);
@@ -341,8 +341,7 @@ void ReplacementFile::copyMetadata(const QByteArray& nativeTarget, Owner owner)
     const int fd = m_file.handle();
     // The owner can only be given away by root; the group by a member of it.
     // Whether the second try worked is read off the file below.
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, uid_t(-1), st.st_gid) != 0) {
-    }
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, uid_t(-1), st.st_gid) != 0) { }
     if (owner == Owner::Required) {
         // What the new file got is the answer (set-group-ID folders,
         // capabilities and user namespaces all play a part).
@@ -383,7 +382,8 @@ void ReplacementFile::copyMetadata(const QByteArray& nativeTarget, Owner owner)
         if (::fsetxattr(fd, name, value.data(), std::size_t(size), 0) != 0) {
             // Security labels and trusted attributes are the system's to set;
             // the user's own attributes and the ACLs must come along.
-            const bool mustKeep = std::strncmp(name, "user.", 5) == 0 || std::strncmp(name, "system.posix_acl", 16) == 0;
+            const bool mustKeep
+                = std::strncmp(name, "user.", 5) == 0 || std::strncmp(name, "system.posix_acl", 16) == 0;
             if (mustKeep)
                 throw FileException::fromErrno(m_target, errno);
         }
@@ -406,7 +406,8 @@ void ReplacementFile::commit(const std::function<void()>& beforeRename)
             const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(m_file.handle());
             for (int attempt = 0;; ++attempt) {
                 const QString name = newTempName(folder, nameOf(m_target));
-                if (::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, nativePath(name).constData(), AT_SYMLINK_FOLLOW) == 0) {
+                if (::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, nativePath(name).constData(), AT_SYMLINK_FOLLOW)
+                    == 0) {
                     m_tempPath = name;
                     break;
                 }

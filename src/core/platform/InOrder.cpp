@@ -59,8 +59,7 @@ int runInOrder(int count, int helpers, const std::function<void(int)>& work, con
         threads.reserve(std::size_t(helpers));
         for (int t = 0; t < helpers; ++t)
             threads.emplace_back([&] {
-                while (workOnNext()) {
-                }
+                while (workOnNext()) { }
             });
     } catch (const std::system_error&) {
         // No thread to spare: the calling thread does the rest alone.

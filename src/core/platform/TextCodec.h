@@ -18,7 +18,10 @@ bool setCodePage(const QString& name);
 QString codePage();
 
 QString decode(const char* data, qsizetype size);
-inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+inline QString decode(const QByteArray& bytes)
+{
+    return decode(bytes.constData(), bytes.size());
+}
 
 // Encodes a text; a character the code page cannot hold becomes '?'.
 QByteArray encode(const QString& text);

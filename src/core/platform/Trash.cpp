@@ -21,7 +21,7 @@ namespace {
 // A folder of ours, made with mode 0700 when missing (parents too).
 bool ensureFolder(const QByteArray& folder)
 {
-    struct stat st {};
+    struct stat st { };
     if (::lstat(folder.constData(), &st) == 0)
         return S_ISDIR(st.st_mode);
     const qsizetype slash = folder.lastIndexOf('/');
@@ -53,7 +53,7 @@ QByteArray topFolderOf(const QByteArray& path, dev_t device)
     QByteArray top = parentOf(path);
     while (top != "/") {
         const QByteArray up = parentOf(top);
-        struct stat st {};
+        struct stat st { };
         if (::stat(up.constData(), &st) != 0 || st.st_dev != device)
             break;
         top = up;
@@ -62,8 +62,8 @@ QByteArray topFolderOf(const QByteArray& path, dev_t device)
 }
 
 struct TrashPlace {
-    QByteArray folder;      // the trash folder (holds files/ and info/)
-    QByteArray pathInInfo;  // the path as its entry names it
+    QByteArray folder;     // the trash folder (holds files/ and info/)
+    QByteArray pathInInfo; // the path as its entry names it
 };
 
 TrashPlace placeFor(const QByteArray& file, dev_t device)
@@ -72,7 +72,7 @@ TrashPlace placeFor(const QByteArray& file, dev_t device)
     if (!dataHome.startsWith('/'))
         dataHome = qgetenv("HOME") + "/.local/share";
     const QByteArray home = dataHome + "/Trash";
-    struct stat st {};
+    struct stat st { };
     if (ensureFolder(home) && ::stat(home.constData(), &st) == 0 && st.st_dev == device)
         return { home, file };
     const QByteArray top = topFolderOf(file, device);
@@ -96,7 +96,7 @@ TrashPlace placeFor(const QByteArray& file, dev_t device)
 QString moveToTrash(const QString& path)
 {
     const QByteArray file = absoluteNative(path);
-    struct stat st {};
+    struct stat st { };
     if (::lstat(file.constData(), &st) != 0)
         fail(path, errno);
     const TrashPlace place = placeFor(file, st.st_dev);
@@ -106,8 +106,8 @@ QString moveToTrash(const QString& path)
         fail(fromNativePath(place.folder), errno ? errno : ENOTDIR);
 
     const QByteArray name = file.mid(file.lastIndexOf('/') + 1);
-    const QByteArray entry = "[Trash Info]\nPath=" + place.pathInInfo.toPercentEncoding("/") + "\nDeletionDate="
-        + QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toLatin1() + '\n';
+    const QByteArray entry = "[Trash Info]\nPath=" + place.pathInInfo.toPercentEncoding("/")
+        + "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toLatin1() + '\n';
     for (int n = 1; n < 10000; ++n) {
         const QByteArray chosen = n == 1 ? name : name + '.' + QByteArray::number(n);
         const QByteArray infoPath = info + '/' + chosen + ".trashinfo";

@@ -16,8 +16,8 @@ struct SideKeys {
 
 const SideKeys kFileSide { Key::UseFileFormat, Key::FileFormat, Key::FileFormatCount, Key::FileFormatItem,
     kDefaultFileFormat, &FormatValidators::fileFormat };
-const SideKeys kDirSide { Key::UseDirFormat, Key::DirFormat, Key::DirFormatCount, Key::DirFormatItem,
-    kDefaultDirFormat, &FormatValidators::dirFormat };
+const SideKeys kDirSide { Key::UseDirFormat, Key::DirFormat, Key::DirFormatCount, Key::DirFormatItem, kDefaultDirFormat,
+    &FormatValidators::dirFormat };
 
 bool validates(const FormatValidator& validator, const QString& text, QStringList& messages)
 {
@@ -46,8 +46,8 @@ QList<int> presentIndices(const IniFile& ini, Key item, int count)
     return indices;
 }
 
-FormatChoice loadSide(const IniFile& ini, const SideKeys& keys, const FormatValidators& validators,
-    QList<DroppedFormat>* dropped)
+FormatChoice loadSide(
+    const IniFile& ini, const SideKeys& keys, const FormatValidators& validators, QList<DroppedFormat>* dropped)
 {
     const FormatValidator& validator = validators.*keys.validator;
     const QString fallback = QString::fromLatin1(keys.fallback);
@@ -110,8 +110,8 @@ QString FormatChoice::textToSave() const
     return selected >= 0 ? stored[selected] : current;
 }
 
-CustomFormatSettings LoadCustomFormatSettings(const IniFile& ini, const FormatValidators& validators,
-    QList<DroppedFormat>* dropped)
+CustomFormatSettings LoadCustomFormatSettings(
+    const IniFile& ini, const FormatValidators& validators, QList<DroppedFormat>* dropped)
 {
     CustomFormatSettings formats;
     formats.file = loadSide(ini, kFileSide, validators, dropped);

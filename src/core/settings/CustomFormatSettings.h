@@ -65,8 +65,8 @@ struct CustomFormatSettings {
 // when it is empty or invalid; a count of -1 gives the default list alone;
 // stored formats that do not validate are left out (and reported in
 // `dropped`, in key order, when given).
-CustomFormatSettings LoadCustomFormatSettings(const IniFile& ini, const FormatValidators& validators,
-    QList<DroppedFormat>* dropped = nullptr);
+CustomFormatSettings LoadCustomFormatSettings(
+    const IniFile& ini, const FormatValidators& validators, QList<DroppedFormat>* dropped = nullptr);
 void SaveCustomFormatSettings(IniFile& ini, const CustomFormatSettings& formats);
 
 } // namespace zr::settings

@@ -69,11 +69,11 @@ public:
 private:
     struct Line {
         enum Kind : unsigned char { Other, Section, Key };
-        QByteArray raw;   // the bytes of the line without its line end
-        QByteArray end;   // "\n", "\r\n" or empty (last line without an end)
+        QByteArray raw; // the bytes of the line without its line end
+        QByteArray end; // "\n", "\r\n" or empty (last line without an end)
         Kind kind = Other;
-        QString name;     // section or key name, trimmed
-        QString value;    // the value as read (keys only)
+        QString name;  // section or key name, trimmed
+        QString value; // the value as read (keys only)
     };
 
     static Line parseLine(const QByteArray& raw, QByteArray end);

@@ -41,8 +41,8 @@ inline constexpr int kTabCount = 3;
 // list columns, "OpenDlg", "Preferences", "CustomFormat", "CurrentTab"
 // (a tab that does not exist selects the first), "Version 1.2",
 // "RenamePreview".
-Settings LoadAllSettings(const IniFile& ini, const FormatValidators& validators,
-    QList<DroppedFormat>* dropped = nullptr);
+Settings LoadAllSettings(
+    const IniFile& ini, const FormatValidators& validators, QList<DroppedFormat>* dropped = nullptr);
 
 // Writes everything in the exit order: placement, the two lists' columns,
 // "OpenDlg", "CurrentTab", "CustomFormat", "TagBoxes", "Preferences",

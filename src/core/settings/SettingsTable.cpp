@@ -18,10 +18,22 @@ QString caseWordsDefault(int index)
 {
     return QString::fromUtf16(kCaseWordsSettings[std::size_t(index)].defaultValue);
 }
-QString caseSymbolsDefault() { return caseWordsDefault(0); }
-QString prefixWordsDefault() { return caseWordsDefault(1); }
-QString upperWordsDefault() { return caseWordsDefault(2); }
-QString lowerWordsDefault() { return caseWordsDefault(3); }
+QString caseSymbolsDefault()
+{
+    return caseWordsDefault(0);
+}
+QString prefixWordsDefault()
+{
+    return caseWordsDefault(1);
+}
+QString upperWordsDefault()
+{
+    return caseWordsDefault(2);
+}
+QString lowerWordsDefault()
+{
+    return caseWordsDefault(3);
+}
 
 // The folder pickers start in the user's home folder.
 QString homeFolder()
@@ -37,8 +49,9 @@ QString homeFolderWithSeparator()
 // Enqueueing hands the files to Audacious when it is installed.
 QString enqueueDefault()
 {
-    return QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty() ? QString()
-                                                                                  : QStringLiteral("audacious --enqueue");
+    return QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty()
+        ? QString()
+        : QStringLiteral("audacious --enqueue");
 }
 
 using E = Encoding;

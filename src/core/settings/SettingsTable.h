@@ -26,43 +26,99 @@ enum class Encoding {
 // The rows of the table, in its order.
 enum class Key : int {
     // "Version 1.2": the main window's placement
-    PlacementFlags, ShowCmd, X1, Y1, X2, Y2,
+    PlacementFlags,
+    ShowCmd,
+    X1,
+    Y1,
+    X2,
+    Y2,
     // "OpenDlg"
-    InitialPath, RecurseSubdirs, FilterIndex, InitialPicPath,
+    InitialPath,
+    RecurseSubdirs,
+    FilterIndex,
+    InitialPicPath,
     // "CurrentTab"
     CurrentTab,
     // "CustomFormat"
-    UseFileFormat, FileFormat, FileFormatCount, FileFormatItem,
-    UseLeadingZeros, LeadZero1, LeadZero2, AppendBitrate, AppendMode,
-    UseDirFormat, DirFormat, DirFormatCount, DirFormatItem,
+    UseFileFormat,
+    FileFormat,
+    FileFormatCount,
+    FileFormatItem,
+    UseLeadingZeros,
+    LeadZero1,
+    LeadZero2,
+    AppendBitrate,
+    AppendMode,
+    UseDirFormat,
+    DirFormat,
+    DirFormatCount,
+    DirFormatItem,
     // "TagBoxes": the field check boxes of the two editors
-    Title1, Artist1, Album1, Year1, Comment1, Genre1, Track1,
-    Title2, Artist2, Album2, Year2, Comment2, Genre2, Track2,
+    Title1,
+    Artist1,
+    Album1,
+    Year1,
+    Comment1,
+    Genre1,
+    Track1,
+    Title2,
+    Artist2,
+    Album2,
+    Year2,
+    Comment2,
+    Genre2,
+    Track2,
     // "Preferences"
-    Id3v1Export, Id3v1ExportCount, Id3v1ExportPrompt,
-    Id3v2Export, Id3v2ExportCount, Id3v2ExportPrompt,
-    PreserveTime, AutoLoad,
-    CaseSymbols, PrefixWords, UpperWords, LowerWords,
-    Id3v1AlternateColour, Id3v1TextColour, Id3v1UntaggedColour, Id3v1UntaggedTextColour,
-    Id3v2UntaggedTextColour, Id3v2UntaggedColour, Id3v2TextColour, Id3v2AlternateColour,
-    PromptCopy, CopyFields,
-    CodePage, EnqueueCommand, LookupHost, UpdateDomain, HomePage,
-    Id3v2Version, PreviewRename, UndoLimitMB, ExportFormat,
+    Id3v1Export,
+    Id3v1ExportCount,
+    Id3v1ExportPrompt,
+    Id3v2Export,
+    Id3v2ExportCount,
+    Id3v2ExportPrompt,
+    PreserveTime,
+    AutoLoad,
+    CaseSymbols,
+    PrefixWords,
+    UpperWords,
+    LowerWords,
+    Id3v1AlternateColour,
+    Id3v1TextColour,
+    Id3v1UntaggedColour,
+    Id3v1UntaggedTextColour,
+    Id3v2UntaggedTextColour,
+    Id3v2UntaggedColour,
+    Id3v2TextColour,
+    Id3v2AlternateColour,
+    PromptCopy,
+    CopyFields,
+    CodePage,
+    EnqueueCommand,
+    LookupHost,
+    UpdateDomain,
+    HomePage,
+    Id3v2Version,
+    PreviewRename,
+    UndoLimitMB,
+    ExportFormat,
     // the two lists' column order and widths
-    Id3v1ColumnOrder, Id3v1ColumnWidths, Id3v2ColumnOrder, Id3v2ColumnWidths,
+    Id3v1ColumnOrder,
+    Id3v1ColumnWidths,
+    Id3v2ColumnOrder,
+    Id3v2ColumnWidths,
     // "RenamePreview": the preview dialog's size as the user left it
-    PreviewWidth, PreviewHeight,
+    PreviewWidth,
+    PreviewHeight,
     Count
 };
 
 struct SettingDef {
     Key key;
     const char* section;
-    const char* name;             // NumberedList: a pattern with "%d"
+    const char* name; // NumberedList: a pattern with "%d"
     Encoding encoding;
-    const char* defaultText;      // in the file's encoding
-    QString (*machineDefault)();  // set when the default comes from elsewhere (the machine, the case engine)
-    Key countKey;                 // NumberedList: the key that holds the count
+    const char* defaultText;     // in the file's encoding
+    QString (*machineDefault)(); // set when the default comes from elsewhere (the machine, the case engine)
+    Key countKey;                // NumberedList: the key that holds the count
     const char* meaning;
 };
 
@@ -79,7 +135,10 @@ QString defaultText(Key key);
 int defaultInt(Key key);
 bool defaultFlag(Key key);
 std::uint32_t defaultColour(Key key);
-inline QString defaultString(Key key) { return defaultText(key); }
+inline QString defaultString(Key key)
+{
+    return defaultText(key);
+}
 
 // Typed reads and writes through the table. A flag is on when its number is
 // not 0.

@@ -16,9 +16,18 @@ std::uint32_t parseColour(const QString& text);
 QString formatColour(std::uint32_t colour);
 
 // The components of a 0x00BBGGRR colour, and the colour of three components.
-constexpr int colourRed(std::uint32_t c) { return int(c & 0xFF); }
-constexpr int colourGreen(std::uint32_t c) { return int((c >> 8) & 0xFF); }
-constexpr int colourBlue(std::uint32_t c) { return int((c >> 16) & 0xFF); }
+constexpr int colourRed(std::uint32_t c)
+{
+    return int(c & 0xFF);
+}
+constexpr int colourGreen(std::uint32_t c)
+{
+    return int((c >> 8) & 0xFF);
+}
+constexpr int colourBlue(std::uint32_t c)
+{
+    return int((c >> 16) & 0xFF);
+}
 constexpr std::uint32_t colourFromRgb(int r, int g, int b)
 {
     return std::uint32_t(r & 0xFF) | (std::uint32_t(g & 0xFF) << 8) | (std::uint32_t(b & 0xFF) << 16);
@@ -33,8 +42,7 @@ QString formatCommaList(const QList<int>& numbers);
 // Bit string of N options: used only when exactly N characters long
 // (otherwise the fallback); each character gives the lowest bit of its
 // decimal value, so "1" and "3" are on, "0", "2" and letters are off.
-template <std::size_t N>
-std::array<bool, N> parseBitString(const QString& text, const std::array<bool, N>& fallback)
+template <std::size_t N> std::array<bool, N> parseBitString(const QString& text, const std::array<bool, N>& fallback)
 {
     if (text.size() != qsizetype(N))
         return fallback;
@@ -47,8 +55,7 @@ std::array<bool, N> parseBitString(const QString& text, const std::array<bool, N
     return bits;
 }
 
-template <std::size_t N>
-QString formatBitString(const std::array<bool, N>& bits)
+template <std::size_t N> QString formatBitString(const std::array<bool, N>& bits)
 {
     QString text;
     text.reserve(qsizetype(N));

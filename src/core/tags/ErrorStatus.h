@@ -18,10 +18,7 @@ public:
     }
 
     // The status of a caught file exception.
-    static CErrorStatus fromException(const FileException& e)
-    {
-        return CErrorStatus(e.osError(), int(e.cause()));
-    }
+    static CErrorStatus fromException(const FileException& e) { return CErrorStatus(e.osError(), int(e.cause())); }
 
     bool isOk() const { return osError == 0 && cause == 0; }
 

@@ -33,7 +33,8 @@ QByteArray withByteOrderMarks(const Id3v2Frame& f)
             if (end + 1 >= d.size())
                 end = d.size();
             QByteArray s = d.mid(pos, end - pos);
-            if (!(s.size() >= 2 && ((uchar(s[0]) == 0xFF && uchar(s[1]) == 0xFE) || (uchar(s[0]) == 0xFE && uchar(s[1]) == 0xFF))))
+            if (!(s.size() >= 2
+                    && ((uchar(s[0]) == 0xFF && uchar(s[1]) == 0xFE) || (uchar(s[0]) == 0xFE && uchar(s[1]) == 0xFF))))
                 s.prepend(kBom);
             out += s;
             if (end < d.size())
@@ -53,7 +54,9 @@ QByteArray withByteOrderMarks(const Id3v2Frame& f)
         while (descEnd + 1 < d.size() && !(d[descEnd] == 0 && d[descEnd + 1] == 0))
             descEnd += 2;
         QByteArray desc = d.mid(mimeEnd + 2, descEnd - (mimeEnd + 2));
-        if (!(desc.size() >= 2 && ((uchar(desc[0]) == 0xFF && uchar(desc[1]) == 0xFE) || (uchar(desc[0]) == 0xFE && uchar(desc[1]) == 0xFF))))
+        if (!(desc.size() >= 2
+                && ((uchar(desc[0]) == 0xFF && uchar(desc[1]) == 0xFE)
+                    || (uchar(desc[0]) == 0xFE && uchar(desc[1]) == 0xFF))))
             desc.prepend(kBom);
         return d.left(mimeEnd + 2) + desc + d.mid(descEnd);
     }
@@ -258,17 +261,72 @@ struct V22Name {
     const char* v23;
 };
 constexpr V22Name kV22Names[] = {
-    { "BUF", "RBUF" }, { "CNT", "PCNT" }, { "COM", "COMM" }, { "CRA", "AENC" }, { "ETC", "ETCO" }, { "EQU", "EQUA" },
-    { "GEO", "GEOB" }, { "IPL", "IPLS" }, { "MCI", "MCDI" }, { "MLL", "MLLT" }, { "POP", "POPM" }, { "REV", "RVRB" },
-    { "RVA", "RVAD" }, { "SLT", "SYLT" }, { "STC", "SYTC" }, { "TAL", "TALB" }, { "TBP", "TBPM" }, { "TCM", "TCOM" },
-    { "TCO", "TCON" }, { "TCP", "TCMP" }, { "TCR", "TCOP" }, { "TDA", "TDAT" }, { "TDY", "TDLY" }, { "TEN", "TENC" },
-    { "TFT", "TFLT" }, { "TIM", "TIME" }, { "TKE", "TKEY" }, { "TLA", "TLAN" }, { "TLE", "TLEN" }, { "TMT", "TMED" },
-    { "TOA", "TOPE" }, { "TOF", "TOFN" }, { "TOL", "TOLY" }, { "TOR", "TORY" }, { "TOT", "TOAL" }, { "TP1", "TPE1" },
-    { "TP2", "TPE2" }, { "TP3", "TPE3" }, { "TP4", "TPE4" }, { "TPA", "TPOS" }, { "TPB", "TPUB" }, { "TRC", "TSRC" },
-    { "TRD", "TRDA" }, { "TRK", "TRCK" }, { "TS2", "TSO2" }, { "TSA", "TSOA" }, { "TSC", "TSOC" }, { "TSI", "TSIZ" },
-    { "TSP", "TSOP" }, { "TSS", "TSSE" }, { "TST", "TSOT" }, { "TT1", "TIT1" }, { "TT2", "TIT2" }, { "TT3", "TIT3" },
-    { "TXT", "TEXT" }, { "TXX", "TXXX" }, { "TYE", "TYER" }, { "UFI", "UFID" }, { "ULT", "USLT" }, { "WAF", "WOAF" },
-    { "WAR", "WOAR" }, { "WAS", "WOAS" }, { "WCM", "WCOM" }, { "WCP", "WCOP" }, { "WPB", "WPUB" }, { "WXX", "WXXX" },
+    { "BUF", "RBUF" },
+    { "CNT", "PCNT" },
+    { "COM", "COMM" },
+    { "CRA", "AENC" },
+    { "ETC", "ETCO" },
+    { "EQU", "EQUA" },
+    { "GEO", "GEOB" },
+    { "IPL", "IPLS" },
+    { "MCI", "MCDI" },
+    { "MLL", "MLLT" },
+    { "POP", "POPM" },
+    { "REV", "RVRB" },
+    { "RVA", "RVAD" },
+    { "SLT", "SYLT" },
+    { "STC", "SYTC" },
+    { "TAL", "TALB" },
+    { "TBP", "TBPM" },
+    { "TCM", "TCOM" },
+    { "TCO", "TCON" },
+    { "TCP", "TCMP" },
+    { "TCR", "TCOP" },
+    { "TDA", "TDAT" },
+    { "TDY", "TDLY" },
+    { "TEN", "TENC" },
+    { "TFT", "TFLT" },
+    { "TIM", "TIME" },
+    { "TKE", "TKEY" },
+    { "TLA", "TLAN" },
+    { "TLE", "TLEN" },
+    { "TMT", "TMED" },
+    { "TOA", "TOPE" },
+    { "TOF", "TOFN" },
+    { "TOL", "TOLY" },
+    { "TOR", "TORY" },
+    { "TOT", "TOAL" },
+    { "TP1", "TPE1" },
+    { "TP2", "TPE2" },
+    { "TP3", "TPE3" },
+    { "TP4", "TPE4" },
+    { "TPA", "TPOS" },
+    { "TPB", "TPUB" },
+    { "TRC", "TSRC" },
+    { "TRD", "TRDA" },
+    { "TRK", "TRCK" },
+    { "TS2", "TSO2" },
+    { "TSA", "TSOA" },
+    { "TSC", "TSOC" },
+    { "TSI", "TSIZ" },
+    { "TSP", "TSOP" },
+    { "TSS", "TSSE" },
+    { "TST", "TSOT" },
+    { "TT1", "TIT1" },
+    { "TT2", "TIT2" },
+    { "TT3", "TIT3" },
+    { "TXT", "TEXT" },
+    { "TXX", "TXXX" },
+    { "TYE", "TYER" },
+    { "UFI", "UFID" },
+    { "ULT", "USLT" },
+    { "WAF", "WOAF" },
+    { "WAR", "WOAR" },
+    { "WAS", "WOAS" },
+    { "WCM", "WCOM" },
+    { "WCP", "WCOP" },
+    { "WPB", "WPUB" },
+    { "WXX", "WXXX" },
 };
 
 const char* v23Name(const QByteArray& id)
@@ -362,7 +420,8 @@ QList<Id3v2Frame> convertV22(const QList<Id3v2Frame>& frames, QStringList& probl
         unknown << QString::fromLatin1(f.id);
     }
     if (!unknown.isEmpty())
-        problems << QStringLiteral("ID3v2.2 frame(s) of unknown kind were left out: %1").arg(unknown.join(QLatin1String(", ")));
+        problems << QStringLiteral("ID3v2.2 frame(s) of unknown kind were left out: %1")
+                        .arg(unknown.join(QLatin1String(", ")));
     return out;
 }
 

@@ -159,7 +159,8 @@ void Id3v1Block::clean()
     // The comment is taken together with the ID3v1.1 marker byte; in an
     // ID3v1.0 block with the byte after it too.
     const bool v10 = isV10();
-    const Field fields[] = { { kTitle, 30 }, { kArtist, 30 }, { kAlbum, 30 }, { kYear, 4 }, { kComment, v10 ? 30 : 29 } };
+    const Field fields[]
+        = { { kTitle, 30 }, { kArtist, 30 }, { kAlbum, 30 }, { kYear, 4 }, { kComment, v10 ? 30 : 29 } };
     for (const Field& f : fields) {
         std::uint8_t* p = m_bytes.data() + f.offset;
         int length = 0;
@@ -179,8 +180,7 @@ void Id3v1Block::clean()
 namespace {
 
 // Runs one change on the block of an MP3 file and writes it back.
-template <typename Change>
-int changeBlock(const QString& path, Change&& change)
+template <typename Change> int changeBlock(const QString& path, Change&& change)
 {
     if (!text::hasMp3Extension(path))
         return 1;

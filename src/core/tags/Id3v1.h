@@ -47,8 +47,8 @@ public:
     void setAlbum(const QString& text) { set(TagField::Album, text); }
     void setYear(const QString& text) { set(TagField::Year, text); }
     void setComment(const QString& text);
-    void setTrack(int number);  // outside 0..255 becomes 0
-    bool setGenre(int index);   // -1 writes nothing and returns false
+    void setTrack(int number); // outside 0..255 becomes 0
+    bool setGenre(int index);  // -1 writes nothing and returns false
     // Zero-pads every text field after its trimmed text; in an ID3v1.1
     // block a 29-character comment area is cut to 28 characters. The comment
     // of an ID3v1.0 block keeps its 30 bytes.

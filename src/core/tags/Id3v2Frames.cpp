@@ -34,7 +34,8 @@ namespace id3v2 {
 
 std::uint32_t syncsafe(const unsigned char* p)
 {
-    return (std::uint32_t(p[0] & 0x7F) << 21) | (std::uint32_t(p[1] & 0x7F) << 14) | (std::uint32_t(p[2] & 0x7F) << 7) | (p[3] & 0x7F);
+    return (std::uint32_t(p[0] & 0x7F) << 21) | (std::uint32_t(p[1] & 0x7F) << 14) | (std::uint32_t(p[2] & 0x7F) << 7)
+        | (p[3] & 0x7F);
 }
 
 void putSyncsafe(unsigned char* p, std::uint32_t v)

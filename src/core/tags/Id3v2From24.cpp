@@ -79,7 +79,7 @@ QByteArray convertPictureBody(const QByteArray& data)
     const QString desc = decodeString(data.mid(descStart, descEnd - descStart), enc);
     QByteArray out(1, char(Utf16));
     out += data.mid(1, mimeEnd); // MIME type and its NUL
-    out += data[mimeEnd + 1];     // picture type
+    out += data[mimeEnd + 1];    // picture type
     out += encodeUtf16(desc) + terminator(Utf16);
     out += data.mid(std::min<qsizetype>(data.size(), descEnd + terminatorWidth(enc)));
     return out;
@@ -110,7 +110,8 @@ QByteArray convertGenreBody(const QByteArray& data)
     for (const QString& part : parts) {
         bool number = false;
         const int n = part.toInt(&number);
-        if ((number && n >= 0 && n <= 255 && part.size() <= 3) || part == QLatin1String("RX") || part == QLatin1String("CR"))
+        if ((number && n >= 0 && n <= 255 && part.size() <= 3) || part == QLatin1String("RX")
+            || part == QLatin1String("CR"))
             codes += QLatin1Char('(') + part + QLatin1Char(')');
         else if (!part.isEmpty())
             texts << (part.startsWith(QLatin1Char('(')) ? QLatin1Char('(') + part : part);
@@ -174,7 +175,8 @@ QList<Id3v2Frame> withOneInvolvedPeopleList(const QList<Id3v2Frame>& frames)
     int first = -1;
     int count = 0;
     for (int i = 0; i < frames.size(); ++i)
-        if (frames[i].id == "IPLS" && !frames[i].isOpaque() && !frames[i].data.isEmpty() && uchar(frames[i].data[0]) <= Utf8) {
+        if (frames[i].id == "IPLS" && !frames[i].isOpaque() && !frames[i].data.isEmpty()
+            && uchar(frames[i].data[0]) <= Utf8) {
             first = first < 0 ? i : first;
             ++count;
         }

@@ -19,7 +19,8 @@ Inflated inflateFrame(const QByteArray& in, std::int64_t limit, QByteArray& out)
         return Inflated::Damaged;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
     zs.avail_in = uInt(in.size());
-    qsizetype capacity = qsizetype(std::min<std::int64_t>(limit, std::max<std::int64_t>(4096, 4 * std::int64_t(in.size()))));
+    qsizetype capacity
+        = qsizetype(std::min<std::int64_t>(limit, std::max<std::int64_t>(4096, 4 * std::int64_t(in.size()))));
     out.resize(capacity);
     Inflated result = Inflated::Ok;
     for (;;) {

@@ -278,8 +278,8 @@ bool Id3v2Tag::pictureHasData(const QByteArray& d)
 bool Id3v2Tag::isRowFrame(const char* id)
 {
     // The frames readRow reads.
-    static const char* const kRowIds[] = { "TIT2", "TPE1", "TPE2", "TPE3", "TCOM", "TALB", "TYER", "TDRC", "TRCK", "TCON",
-        "COMM", "USLT", "APIC" };
+    static const char* const kRowIds[]
+        = { "TIT2", "TPE1", "TPE2", "TPE3", "TCOM", "TALB", "TYER", "TDRC", "TRCK", "TCON", "COMM", "USLT", "APIC" };
     for (const char* wanted : kRowIds)
         if (memcmp(id, wanted, 4) == 0)
             return true;

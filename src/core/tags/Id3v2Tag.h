@@ -121,7 +121,8 @@ public:
 
     // A picture frame of `type` (APIC). A batch makes it once and hands
     // the same frame to every file: its bytes are shared, not copied.
-    static Id3v2Frame pictureFrame(const QByteArray& data, const QString& mimeType, int type, const QString& description);
+    static Id3v2Frame pictureFrame(
+        const QByteArray& data, const QString& mimeType, int type, const QString& description);
     // Replaces the pictures of `type` by `picture` (made by pictureFrame).
     void addPicture(const Id3v2Frame& picture, int type);
     void addPicture(const QByteArray& data, const QString& mimeType, int type, const QString& description)

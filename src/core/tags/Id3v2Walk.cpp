@@ -26,12 +26,13 @@ struct WalkResult {
 // Inflates a compressed frame's payload in place, within its own limit and
 // what is left of the tag's budget; false (with the problem recorded) when
 // the frame cannot be read: it is then kept as stored.
-bool inflateWithin(const QByteArray& in, std::uint32_t declared, const QByteArray& id, QByteArray& payload, WalkResult& r,
-    std::int64_t& inflatedTotal)
+bool inflateWithin(const QByteArray& in, std::uint32_t declared, const QByteArray& id, QByteArray& payload,
+    WalkResult& r, std::int64_t& inflatedTotal)
 {
     if (declared == 0 || declared > kMaxInflatedSize) {
         // Nothing, or an absurd size: no writer declares either.
-        r.problems << QStringLiteral("compressed frame %1 is damaged; it is kept as it is").arg(QString::fromLatin1(id));
+        r.problems
+            << QStringLiteral("compressed frame %1 is damaged; it is kept as it is").arg(QString::fromLatin1(id));
         return false;
     }
     QByteArray inflated;
@@ -41,7 +42,8 @@ bool inflateWithin(const QByteArray& in, std::uint32_t declared, const QByteArra
         payload = inflated;
         return true;
     case Inflated::TooLarge:
-        r.problems << QStringLiteral("compressed frame %1 is too large to read; it is kept as it is").arg(QString::fromLatin1(id));
+        r.problems << QStringLiteral("compressed frame %1 is too large to read; it is kept as it is")
+                          .arg(QString::fromLatin1(id));
         return false;
     case Inflated::Damaged:
         break;
@@ -104,7 +106,8 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
         const std::uint32_t size = syncsafeSizes ? syncsafe(b + pos + 4) : be32(b + pos + 4);
         const QByteArray id(body.constData() + pos, 4);
         if (qsizetype(size) > body.size() - pos - 10) {
-            r.problems << QStringLiteral("frame %1 runs past the end of the tag and was left out").arg(QString::fromLatin1(id));
+            r.problems << QStringLiteral("frame %1 runs past the end of the tag and was left out")
+                              .arg(QString::fromLatin1(id));
             ++r.framesLeftOut;
             r.clean = false;
             break;
@@ -141,7 +144,8 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
             std::uint32_t declared = 0;
             if (compressed) {
                 if (data.size() < 4) {
-                    r.problems << QStringLiteral("compressed frame %1 is damaged; it is kept as it is").arg(QString::fromLatin1(id));
+                    r.problems << QStringLiteral("compressed frame %1 is damaged; it is kept as it is")
+                                      .arg(QString::fromLatin1(id));
                     keepStored();
                     continue;
                 }
@@ -236,7 +240,8 @@ WalkResult walkFrames(const QByteArray& body, qsizetype start, int major, bool s
                     frame.flags = status23 | format23;
                     frame.data = kept + stored;
                     raw.append(frame);
-                    raw24.append({ id, std::uint16_t((statusFlags << 8) | formatFlags | (tagUnsync ? 0x02 : 0)), data });
+                    raw24.append(
+                        { id, std::uint16_t((statusFlags << 8) | formatFlags | (tagUnsync ? 0x02 : 0)), data });
                     continue;
                 }
             }
@@ -296,7 +301,8 @@ WalkResult walkFrames22(const QByteArray& body)
         const std::uint32_t size = (std::uint32_t(b[pos + 3]) << 16) | (std::uint32_t(b[pos + 4]) << 8) | b[pos + 5];
         const QByteArray id(body.constData() + pos, 3);
         if (qsizetype(size) > body.size() - pos - 6) {
-            r.problems << QStringLiteral("frame %1 runs past the end of the tag and was left out").arg(QString::fromLatin1(id));
+            r.problems << QStringLiteral("frame %1 runs past the end of the tag and was left out")
+                              .arg(QString::fromLatin1(id));
             ++r.framesLeftOut;
             break;
         }

@@ -179,10 +179,12 @@ bool tiffComplete(const QByteArray& b)
         return false;
     const bool little = b[0] == 'I';
     const auto* p = reinterpret_cast<const uchar*>(b.constData());
-    auto u16 = [&](qint64 at) { return little ? quint32(p[at] | (p[at + 1] << 8)) : quint32((p[at] << 8) | p[at + 1]); };
+    auto u16
+        = [&](qint64 at) { return little ? quint32(p[at] | (p[at + 1] << 8)) : quint32((p[at] << 8) | p[at + 1]); };
     auto u32 = [&](qint64 at) {
-        return little ? quint32(p[at]) | (quint32(p[at + 1]) << 8) | (quint32(p[at + 2]) << 16) | (quint32(p[at + 3]) << 24)
-                      : (quint32(p[at]) << 24) | (quint32(p[at + 1]) << 16) | (quint32(p[at + 2]) << 8) | quint32(p[at + 3]);
+        return little
+            ? quint32(p[at]) | (quint32(p[at + 1]) << 8) | (quint32(p[at + 2]) << 16) | (quint32(p[at + 3]) << 24)
+            : (quint32(p[at]) << 24) | (quint32(p[at + 1]) << 16) | (quint32(p[at + 2]) << 8) | quint32(p[at + 3]);
     };
     // Bytes per value of each field type (1 BYTE to 13 IFD); 0: unknown.
     static constexpr int kTypeSizes[] = { 0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4 };
@@ -220,7 +222,8 @@ bool tiffComplete(const QByteArray& b)
                 sizes = { type, values, at };
         }
         if (offsets.at >= 0 && sizes.at >= 0) {
-            if (offsets.count != sizes.count || (offsets.type != 3 && offsets.type != 4) || (sizes.type != 3 && sizes.type != 4))
+            if (offsets.count != sizes.count || (offsets.type != 3 && offsets.type != 4)
+                || (sizes.type != 3 && sizes.type != 4))
                 return false;
             for (quint32 i = 0; i < offsets.count; ++i) {
                 const qint64 from = offsets.type == 3 ? u16(offsets.at + 2 * i) : u32(offsets.at + 4 * i);

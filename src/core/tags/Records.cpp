@@ -67,7 +67,9 @@ QString structszMpgHeader::text(int index) const
     }
     case VersionLayer: {
         static const char* const versions[4] = { "2.5", "0.0", "2.0", "1.0" };
-        return QStringLiteral("MPEG %1 Layer %2").arg(QLatin1String(versions[versionBits & 3])).arg(4 - (layerBits & 3));
+        return QStringLiteral("MPEG %1 Layer %2")
+            .arg(QLatin1String(versions[versionBits & 3]))
+            .arg(4 - (layerBits & 3));
     }
     case Bitrate:
         return QString::number(bitrate) + (vbr ? QStringLiteral(" kbps VBR") : QStringLiteral(" kbps"));

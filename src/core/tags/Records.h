@@ -39,20 +39,20 @@ struct structszMpgHeader {
         TextCount = 13,
     };
 
-    std::int64_t fileSize = 0;       // text 0
+    std::int64_t fileSize = 0;        // text 0
     std::int64_t headerPosition = -1; // text 1; -1: no audio found ("Invalid" texts)
-    std::int64_t frames = 0;         // text 5
-    std::int32_t lengthSeconds = 0;  // text 2 (68 years fit; longer shows 68 years)
-    std::int32_t bitrate = 0;        // text 4 (kbps)
-    std::int32_t sampleRate = 0;     // text 6 (Hz)
-    std::uint8_t versionBits = 0;    // text 3: 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
-    std::uint8_t layerBits = 0;      // text 3: 3 Layer I, 2 Layer II, 1 Layer III
-    std::uint8_t channelMode = 0;    // text 7: 0 Stereo, 1 Joint Stereo, 2 Dual Channel, 3 Mono
-    std::uint8_t emphasis = 0;       // text 11: 0 None, 1 50/15 ms, 2 reserved, 3 CCIT J.17
-    bool crc = false;                // text 8 (a CRC follows the header)
-    bool copyright = false;          // text 9
-    bool original = false;           // text 10
-    bool vbr = false;                // text 4 suffix " VBR"
+    std::int64_t frames = 0;          // text 5
+    std::int32_t lengthSeconds = 0;   // text 2 (68 years fit; longer shows 68 years)
+    std::int32_t bitrate = 0;         // text 4 (kbps)
+    std::int32_t sampleRate = 0;      // text 6 (Hz)
+    std::uint8_t versionBits = 0;     // text 3: 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
+    std::uint8_t layerBits = 0;       // text 3: 3 Layer I, 2 Layer II, 1 Layer III
+    std::uint8_t channelMode = 0;     // text 7: 0 Stereo, 1 Joint Stereo, 2 Dual Channel, 3 Mono
+    std::uint8_t emphasis = 0;        // text 11: 0 None, 1 50/15 ms, 2 reserved, 3 CCIT J.17
+    bool crc = false;                 // text 8 (a CRC follows the header)
+    bool copyright = false;           // text 9
+    bool original = false;            // text 10
+    bool vbr = false;                 // text 4 suffix " VBR"
 
     bool hasAudio() const { return headerPosition != -1; }
     QString text(int index) const;
@@ -70,9 +70,9 @@ struct structID3v11 {
     RowText album;
     RowText year;
     RowText comment;
-    RowText track;  // "0" to "255"
-    RowText genre;  // a genre name, or "Other"
-    int noTag = 1;  // 1: no ID3v1 tag (or it could not be read)
+    RowText track; // "0" to "255"
+    RowText genre; // a genre name, or "Other"
+    int noTag = 1; // 1: no ID3v1 tag (or it could not be read)
 
     structszMpgHeader* mpeg = nullptr;
     structFilePathData* path = nullptr;

@@ -85,9 +85,9 @@ std::uint32_t be32(const unsigned char* p)
 
 // How the frame headers of a version are laid out.
 struct Layout {
-    int header = 10;   // bytes of a frame header
+    int header = 10; // bytes of a frame header
     int idLength = 4;
-    bool v22 = false;  // 24-bit sizes, no flags
+    bool v22 = false; // 24-bit sizes, no flags
     bool syncsafe = false;
 };
 
@@ -263,7 +263,8 @@ std::optional<ShownFrames> readShownFrames(const ByteSource& source, const QByte
             const unsigned char* body = blocks.at(f.at + hs, n);
             if (!body)
                 return std::nullopt;
-            const auto seen = pictureBody(QByteArray::fromRawData(reinterpret_cast<const char*>(body), qsizetype(n)), layout.v22);
+            const auto seen
+                = pictureBody(QByteArray::fromRawData(reinterpret_cast<const char*>(body), qsizetype(n)), layout.v22);
             if (pictureShown && seen)
                 continue;
             const bool hasData = seen && Id3v2Tag::pictureHasData(*seen);
@@ -283,7 +284,8 @@ std::optional<ShownFrames> readShownFrames(const ByteSource& source, const QByte
             return std::nullopt;
         append(whole, whole + hs, f.size);
     }
-    id3v2::putSyncsafe(reinterpret_cast<unsigned char*>(region.data()) + 6, std::uint32_t(region.size() - id3v2::kHeaderSize));
+    id3v2::putSyncsafe(
+        reinterpret_cast<unsigned char*>(region.data()) + 6, std::uint32_t(region.size() - id3v2::kHeaderSize));
     return shown;
 }
 

@@ -2,23 +2,27 @@
 
 namespace zr {
 
-static_assert([] {
-    for (std::size_t i = 0; i < kTagFields.size(); ++i)
-        if (std::size_t(kTagFields[i].field) != i)
-            return false;
-    return true;
-}(), "kTagFields is in TagField order");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kTagFields.size(); ++i)
+            if (std::size_t(kTagFields[i].field) != i)
+                return false;
+        return true;
+    }(),
+    "kTagFields is in TagField order");
 
-static_assert([] {
-    int more = 0;
-    for (const TagFieldInfo& info : kTagFields) {
-        if ((int(info.field) < kListedFieldCount) != (info.v1Text != nullptr))
-            return false;
-        if (!info.v2Text && info.moreIndex != more++)
-            return false;
-    }
-    return more == MoreTexts::kCount;
-}(), "the listed fields have an ID3v1 slot; the others are held in order in MoreTexts");
+static_assert(
+    [] {
+        int more = 0;
+        for (const TagFieldInfo& info : kTagFields) {
+            if ((int(info.field) < kListedFieldCount) != (info.v1Text != nullptr))
+                return false;
+            if (!info.v2Text && info.moreIndex != more++)
+                return false;
+        }
+        return more == MoreTexts::kCount;
+    }(),
+    "the listed fields have an ID3v1 slot; the others are held in order in MoreTexts");
 
 const RowText& fieldText(const structID3v11& r, TagField f)
 {

@@ -73,8 +73,8 @@ inline constexpr std::array<TagFieldInfo, kTagFieldCount> kTagFields = { {
     { TagField::Grouping, "grouping", "Grouping", FieldRule::Text, "TIT1", 0, 0, nullptr, nullptr, 4 },
     { TagField::Publisher, "publisher", "Publisher", FieldRule::Text, "TPUB", 0, 0, nullptr, nullptr, 5 },
     { TagField::Copyright, "copyright", "Copyright", FieldRule::Text, "TCOP", 0, 0, nullptr, nullptr, 6 },
-    { TagField::OriginalArtist, "original-artist", "Original Artist", FieldRule::Text, "TOPE", 0, 0, nullptr,
-        nullptr, 7 },
+    { TagField::OriginalArtist, "original-artist", "Original Artist", FieldRule::Text, "TOPE", 0, 0, nullptr, nullptr,
+        7 },
     { TagField::EncodedBy, "encoded-by", "Encoded By", FieldRule::Text, "TENC", 0, 0, nullptr, nullptr, 8 },
 } };
 

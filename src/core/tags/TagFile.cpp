@@ -117,7 +117,8 @@ TagFile::TagFile(const QString& path, Access access, std::optional<FileExpectati
         const timespec modified = m_file.identityAtOpen().modified;
         m_stale = m_file.sizeAtOpen() != e.size || modified.tv_sec != e.modified.tv_sec
             || modified.tv_nsec != e.modified.tv_nsec
-            || (!chmodFirst && (changed.tv_sec != e.statusChanged.tv_sec || changed.tv_nsec != e.statusChanged.tv_nsec));
+            || (!chmodFirst
+                && (changed.tv_sec != e.statusChanged.tv_sec || changed.tv_nsec != e.statusChanged.tv_nsec));
     }
     m_readsShownFrames = access == Access::Read;
     // A read reads a few small pieces (the head, the frames shown, the
@@ -147,7 +148,8 @@ void TagFile::readTags()
     auto prefix = [&](std::int64_t n) { return readRange(m_file, 0, n, false); };
 
     QByteArray head = prefix(std::min(m_size, kHeadRead));
-    const std::int64_t declared = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(head.constData()), head.size());
+    const std::int64_t declared
+        = id3v2::tagSizeFromHeader(reinterpret_cast<const unsigned char*>(head.constData()), head.size());
     m_declaredLeadingSize = declared;
     bool hadTag = false;
     if (declared > head.size() && m_readsShownFrames) {
@@ -192,7 +194,8 @@ void TagFile::readTags()
     }
     m_head = head;
     const File& file = m_file;
-    RangeReader reader = [&file](std::int64_t offset, std::int64_t size) { return file.readAt(offset, std::size_t(size)); };
+    RangeReader reader
+        = [&file](std::int64_t offset, std::int64_t size) { return file.readAt(offset, std::size_t(size)); };
     m_tail = scanTailTags(m_size, m_leadingSize, tail, reader);
     // A tag that reaches into the ID3v1 block claims bytes that are not its own.
     if (hadTag && m_tail.hasId3v1 && m_leadingSize > m_tail.id3v1Offset)
@@ -351,7 +354,8 @@ void TagFile::commitChanges()
     // leave a lot of it (a large picture removed) writes the tag anew with
     // the padding of a new tag, so that the file shrinks.
     const bool paddingTooLarge = newTag && !newTag->isEmpty() && m_leadingSize - newTag->size() > kMaxKeptPadding
-        && (m_leadingSize - newTag->size()) * 100 > m_size && linkCount(m_file) == 1; // (a file with other names keeps its inode)
+        && (m_leadingSize - newTag->size()) * 100 > m_size
+        && linkCount(m_file) == 1; // (a file with other names keeps its inode)
     const bool rewrite = newTag
         && ((!newTag->isEmpty() && newTag->size() > m_leadingSize) || (newTag->isEmpty() && m_leadingSize > 0)
             || paddingTooLarge);
@@ -360,7 +364,8 @@ void TagFile::commitChanges()
         if (!region.isEmpty()) {
             const std::int64_t size = paddedSize(region.size());
             region.append(qsizetype(size - region.size()), '\0');
-            id3v2::putSyncsafe(reinterpret_cast<unsigned char*>(region.data()) + 6, std::uint32_t(size - id3v2::kHeaderSize));
+            id3v2::putSyncsafe(
+                reinterpret_cast<unsigned char*>(region.data()) + 6, std::uint32_t(size - id3v2::kHeaderSize));
         }
         commitRewrite(region);
     } else {
@@ -377,7 +382,8 @@ void TagFile::commitInPlace(const std::optional<QByteArray>& newTag)
         // The new tag takes the old tag's place; the rest becomes padding.
         QByteArray region = *newTag;
         region.append(qsizetype(m_leadingSize - region.size()), '\0');
-        id3v2::putSyncsafe(reinterpret_cast<unsigned char*>(region.data()) + 6, std::uint32_t(m_leadingSize - id3v2::kHeaderSize));
+        id3v2::putSyncsafe(
+            reinterpret_cast<unsigned char*>(region.data()) + 6, std::uint32_t(m_leadingSize - id3v2::kHeaderSize));
         patches.append({ 0, region, m_leadingBytes });
     }
 

@@ -58,8 +58,8 @@ public:
     // `writtenVersion`: the ID3v2 version a changed tag is written in
     // (Id3v2Tag::versionToWrite). Opened to read, only the frames the lists
     // show are read (ShownFrames).
-    TagFile(const QString& path, Access access, std::optional<FileExpectation>* expected = nullptr,
-        int writtenVersion = 0);
+    TagFile(
+        const QString& path, Access access, std::optional<FileExpectation>* expected = nullptr, int writtenVersion = 0);
     // Reads the tags of a file the caller opened for reading; its leading
     // tag is read whole.
     explicit TagFile(File opened);
@@ -167,12 +167,12 @@ private:
     std::int64_t m_size = 0;
     std::int64_t m_leadingSize = 0;
     std::int64_t m_declaredLeadingSize = 0;
-    QByteArray m_head;         // the first bytes of the file
+    QByteArray m_head; // the first bytes of the file
     std::optional<FileExpectation>* m_expected = nullptr;
     int m_writtenVersion = 0;
-    bool m_stale = false;      // not what `expected` says: never written
+    bool m_stale = false;          // not what `expected` says: never written
     bool m_leadingPastEnd = false; // the tag's header claims more than the file holds for it
-    QByteArray m_leadingBytes; // the whole leading tag as read
+    QByteArray m_leadingBytes;     // the whole leading tag as read
     // A plain 2.3 tag opened to read is parsed only when its frames are
     // asked for (the row alone does not need them).
     mutable Id3v2Tag m_v2;

@@ -117,8 +117,8 @@ bool allDigits(const QByteArray& s)
 
 std::uint32_t le32(const QByteArray& b, int at)
 {
-    return std::uint32_t(uchar(b[at])) | (std::uint32_t(uchar(b[at + 1])) << 8) | (std::uint32_t(uchar(b[at + 2])) << 16)
-        | (std::uint32_t(uchar(b[at + 3])) << 24);
+    return std::uint32_t(uchar(b[at])) | (std::uint32_t(uchar(b[at + 1])) << 8)
+        | (std::uint32_t(uchar(b[at + 2])) << 16) | (std::uint32_t(uchar(b[at + 3])) << 24);
 }
 
 // A Lyrics3 v2 body (after "LYRICSBEGIN"): fields of a three-letter id, a
@@ -191,7 +191,8 @@ std::int64_t apeStart(TailView& view, std::int64_t end, std::int64_t floor)
         return -1;
     if (hasHeader) {
         const QByteArray header = view.at(start, kApeFooterSize);
-        if (!header.startsWith("APETAGEX") || le32(header, 8) != version || le32(header, 12) != size || le32(header, 16) != count)
+        if (!header.startsWith("APETAGEX") || le32(header, 8) != version || le32(header, 12) != size
+            || le32(header, 16) != count)
             return -1;
     }
     if (!apeItemsFill(view.at(itemsAt, size - kApeFooterSize), count))
@@ -213,8 +214,9 @@ std::int64_t musicMatchStart(TailView& view, std::int64_t end, std::int64_t floo
     if (!allDigits(version.left(1)) || version[1] != '.' || !allDigits(version.mid(2)))
         return -1;
     // Up to 3.00 the metadata has one size; later versions have one of three.
-    const std::span<const std::int64_t> metadataSizes
-        = version <= "3.00" ? std::span<const std::int64_t>(kMmOldMetadataSizes) : std::span<const std::int64_t>(kMmNewMetadataSizes);
+    const std::span<const std::int64_t> metadataSizes = version <= "3.00"
+        ? std::span<const std::int64_t>(kMmOldMetadataSizes)
+        : std::span<const std::int64_t>(kMmNewMetadataSizes);
 
     auto signatureAt = [&](std::int64_t pos) {
         return pos >= floor && pos + kMmSignatureSize <= offsetsAt && view.peek(pos, kMmSignatureSize) == kMmSignature;
@@ -275,7 +277,8 @@ std::int64_t musicMatchStart(TailView& view, std::int64_t end, std::int64_t floo
     // bytes; other writers (and id3lib's reader) put it first.
     if (start - kMmHeaderSize >= floor) {
         const QByteArray header = view.at(start - kMmHeaderSize, kMmHeaderSize);
-        const bool documented = header.startsWith(QByteArray(10, '\0')) && header.mid(10, kMmSignatureSize) == kMmSignature;
+        const bool documented
+            = header.startsWith(QByteArray(10, '\0')) && header.mid(10, kMmSignatureSize) == kMmSignature;
         if (documented || header.startsWith(kMmSignature))
             start -= kMmHeaderSize;
     }

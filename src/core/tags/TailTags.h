@@ -12,11 +12,11 @@ namespace zr {
 // start of the file or into the leading tag.
 struct TailTags {
     bool hasId3v1 = false;
-    std::int64_t id3v1Offset = -1;    // where the ID3v1 block starts
-    std::int64_t appendedStart = -1;  // start of the appended tags (== end of audio)
-    std::int64_t appendedEnd = -1;    // end of the appended tags (the ID3v1 block or the file end)
-    int lyrics3Version = 0;           // 1 or 2 when a Lyrics3 tag was found
-    bool lyrics3HasLyrics = false;    // the Lyrics3 tag holds lyrics
+    std::int64_t id3v1Offset = -1;   // where the ID3v1 block starts
+    std::int64_t appendedStart = -1; // start of the appended tags (== end of audio)
+    std::int64_t appendedEnd = -1;   // end of the appended tags (the ID3v1 block or the file end)
+    int lyrics3Version = 0;          // 1 or 2 when a Lyrics3 tag was found
+    bool lyrics3HasLyrics = false;   // the Lyrics3 tag holds lyrics
     bool hasApe = false;
     bool hasMusicMatch = false;
     // The footer of an appended tag is there but the tag does not check out

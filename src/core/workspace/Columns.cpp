@@ -8,8 +8,7 @@ namespace zr {
 
 namespace {
 
-template <RowText structID3v11::*V1, RowText structID3v2x::*V2>
-QString tagText(const LoadedFile& f, ListKind list)
+template <RowText structID3v11::*V1, RowText structID3v2x::*V2> QString tagText(const LoadedFile& f, ListKind list)
 {
     return (list == ListKind::V1 ? f.v1.*V1 : f.v2.*V2).toQString();
 }
@@ -40,8 +39,7 @@ QString tagInfoText(const LoadedFile& f, ListKind list)
     return texts[int(list)][noTagFlag(f, list) ? 1 : 0];
 }
 
-template <int Index>
-QString mpegText(const LoadedFile& f, ListKind)
+template <int Index> QString mpegText(const LoadedFile& f, ListKind)
 {
     return f.mpeg.text(Index);
 }
@@ -117,8 +115,7 @@ constexpr ColumnInfo kV2Tail[] = {
     { 24, "Status", { 1, 3 }, R::Text, &statusText, nullptr },
 };
 
-template <std::size_t N>
-constexpr auto withTail(const ColumnInfo (&tail)[N])
+template <std::size_t N> constexpr auto withTail(const ColumnInfo (&tail)[N])
 {
     constexpr std::size_t shared = std::size(kShared);
     std::array<ColumnInfo, shared + N> out {};

@@ -59,8 +59,7 @@ void appendLine(QString& out, const QList<int>& columns, int columnCount, Format
         out += kLineEnd;
 }
 
-template <class FieldText>
-QString line(const QList<int>& columns, int columnCount, Format format, FieldText fieldText)
+template <class FieldText> QString line(const QList<int>& columns, int columnCount, Format format, FieldText fieldText)
 {
     QString out;
     appendLine(out, columns, columnCount, format, fieldText);
@@ -121,8 +120,8 @@ QString asSpreadsheetText(const QString& text)
     if (text.isEmpty())
         return text;
     const QChar first = text.front();
-    const bool formulaStart = first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t'
-        || first == u'\r';
+    const bool formulaStart
+        = first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
     if (!formulaStart || isPlainNumber(text))
         return text;
     return QLatin1Char('\'') + text;

@@ -45,7 +45,8 @@ QString headingLine(const FileList& list, const QList<int>& columns, Format form
 // The line of one row (with its CR LF).
 QString rowLine(const FileList& list, int row, const QList<int>& columns, Format format = Format::Tab);
 // The heading and the lines of `rows` in the given order.
-QString exportText(const FileList& list, const QList<int>& columns, const QList<int>& rows, Format format = Format::Tab);
+QString exportText(
+    const FileList& list, const QList<int>& columns, const QList<int>& rows, Format format = Format::Tab);
 
 // Whether the export writes to this path: only names ending in the format's
 // suffix (".txt" or ".csv", any letter case) are written.

@@ -122,8 +122,8 @@ private:
 
     ListKind m_kind;
     FileTable& m_files;
-    std::vector<std::uint32_t> m_rows;  // row -> file index
-    std::vector<std::int32_t> m_rowOf;  // file index -> row or -1
+    std::vector<std::uint32_t> m_rows; // row -> file index
+    std::vector<std::int32_t> m_rowOf; // file index -> row or -1
     RowSelection m_selection;
     int m_current = -1;
     int m_sortColumn = -1;

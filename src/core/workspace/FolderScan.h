@@ -11,8 +11,8 @@ namespace zr {
 
 // What the counting pass of a load found.
 struct FolderListing {
-    bool opened = false;           // the folder itself could be listed
-    std::vector<RowText> files;    // MP3 files, full paths, in load order
+    bool opened = false;        // the folder itself could be listed
+    std::vector<RowText> files; // MP3 files, full paths, in load order
     // Pipes, sockets and devices named like MP3 files, full paths in listing
     // order: listed with an error status, never opened.
     std::vector<RowText> notRegular;

@@ -47,8 +47,8 @@ private:
     const int m_count;
     const int m_window;
     std::unique_ptr<std::atomic<int>[]> m_done; // 1 once the file is read
-    std::atomic<int> m_next { 0 };     // the next file to claim
-    std::atomic<int> m_consumer { 0 }; // the file the consumer takes next
+    std::atomic<int> m_next { 0 };              // the next file to claim
+    std::atomic<int> m_consumer { 0 };          // the file the consumer takes next
     std::atomic<bool> m_stopping { false };
     std::vector<std::thread> m_threads;
 };

@@ -124,8 +124,8 @@ private:
 
 } // namespace
 
-std::vector<std::uint32_t> sortedRowOrder(const FileTable& files, ListKind list, const std::vector<std::uint32_t>& rows,
-    int column, bool ascending)
+std::vector<std::uint32_t> sortedRowOrder(
+    const FileTable& files, ListKind list, const std::vector<std::uint32_t>& rows, int column, bool ascending)
 {
     std::vector<std::uint32_t> order(rows.size());
     std::iota(order.begin(), order.end(), 0u);
@@ -135,9 +135,11 @@ std::vector<std::uint32_t> sortedRowOrder(const FileTable& files, ListKind list,
     const SortKeys keys(files, list, rows, table[std::size_t(column)]);
     // Descending negates the comparison; equal rows keep their order either way.
     if (ascending)
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys.compare(a, b) < 0; });
+        std::stable_sort(
+            order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys.compare(a, b) < 0; });
     else
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys.compare(a, b) > 0; });
+        std::stable_sort(
+            order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys.compare(a, b) > 0; });
     return order;
 }
 

@@ -14,7 +14,7 @@ namespace zr {
 // for numbers), so a sort costs n key extractions and n log n cheap
 // comparisons. The sort is stable: rows that compare equal keep their order.
 // A column outside the table leaves the order as it is.
-std::vector<std::uint32_t> sortedRowOrder(const FileTable& files, ListKind list, const std::vector<std::uint32_t>& rows,
-    int column, bool ascending);
+std::vector<std::uint32_t> sortedRowOrder(
+    const FileTable& files, ListKind list, const std::vector<std::uint32_t>& rows, int column, bool ascending);
 
 } // namespace zr

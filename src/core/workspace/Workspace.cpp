@@ -23,8 +23,7 @@ constexpr std::size_t kInBackgroundFrom = 20000;
 // (a cancel request changes nothing: the step is short and must finish).
 // Nothing touches the lists or the records meanwhile: they are empty and
 // the ready flag is taken.
-template <typename Work>
-auto pumpingWhile(FrontEnd& frontEnd, Work&& work)
+template <typename Work> auto pumpingWhile(FrontEnd& frontEnd, Work&& work)
 {
     auto running = std::async(std::launch::async, std::forward<Work>(work));
     while (running.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)

@@ -11,7 +11,7 @@ class Workspace;
 namespace settings {
 struct Settings;
 }
-}
+} // namespace zr
 
 namespace zr::gui {
 

@@ -58,7 +58,8 @@ void FileActionRunner::enqueueSelectedFiles()
     // Without a player command nothing happens, as without a running player.
     const QString& command = m_c.settings->prefs.enqueueCommand;
     if (const auto call = enqueueCall(command, selectedPaths(list)); call && !m_c.services->starter(*call))
-        m_c.frontEnd->showMessage(QStringLiteral("The player could not be started:\n%1").arg(command), MessageIcon::Warning);
+        m_c.frontEnd->showMessage(
+            QStringLiteral("The player could not be started:\n%1").arg(command), MessageIcon::Warning);
 }
 
 void FileActionRunner::openSelectedLocations()

@@ -37,7 +37,8 @@ void FolderLoads::chooseAndLoad()
     if (!workspace.readyFlag().isSet())
         return;
     settings::OpenDialogSettings& dialog = m_c.settings->openDlg;
-    FolderPick pick { FolderPick::Style::Mp3Folder, workspace.currentFolder(), dialog.filterIndex, dialog.recurseSubdirs };
+    FolderPick pick { FolderPick::Style::Mp3Folder, workspace.currentFolder(), dialog.filterIndex,
+        dialog.recurseSubdirs };
     bool chosen = false;
     {
         // No command may start while the dialog is open.

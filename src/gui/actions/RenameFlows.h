@@ -8,7 +8,7 @@
 namespace zr {
 struct PlannedMove;
 struct RenameRequest;
-}
+} // namespace zr
 
 namespace zr::gui {
 

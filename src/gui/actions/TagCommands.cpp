@@ -86,7 +86,8 @@ void TagCommands::synchronize()
 
 void TagCommands::correctCase()
 {
-    m_c.runBatch([&] { CorrectCaseOfTags(*m_c.workspace, m_c.list(), m_c.settings->prefs.caseWords, preserveTimes()); });
+    m_c.runBatch(
+        [&] { CorrectCaseOfTags(*m_c.workspace, m_c.list(), m_c.settings->prefs.caseWords, preserveTimes()); });
 }
 
 void TagCommands::cleanV1Tags()

@@ -69,8 +69,8 @@ CommandMenus buildCommandMenus(QMainWindow& window, const std::function<void(Cmd
     return out;
 }
 
-QMenu* buildContextMenu(QWidget* parent, const std::function<QAction*(Cmd)>& action,
-    const std::function<void(Cmd)>& run)
+QMenu* buildContextMenu(
+    QWidget* parent, const std::function<QAction*(Cmd)>& action, const std::function<void(Cmd)>& run)
 {
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -42,7 +42,7 @@ CommandButtons buildCommandButtons(QWidget* parent, const std::function<void(Cmd
 
 // The list context menu of the context-menu table, deleted when closed:
 // each item enabled as its command's action is (`action`), calling `run`.
-QMenu* buildContextMenu(QWidget* parent, const std::function<QAction*(Cmd)>& action,
-    const std::function<void(Cmd)>& run);
+QMenu* buildContextMenu(
+    QWidget* parent, const std::function<QAction*(Cmd)>& action, const std::function<void(Cmd)>& run);
 
 } // namespace zr::gui

@@ -11,10 +11,10 @@ namespace zr::gui {
 class FocusSwitch {
 public:
     struct Parts {
-        std::function<QWidget*()> list;        // the active tab's list view
-        std::function<bool(QWidget*)> isList;  // either list view
-        std::function<QWidget*()> page;        // the active tab's page
-        std::function<QWidget*()> firstField;  // where the page starts
+        std::function<QWidget*()> list;       // the active tab's list view
+        std::function<bool(QWidget*)> isList; // either list view
+        std::function<QWidget*()> page;       // the active tab's page
+        std::function<QWidget*()> firstField; // where the page starts
     };
     explicit FocusSwitch(Parts parts)
         : m_parts(std::move(parts))

@@ -178,7 +178,8 @@ void MainWindow::buildLists(QWidget* listArea)
     for (ListKind kind : { ListKind::V1, ListKind::V2 }) {
         auto* panel = new ListPanel(m_workspace->list(kind), m_listStack);
         panel->setObjectName(kind == ListKind::V1 ? QStringLiteral("id3v1List") : QStringLiteral("id3v2List"));
-        panel->view()->setAccessibleName(kind == ListKind::V1 ? QStringLiteral("ID3v1.1 list") : QStringLiteral("ID3v2.x list"));
+        panel->view()->setAccessibleName(
+            kind == ListKind::V1 ? QStringLiteral("ID3v1.1 list") : QStringLiteral("ID3v2.x list"));
         m_panels[std::size_t(kind)] = panel;
         m_listStack->addWidget(panel);
         connect(panel, &ListPanel::rowShown, this, [this, kind](int row) { showRow(kind, row); });
@@ -229,7 +230,8 @@ void MainWindow::buildPages()
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::switchTab);
 
     m_formats->attach(m_settings.formats, *m_frontEnd, [this] { return m_editorWrites->editor(m_part); });
-    m_editorWrites = std::make_unique<EditorWrites>(*m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs);
+    m_editorWrites
+        = std::make_unique<EditorWrites>(*m_workspace, *m_frontEnd, m_fieldPages, *m_formats, m_settings.prefs);
     m_focusSwitch = std::make_unique<FocusSwitch>(FocusSwitch::Parts { [this] { return currentPanel()->view(); },
         [this](QWidget* w) { return w == listPanel(ListKind::V1)->view() || w == listPanel(ListKind::V2)->view(); },
         [this] { return m_tabs->currentWidget(); }, [this] { return pageFirstField(); } });
@@ -428,8 +430,8 @@ void MainWindow::afterRowsChanged()
 
 void MainWindow::showLoadedState()
 {
-    m_loadedState->show(m_loads->loaded() ? m_workspace->currentFolder() : QString(),
-        m_workspace->list(ListKind::V1).rowCount() > 0);
+    m_loadedState->show(
+        m_loads->loaded() ? m_workspace->currentFolder() : QString(), m_workspace->list(ListKind::V1).rowCount() > 0);
 }
 
 bool MainWindow::showPreferences(int startCode)
@@ -550,7 +552,8 @@ void MainWindow::switchWindowFocus()
 
 QMenu* MainWindow::buildContextMenu()
 {
-    return zr::gui::buildContextMenu(this, [this](Cmd cmd) { return action(cmd); }, [this](Cmd cmd) { runCommand(cmd); });
+    return zr::gui::buildContextMenu(
+        this, [this](Cmd cmd) { return action(cmd); }, [this](Cmd cmd) { runCommand(cmd); });
 }
 
 void MainWindow::showContextMenu(const QPoint& globalPos)

@@ -46,9 +46,9 @@ struct CommandContext;
 
 // What the program was started with.
 struct StartOptions {
-    QString settingsFile;  // --settings FILE (empty: the usual place)
-    QString folder;        // a folder (or file) named on the command line
-    QStringList paths;     // more of them (a file manager hands several)
+    QString settingsFile; // --settings FILE (empty: the usual place)
+    QString folder;       // a folder (or file) named on the command line
+    QStringList paths;    // more of them (a file manager hands several)
     // Stand-ins for the dialogs and the desktop (tests); empty: the real ones.
     WindowServices services;
 };

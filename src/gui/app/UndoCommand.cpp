@@ -20,7 +20,7 @@ QString forMenu(QString text)
 {
     return text.replace(QStringLiteral("&&"), QStringLiteral("&")).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
-}
+} // namespace
 
 UndoCommand::UndoCommand(journal::UndoJournal* journal, FrontEnd& frontEnd, QObject* parent)
     : QObject(parent)

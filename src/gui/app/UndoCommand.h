@@ -12,7 +12,7 @@ namespace zr::journal {
 class UndoJournal;
 struct BatchSummary;
 struct UndoResult;
-}
+} // namespace zr::journal
 
 namespace zr::gui {
 

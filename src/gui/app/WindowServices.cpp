@@ -24,8 +24,7 @@ public:
 namespace {
 
 // The given stand-in, else a real one that `own` keeps.
-template <class Real, class Interface>
-void fill(Interface*& given, std::unique_ptr<Interface>& own)
+template <class Real, class Interface> void fill(Interface*& given, std::unique_ptr<Interface>& own)
 {
     if (given)
         return;

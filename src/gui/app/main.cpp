@@ -39,8 +39,8 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Edits the ID3 tags of many MP3 files at once."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption settingsOption(
-        QStringList { QStringLiteral("settings") }, QStringLiteral("Use FILE as the settings file."), QStringLiteral("FILE"));
+    const QCommandLineOption settingsOption(QStringList { QStringLiteral("settings") },
+        QStringLiteral("Use FILE as the settings file."), QStringLiteral("FILE"));
     parser.addOption(settingsOption);
     // For the documentation: show the first row, save a picture of the
     // window and quit.
@@ -48,13 +48,16 @@ int main(int argc, char** argv)
         QStringLiteral("Save a picture of the window to FILE after start-up, then quit."), QStringLiteral("FILE"));
     parser.addOption(screenshotOption);
     const QCommandLineOption tabOption(QStringList { QStringLiteral("screenshot-tab") },
-        QStringLiteral("With --screenshot: show tab N (0 ID3v1.1, 1 ID3v2.x, 2 Lyrics, 3 Picture)."), QStringLiteral("N"));
+        QStringLiteral("With --screenshot: show tab N (0 ID3v1.1, 1 ID3v2.x, 2 Lyrics, 3 Picture)."),
+        QStringLiteral("N"));
     parser.addOption(tabOption);
     const QCommandLineOption selectOption(QStringList { QStringLiteral("screenshot-file") },
-        QStringLiteral("With --screenshot: focus the file named NAME instead of the first row."), QStringLiteral("NAME"));
+        QStringLiteral("With --screenshot: focus the file named NAME instead of the first row."),
+        QStringLiteral("NAME"));
     parser.addOption(selectOption);
     parser.addPositionalArgument(QStringLiteral("paths"),
-        QStringLiteral("Folders and MP3 files to load, as one list (a file's folder is loaded)."), QStringLiteral("[PATH...]"));
+        QStringLiteral("Folders and MP3 files to load, as one list (a file's folder is loaded)."),
+        QStringLiteral("[PATH...]"));
     answerHelpAndVersion(argc, argv, parser);
 
     QApplication app(argc, argv);

@@ -27,9 +27,8 @@ QString currentFolderText()
 
 } // namespace
 
-DirectoryFormatPage::DirectoryFormatPage(const QString& text, const CParsedDirFormat& parsed,
-    const QStringList& stored, Prompter& prompter, FolderChooser& chooser, FormatExampleSource example,
-    QWidget* parent)
+DirectoryFormatPage::DirectoryFormatPage(const QString& text, const CParsedDirFormat& parsed, const QStringList& stored,
+    Prompter& prompter, FolderChooser& chooser, FormatExampleSource example, QWidget* parent)
     : StoredFormatPage(QStringLiteral("Stored &Directory Formats"), prompter, example, parent)
     , m_chooser(chooser)
     , m_parsed(parsed)

@@ -59,8 +59,8 @@ std::optional<exporting::Outcome> ExportDialog::run(const FileList& list, const 
                                    .arg(exporting::fileSuffix(format)),
             MessageIcon::Warning);
     } else if (outcome == exporting::Outcome::NoColumns) {
-        m_frontEnd.showMessage(QStringLiteral("Nothing was written: no columns are chosen for export."),
-            MessageIcon::Warning);
+        m_frontEnd.showMessage(
+            QStringLiteral("Nothing was written: no columns are chosen for export."), MessageIcon::Warning);
     }
     return outcome;
 }

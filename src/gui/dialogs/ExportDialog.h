@@ -15,9 +15,9 @@ namespace zr::gui {
 // What the save dialog of an export starts with.
 struct SaveFileRequest {
     QString caption;
-    QString folder;       // where it starts
-    QString fileName;     // the name it proposes
-    QStringList filters;  // "Tab Delimited Text Files (*.txt)", ...
+    QString folder;        // where it starts
+    QString fileName;      // the name it proposes
+    QStringList filters;   // "Tab Delimited Text Files (*.txt)", ...
     QString defaultSuffix; // added to a name typed without one ("txt")
 };
 

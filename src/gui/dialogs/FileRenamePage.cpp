@@ -102,7 +102,8 @@ void FileRenamePage::setDirFormat(const QString& format)
 void FileRenamePage::updateExample()
 {
     if (!m_source.file) {
-        m_example->setText(QStringLiteral("Example: load a folder to see the name and folder its current file would get."));
+        m_example->setText(
+            QStringLiteral("Example: load a folder to see the name and folder its current file would get."));
         return;
     }
     const QString text = RenameExample(m_fileFormat, m_dirFormat, *m_source.file, m_source.kind, options());

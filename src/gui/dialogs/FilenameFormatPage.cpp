@@ -14,8 +14,8 @@ namespace zr::gui {
 namespace {
 
 // The check boxes' tokens, in the order they are shown.
-constexpr TokenCode kBoxTokens[] = { TokenCode::Artist, TokenCode::Title, TokenCode::Album, TokenCode::Year,
-    TokenCode::Comment, TokenCode::Track };
+constexpr TokenCode kBoxTokens[]
+    = { TokenCode::Artist, TokenCode::Title, TokenCode::Album, TokenCode::Year, TokenCode::Comment, TokenCode::Track };
 
 QString caption(TokenCode code)
 {

@@ -19,7 +19,8 @@ namespace {
 
 const QStringList& filters()
 {
-    static const QStringList f = { QStringLiteral("MP3 File (*.mp3 *.MP3 *.Mp3 *.mP3)"), QStringLiteral("All Files (*)") };
+    static const QStringList f
+        = { QStringLiteral("MP3 File (*.mp3 *.MP3 *.Mp3 *.mP3)"), QStringLiteral("All Files (*)") };
     return f;
 }
 
@@ -36,7 +37,8 @@ public:
         const QStringList files = selectedFiles();
         const QString picked = files.isEmpty() ? QString() : files.first();
         const QFileInfo info(picked);
-        if (picked.isEmpty() || (info.isDir() && QDir::cleanPath(picked) == QDir::cleanPath(directory().absolutePath()))) {
+        if (picked.isEmpty()
+            || (info.isDir() && QDir::cleanPath(picked) == QDir::cleanPath(directory().absolutePath()))) {
             chosen = directory().absolutePath();
             QDialog::accept();
             return;

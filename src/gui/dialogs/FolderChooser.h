@@ -15,9 +15,9 @@ struct FolderPick {
         WorkingDirectory, // "Select Working Directory": the folder being shown
     };
     Style style = Style::Mp3Folder;
-    QString folder;        // in: where to start; out: the chosen folder
-    int filterIndex = 1;   // the file-type filter (1-based), in and out
-    bool recurse = false;  // "Recurse Subdirectories", in and out
+    QString folder;       // in: where to start; out: the chosen folder
+    int filterIndex = 1;  // the file-type filter (1-based), in and out
+    bool recurse = false; // "Recurse Subdirectories", in and out
     bool hideRecurse = false;
 };
 

@@ -42,8 +42,8 @@ FormatOptionsSheet::FormatOptionsSheet(const settings::CustomFormatSettings& for
     : QDialog(parent)
     , m_formats(formats)
     , m_tabs(new QTabWidget(this))
-    , m_file(new FilenameFormatPage(shownLine(formats.file), parsedFile(formats.file.current), formats.file.stored,
-          prompter, example, m_tabs))
+    , m_file(new FilenameFormatPage(
+          shownLine(formats.file), parsedFile(formats.file.current), formats.file.stored, prompter, example, m_tabs))
     , m_dir(new DirectoryFormatPage(shownLine(formats.dir), parsedDir(formats.dir.current), formats.dir.stored,
           prompter, chooser, example, m_tabs))
     , m_rename(new FileRenamePage(formats.rename, example, m_tabs))

@@ -8,11 +8,11 @@ namespace zr::gui {
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral(
-    "Pictures (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.tif *.tiff *.ico *.JPG *.JPEG *.PNG);;"
-    "JPG/JPEG Files - JPEG Files (*.jpg *.jpeg *.JPG *.JPEG);;"
-    "PNG - Portable Network Graphics (*.png *.PNG);;"
-    "All Files (*)");
+const QString kOpenFilter
+    = QStringLiteral("Pictures (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.tif *.tiff *.ico *.JPG *.JPEG *.PNG);;"
+                     "JPG/JPEG Files - JPEG Files (*.jpg *.jpeg *.JPG *.JPEG);;"
+                     "PNG - Portable Network Graphics (*.png *.PNG);;"
+                     "All Files (*)");
 
 } // namespace
 
@@ -24,7 +24,8 @@ std::optional<QString> DialogPictureFileChooser::chooseOpen(QWidget* parent, con
     return path;
 }
 
-std::optional<QString> DialogPictureFileChooser::chooseSave(QWidget* parent, const QString& suggestedPath, const QString& filter)
+std::optional<QString> DialogPictureFileChooser::chooseSave(
+    QWidget* parent, const QString& suggestedPath, const QString& filter)
 {
     const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Picture As"), suggestedPath, filter);
     if (path.isEmpty())

@@ -38,7 +38,7 @@ PreviewMark previewMark(const PlannedMove& move)
 {
     if (!move.failure.isOk())
         return move.failure.osError == EEXIST || move.failure.osError == ENOTEMPTY ? PreviewMark::Collision
-                                                                                       : PreviewMark::Fails;
+                                                                                   : PreviewMark::Fails;
     return move.newPath == move.oldPath ? PreviewMark::Unchanged : PreviewMark::Renamed;
 }
 
@@ -178,7 +178,8 @@ RenamePreviewDialog::RenamePreviewDialog(QList<PlannedMove> plan, QWidget* paren
     // first row.
     int first = 0;
     for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (previewMark(m_model->plan()[r]) == PreviewMark::Collision || previewMark(m_model->plan()[r]) == PreviewMark::Fails) {
+        if (previewMark(m_model->plan()[r]) == PreviewMark::Collision
+            || previewMark(m_model->plan()[r]) == PreviewMark::Fails) {
             first = r;
             break;
         }

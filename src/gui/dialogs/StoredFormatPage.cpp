@@ -24,8 +24,8 @@ QPushButton* button(const QString& text, QWidget* parent)
 
 } // namespace
 
-StoredFormatPage::StoredFormatPage(const QString& listCaption, Prompter& prompter, FormatExampleSource example,
-    QWidget* parent)
+StoredFormatPage::StoredFormatPage(
+    const QString& listCaption, Prompter& prompter, FormatExampleSource example, QWidget* parent)
     : QWidget(parent)
     , m_prompter(prompter)
     , m_source(example)
@@ -51,8 +51,8 @@ StoredFormatPage::StoredFormatPage(const QString& listCaption, Prompter& prompte
     m_example->setForegroundRole(QPalette::PlaceholderText);
 
     m_separator->setEditable(true);
-    m_separator->addItems({ QStringLiteral(" - "), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("{"),
-        QStringLiteral("}") });
+    m_separator->addItems(
+        { QStringLiteral(" - "), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("{"), QStringLiteral("}") });
     m_separator->setCurrentIndex(0);
     m_separator->setMinimumContentsLength(6);
     m_separator->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

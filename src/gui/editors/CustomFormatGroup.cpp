@@ -47,8 +47,8 @@ CustomFormatGroup::CustomFormatGroup(QWidget* parent)
         connect(box, &QComboBox::currentIndexChanged, this, &CustomFormatGroup::formatsChanged);
 }
 
-void CustomFormatGroup::attach(settings::CustomFormatSettings& formats, FrontEnd& frontEnd,
-    std::function<TagEditorPage*()> activeEditor)
+void CustomFormatGroup::attach(
+    settings::CustomFormatSettings& formats, FrontEnd& frontEnd, std::function<TagEditorPage*()> activeEditor)
 {
     m_settings = &formats;
     m_frontEnd = &frontEnd;

@@ -36,8 +36,8 @@ public:
     // The settings the group shows and keeps up to date, where format
     // messages go, and the editor of the active tab (nullptr on tabs
     // without field editor).
-    void attach(settings::CustomFormatSettings& formats, FrontEnd& frontEnd,
-        std::function<TagEditorPage*()> activeEditor);
+    void attach(
+        settings::CustomFormatSettings& formats, FrontEnd& frontEnd, std::function<TagEditorPage*()> activeEditor);
 
     // Fills the boxes from the settings given (without touching the holds).
     void load(const settings::CustomFormatSettings& formats);

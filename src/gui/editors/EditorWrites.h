@@ -9,7 +9,7 @@ namespace zr {
 class FrontEnd;
 class Workspace;
 struct WriteTagsRequest;
-}
+} // namespace zr
 
 namespace zr::settings {
 struct PreferenceSettings;

@@ -153,7 +153,10 @@ void LyricsPage::showFiles(const QStringList& paths)
     m_text->setPlaceholderText(differ ? QString::fromLatin1(kDifferentValues) : QStringLiteral("Lyrics"));
     m_problem->setText(problem);
     m_problem->setVisible(!problem.isEmpty());
-    m_count->setText(paths.size() > 1 ? QStringLiteral("%1 files selected: what you type here replaces the lyrics of all of them.").arg(paths.size()) : QString());
+    m_count->setText(paths.size() > 1
+            ? QStringLiteral("%1 files selected: what you type here replaces the lyrics of all of them.")
+                  .arg(paths.size())
+            : QString());
     m_count->setVisible(paths.size() > 1);
 }
 

@@ -18,7 +18,7 @@ struct PanelEntry {
     const char* caption; // nullptr: the value stands alone
     int mpegText;        // index of the MPEG record's text
     int row;
-    int band;            // three bands across the panel
+    int band; // three bands across the panel
 };
 
 // Three lines in three bands, as the panel has always shown them; the first

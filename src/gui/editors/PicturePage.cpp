@@ -174,8 +174,9 @@ void PicturePage::ShowPicture()
                     m_mime = picture->mimeType;
                     description = picture->description;
                 }
-            } else if (picture ? (picture->data != m_data || picture->mimeType != m_mime || picture->description != description)
-                               : !m_data.isEmpty()) {
+            } else if (picture
+                    ? (picture->data != m_data || picture->mimeType != m_mime || picture->description != description)
+                    : !m_data.isEmpty()) {
                 m_differ = true;
             }
         } catch (const FileException& e) {
@@ -267,7 +268,8 @@ void PicturePage::showHeld()
         info = m_problem;
     } else if (m_differ && !m_loaded) {
         info = QString::fromLatin1(kDifferentValues)
-            + QStringLiteral(": the selected files hold different pictures of this type. A picture loaded here replaces them in all.");
+            + QStringLiteral(": the selected files hold different pictures of this type. A picture loaded here "
+                             "replaces them in all.");
     } else if (m_data.isEmpty()) {
         info = m_filePath.isEmpty() || m_loaded ? QString() : QStringLiteral("No picture of this type");
     } else {
@@ -347,7 +349,8 @@ bool PicturePage::loadPictureFromMime(const QMimeData* mime)
         if (!image.isNull() && image.save(&buffer, "PNG"))
             return loadBytes(png, QStringLiteral("pasted picture"));
     }
-    refuse(QStringLiteral("There is no picture to load."), QStringLiteral("The clipboard or the drop holds no picture."));
+    refuse(
+        QStringLiteral("There is no picture to load."), QStringLiteral("The clipboard or the drop holds no picture."));
     return false;
 }
 
@@ -397,7 +400,8 @@ void PicturePage::savePictureAs()
         return;
     QString name = m_filePath.isEmpty() ? QStringLiteral("picture") : QFileInfo(m_filePath).completeBaseName();
     if (!m_filePath.isEmpty())
-        name += QStringLiteral(" - ") + pictureTypeText(m_type).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('\''));
+        name += QStringLiteral(" - ")
+            + pictureTypeText(m_type).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('\''));
     // The type the bytes are, when the stored MIME type names none we know.
     QString mime = m_mime;
     if (suffixForImageMime(mime) == QLatin1String("bin"))
@@ -455,7 +459,8 @@ void PicturePage::dragEnterEvent(QDragEnterEvent* event)
     for (const QUrl& url : mime->urls()) {
         const QFileInfo file(url.toLocalFile());
         usable = usable
-            || (url.isLocalFile() && !file.isDir() && !file.fileName().endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive));
+            || (url.isLocalFile() && !file.isDir()
+                && !file.fileName().endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive));
     }
     for (const char* format : kClipboardFormats)
         usable = usable || mime->hasFormat(QString::fromLatin1(format));
@@ -475,7 +480,8 @@ void PicturePage::showMenu(const QPoint& pos)
     menu.addAction(QStringLiteral("Open Picture"), this, &PicturePage::openPicture)->setEnabled(!m_data.isEmpty());
     menu.addAction(QStringLiteral("Load Picture..."), this, &PicturePage::loadPicture);
     menu.addAction(QStringLiteral("Paste Picture"), this, &PicturePage::pastePicture);
-    menu.addAction(QStringLiteral("Save Picture As..."), this, &PicturePage::savePictureAs)->setEnabled(!m_data.isEmpty());
+    menu.addAction(QStringLiteral("Save Picture As..."), this, &PicturePage::savePictureAs)
+        ->setEnabled(!m_data.isEmpty());
     menu.exec(m_view->mapToGlobal(pos));
 }
 

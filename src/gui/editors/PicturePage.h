@@ -80,13 +80,13 @@ public:
 
     // The commands of the page. Failures are told in a message; nothing
     // held changes then.
-    void loadPicture();                       // "Load Picture": asks for a file
+    void loadPicture(); // "Load Picture": asks for a file
     bool loadPictureFromFile(const QString& path);
     bool loadPictureFromMime(const QMimeData* mime); // a drop or the clipboard
     void pastePicture();
     void openPicture();
     void savePictureAs();
-    void removePicture();                     // "Remove Picture": the chosen type from the selected files
+    void removePicture(); // "Remove Picture": the chosen type from the selected files
     // Write Tags and Remove Tags while this page is shown.
     void writeTags();
     void removeTags();
@@ -121,9 +121,9 @@ private:
     int m_type = 0;
     QByteArray m_data;
     QString m_mime;
-    QString m_source;   // the image file the held picture came from, if any
+    QString m_source; // the image file the held picture came from, if any
     bool m_loaded = false;
-    QString m_problem;  // why the shown file's picture could not be read
+    QString m_problem; // why the shown file's picture could not be read
     std::unique_ptr<QTemporaryDir> m_tempDir;
 
     PictureView* m_view;

@@ -18,7 +18,7 @@
 namespace zr {
 class FileList;
 class RowSelection;
-}
+} // namespace zr
 
 namespace zr::gui {
 
@@ -38,10 +38,10 @@ inline zr::TagField coreField(TagField f)
 struct EditorFieldDef {
     TagField field;
     const char* label;
-    int listColumn;  // the list column the field shows
-    int v1MaxBytes;  // ID3v1.1: most bytes in the ID3v1 code page (0: no text limit)
-    bool v1Digits;   // ID3v1.1: digits only
-    bool v2Digits;   // ID3v2.x: digits only
+    int listColumn; // the list column the field shows
+    int v1MaxBytes; // ID3v1.1: most bytes in the ID3v1 code page (0: no text limit)
+    bool v1Digits;  // ID3v1.1: digits only
+    bool v2Digits;  // ID3v2.x: digits only
 };
 
 std::span<const EditorFieldDef> editorFields();

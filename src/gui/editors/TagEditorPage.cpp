@@ -23,8 +23,8 @@ namespace {
 constexpr const char* kButtonTexts[] = { "Case", "Empty", "All", "None", "Invert" };
 
 // The fields "Case" corrects and "Empty" marks modified.
-constexpr TagField kTextFields[] = { settings::FieldTitle, settings::FieldArtist, settings::FieldAlbum,
-    settings::FieldComment };
+constexpr TagField kTextFields[]
+    = { settings::FieldTitle, settings::FieldArtist, settings::FieldAlbum, settings::FieldComment };
 // The fields whose modified mark counts in the change check.
 constexpr TagField kEditFields[] = { settings::FieldTitle, settings::FieldArtist, settings::FieldAlbum,
     settings::FieldYear, settings::FieldComment, settings::FieldTrack };
@@ -94,7 +94,8 @@ TagEditorPage::TagEditorPage(ListKind kind, const settings::TagBoxSettings::Tick
             m_genre->installEventFilter(this);
             if (m_genre->lineEdit()) {
                 m_genre->lineEdit()->installEventFilter(this);
-                connect(m_genre->lineEdit(), &QLineEdit::textEdited, this, [this] { markEdited(settings::FieldGenre); });
+                connect(
+                    m_genre->lineEdit(), &QLineEdit::textEdited, this, [this] { markEdited(settings::FieldGenre); });
             }
             control = m_genre;
         } else if (def.field == settings::FieldComment && !v1) {
@@ -281,7 +282,8 @@ void TagEditorPage::showRows(const FileList& list, const ShownRows& shown)
         values = valuesOfRows(list, shown.several);
     } else {
         for (const EditorFieldDef& def : editorFields())
-            values.texts[std::size_t(def.field)] = shown.row >= 0 ? list.cellText(shown.row, def.listColumn) : QString();
+            values.texts[std::size_t(def.field)]
+                = shown.row >= 0 ? list.cellText(shown.row, def.listColumn) : QString();
         if (shown.row < 0)
             values.texts[settings::FieldGenre] = GenreName(kGenreOther);
     }

@@ -19,7 +19,7 @@ namespace zr {
 class FileList;
 class FrontEnd;
 struct WriteTagsRequest;
-}
+} // namespace zr
 
 namespace zr::gui {
 

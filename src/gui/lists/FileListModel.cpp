@@ -74,8 +74,9 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
         // white.
         const bool untagged = m_list.cellText(row, col::TagInfo).startsWith(QLatin1String("No"));
         const bool background = role == Qt::BackgroundRole;
-        const bool defaults = m_colours == settings::ListColours::defaults(
-                                  m_list.kind() == ListKind::V1 ? settings::FileList::Id3v1 : settings::FileList::Id3v2);
+        const bool defaults = m_colours
+            == settings::ListColours::defaults(
+                m_list.kind() == ListKind::V1 ? settings::FileList::Id3v1 : settings::FileList::Id3v2);
         if (defaults) {
             // The default colours: plain rows take the palette's own (a dark
             // theme stays dark), coloured rows get the text colour their

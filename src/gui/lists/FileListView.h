@@ -21,8 +21,8 @@ public:
     const QString& emptyHint() const { return m_emptyHint; }
 
 signals:
-    void deletePressed();      // Delete without Ctrl
-    void emptySpaceClicked();  // a click below or beside the rows
+    void deletePressed();     // Delete without Ctrl
+    void emptySpaceClicked(); // a click below or beside the rows
     void menuRequested(const QPoint& globalPos);
 
 protected:

@@ -12,8 +12,8 @@ namespace zr::gui {
 // that a change typed for these files goes into these files, whatever the
 // selection has become by the time it is written.
 struct ShownRows {
-    int row = -1;          // the current row (-1: none)
-    RowSelection several;  // the selected rows when more than one is selected; else empty
+    int row = -1;         // the current row (-1: none)
+    RowSelection several; // the selected rows when more than one is selected; else empty
 
     static ShownRows of(const FileList& list, int currentRow);
 

@@ -180,10 +180,10 @@ void ColumnListsPage::reorder(bool up)
 
 ExportColumnsPage::ExportColumnsPage(ListKind list, QWidget* parent)
     : ColumnListsPage(list, QStringLiteral("Select Columns to Export"), QStringLiteral("Selected Columns"),
-          QStringLiteral("Available Columns"), false,
-          QStringLiteral("Use Add or Remove Buttons to add the list columns you would like to export. To change the "
-                         "order of the exported columns highlight an item and use the Up and Down buttons."),
-          parent)
+        QStringLiteral("Available Columns"), false,
+        QStringLiteral("Use Add or Remove Buttons to add the list columns you would like to export. To change the "
+                       "order of the exported columns highlight an item and use the Up and Down buttons."),
+        parent)
 {
     m_prompt = new QCheckBox(QStringLiteral("Prompt me for Preferences every time Export Tags is used"), m_group);
     m_prompt->setObjectName(QStringLiteral("prompt"));
@@ -237,10 +237,10 @@ bool ExportColumnsPage::save(settings::Settings& settings)
 
 ShowHideColumnsPage::ShowHideColumnsPage(ListKind list, int listWidth, QWidget* parent)
     : ColumnListsPage(list, QStringLiteral("Select Columns to Show/Hide"), QStringLiteral("Show Columns"),
-          QStringLiteral("Hide Columns"), true,
-          QStringLiteral("Use Add or Remove Buttons to add the list columns you would like to Show/Hide. To change "
-                         "the order of the columns shown, highlight an item and use the Up and Down buttons."),
-          parent)
+        QStringLiteral("Hide Columns"), true,
+        QStringLiteral("Use Add or Remove Buttons to add the list columns you would like to Show/Hide. To change "
+                       "the order of the columns shown, highlight an item and use the Up and Down buttons."),
+        parent)
     , m_listWidth(listWidth)
 {
 }

@@ -91,8 +91,8 @@ constexpr CaseBox kCaseBoxes[4] = {
     { "Always make these words lower case", "Enter words in the box above, with a comma separating each word" },
 };
 
-constexpr const char* kCopyFieldNames[CopyTagsPage::kFieldCount] = { "Title", "Artist", "Album", "Year", "Comment",
-    "Genre", "Track" };
+constexpr const char* kCopyFieldNames[CopyTagsPage::kFieldCount]
+    = { "Title", "Artist", "Album", "Year", "Comment", "Genre", "Track" };
 
 // The ID3v2 versions written, in the order of the choices, with their
 // setting values.
@@ -223,7 +223,8 @@ ColorsPage::ColorsPage(PreferencesContext::ColourPicker picker, QWidget* parent)
     };
     connect(m_defaults, &QPushButton::clicked, this,
         [setAll] { setAll([](settings::FileList l) { return settings::ListColours::defaults(l); }); });
-    connect(m_noColours, &QPushButton::clicked, this, [setAll] { setAll([](settings::FileList) { return plainColours(); }); });
+    connect(m_noColours, &QPushButton::clicked, this,
+        [setAll] { setAll([](settings::FileList) { return plainColours(); }); });
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(m_defaults);
@@ -243,7 +244,8 @@ void ColorsPage::load(const settings::Settings& settings)
     for (int i = 0; i < kRowCount; ++i) {
         const ColourRow& r = kColourRows[i];
         setColour(i,
-            usableColour(settings.prefs.coloursOf(r.list).*r.member, settings::ListColours::defaults(r.list).*r.member));
+            usableColour(
+                settings.prefs.coloursOf(r.list).*r.member, settings::ListColours::defaults(r.list).*r.member));
     }
 }
 
@@ -319,9 +321,11 @@ MiscellaneousPage::MiscellaneousPage(QWidget* parent)
     QVBoxLayout* layout = pageLayout(this, group);
     m_time = new QCheckBox(QStringLiteral("Preserve the Last Modified Time stamp for all file operations"), group);
     m_time->setObjectName(QStringLiteral("preserveTime"));
-    m_autoLoad = new QCheckBox(QStringLiteral("Automatically load the last used directory when the program starts"), group);
+    m_autoLoad
+        = new QCheckBox(QStringLiteral("Automatically load the last used directory when the program starts"), group);
     m_autoLoad->setObjectName(QStringLiteral("autoLoad"));
-    m_preview = new QCheckBox(QStringLiteral("Show the new names before renaming files or creating directories"), group);
+    m_preview
+        = new QCheckBox(QStringLiteral("Show the new names before renaming files or creating directories"), group);
     m_preview->setObjectName(QStringLiteral("previewRename"));
     layout->addWidget(m_time);
     layout->addWidget(m_autoLoad);
@@ -362,7 +366,8 @@ void MiscellaneousPage::load(const settings::Settings& settings)
     const int version = m_version->findData(p.id3v2Version);
     m_version->setCurrentIndex(version >= 0 ? version : 0);
     int page = m_codePage->findText(p.codePage.trimmed(), Qt::MatchFixedString);
-    if (page < 0 && !p.codePage.trimmed().isEmpty() && QStringDecoder(p.codePage.trimmed().toLatin1().constData()).isValid()) {
+    if (page < 0 && !p.codePage.trimmed().isEmpty()
+        && QStringDecoder(p.codePage.trimmed().toLatin1().constData()).isValid()) {
         m_codePage->addItem(p.codePage.trimmed());
         page = m_codePage->count() - 1;
     }

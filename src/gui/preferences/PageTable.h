@@ -39,8 +39,14 @@ constexpr int CorrectCase = 7;
 constexpr int Colors = 8;
 constexpr int CopyTags = 9;
 constexpr int Miscellaneous = 10;
-inline int exportPage(ListKind list) { return list == ListKind::V1 ? ExportV1 : ExportV2; }
-inline int showHidePage(ListKind list) { return list == ListKind::V1 ? ShowHideV1 : ShowHideV2; }
+inline int exportPage(ListKind list)
+{
+    return list == ListKind::V1 ? ExportV1 : ExportV2;
+}
+inline int showHidePage(ListKind list)
+{
+    return list == ListKind::V1 ? ShowHideV1 : ShowHideV2;
+}
 } // namespace startcode
 
 // A new page of the table's kind.

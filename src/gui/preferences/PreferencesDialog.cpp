@@ -115,7 +115,8 @@ PreferencesDialog::PreferencesDialog(
             return;
         const int index = item->data(0, Qt::UserRole).toInt();
         if (index != m_current)
-            QMetaObject::invokeMethod(this, [this, index] { showPage(index); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, index] { showPage(index); }, Qt::QueuedConnection);
     });
 
     showPage(pageForStartCode(startCode));

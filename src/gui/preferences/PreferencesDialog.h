@@ -40,11 +40,7 @@ public:
     int currentPage() const { return m_current; }
     // The page of a table index, or null when it was never shown.
     PreferencesPage* page(int index) const;
-    template <class Page>
-    Page* pageAs(int index) const
-    {
-        return qobject_cast<Page*>(page(index));
-    }
+    template <class Page> Page* pageAs(int index) const { return qobject_cast<Page*>(page(index)); }
 
     QTreeWidget* tree() const { return m_tree; }
     CaptionBar* captionBar() const { return m_caption; }

@@ -32,7 +32,8 @@ QPixmap framedPicture(QWidget* window, int tries)
         const QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
         const QRect frame = window->geometry().marginsAdded(margins);
         if (!margins.isNull() && window->screen()) {
-            const QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+            const QPixmap picture
+                = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
             if (!isBlank(picture))
                 return picture;
         }

@@ -77,7 +77,8 @@ void PictureView::paintEvent(QPaintEvent* event)
     painter.drawText(box.adjusted(0, 0, 0, -side / 4), Qt::AlignCenter, QString(QChar(0x266B)));
     font.setPixelSize(qMax(9, side / 10));
     painter.setFont(font);
-    painter.drawText(box.adjusted(2, side / 2, -2, -2), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("No Picture"));
+    painter.drawText(
+        box.adjusted(2, side / 2, -2, -2), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("No Picture"));
 }
 
 } // namespace zr::gui
