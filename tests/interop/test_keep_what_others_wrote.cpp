@@ -17,11 +17,6 @@ using namespace zr::test;
 
 namespace {
 
-const QString kPrelude = QStringLiteral(
-    "import sys\nimport mutagen.id3\n"
-    "globals().update({k: getattr(mutagen.id3, k) for k in dir(mutagen.id3) if not k.startswith('_')})\n"
-    "p = sys.argv[1]\n");
-
 // Every frame of the ID3v2 tag as mutagen reads it, without the ID3v1 tag
 // and without upgrading 2.3 frames: one line per frame, sorted.
 const char* const kAllFrames
@@ -71,7 +66,7 @@ protected:
     QStringList python(const QString& path, const char* script)
     {
         bool ok = false;
-        const QStringList out = runPython(kPrelude + QString::fromUtf8(script), { path }, &ok);
+        const QStringList out = runPython(id3Prelude() + QString::fromUtf8(script), { path }, &ok);
         EXPECT_TRUE(ok) << out.join('\n').toStdString();
         return out;
     }
@@ -184,7 +179,7 @@ TEST_F(KeepWhatOthersWrote, AWriteThatWouldLoseFramesIsRefused)
         const QByteArray original = c.tag + audio() + id3v1Titled("V1");
         const QString path = dir.write(QStringLiteral("damaged.mp3"), original);
         // (mutagen cannot read the first of these at all.)
-        const QStringList peerBefore = runPython(kPrelude + QString::fromUtf8(kAllFrames), { path });
+        const QStringList peerBefore = runPython(id3Prelude() + QString::fromUtf8(kAllFrames), { path });
         for (const QStringList& command : { QStringList { "--v2", "write", "--album", "New" },
                  QStringList { "--v2", "write", "--title", "" }, QStringList { "--v2", "lyrics", "--text", "la" } }) {
             const CliRun r = cli(command + QStringList { path });
@@ -194,7 +189,7 @@ TEST_F(KeepWhatOthersWrote, AWriteThatWouldLoseFramesIsRefused)
                 << r.out.toStdString();
             EXPECT_EQ(fileBytes(path), original);
         }
-        EXPECT_EQ(runPython(kPrelude + QString::fromUtf8(kAllFrames), { path }), peerBefore);
+        EXPECT_EQ(runPython(id3Prelude() + QString::fromUtf8(kAllFrames), { path }), peerBefore);
         // The ID3v1 tag can still be changed.
         EXPECT_EQ(cli({ "--v1", "write", "--title", "One", path }).exitCode, 0);
         EXPECT_EQ(fileBytes(path).left(c.tag.size()), c.tag);

@@ -19,11 +19,6 @@ using namespace zr::test;
 
 namespace {
 
-const QString kPrelude = QStringLiteral(
-    "import sys\nimport mutagen.id3\n"
-    "globals().update({k: getattr(mutagen.id3, k) for k in dir(mutagen.id3) if not k.startswith('_')})\n"
-    "p = sys.argv[1]\n");
-
 // A tag of every kind of frame a user's file holds, the new fields among
 // them, saved in the version given as the second argument.
 const QString kMake = QStringLiteral(
@@ -104,7 +99,7 @@ protected:
     {
         const QString path = dir.write(QStringLiteral("a.mp3"), mpegStream(MpegFrameLayout {}, 6));
         bool ok = false;
-        const QStringList out = runPython(kPrelude + kMake, { path, QString::number(version) }, &ok);
+        const QStringList out = runPython(id3Prelude() + kMake, { path, QString::number(version) }, &ok);
         EXPECT_TRUE(ok) << out.join('\n').toStdString();
         return path;
     }
@@ -112,7 +107,7 @@ protected:
     QStringList python(const QString& script, const QString& path)
     {
         bool ok = false;
-        const QStringList out = runPython(kPrelude + script, { path }, &ok);
+        const QStringList out = runPython(id3Prelude() + script, { path }, &ok);
         EXPECT_TRUE(ok) << out.join('\n').toStdString();
         return out;
     }

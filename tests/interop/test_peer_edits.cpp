@@ -18,11 +18,6 @@ using namespace zr::test;
 
 namespace {
 
-const QString kPrelude = QStringLiteral(
-    "import sys\nimport mutagen.id3\n"
-    "globals().update({k: getattr(mutagen.id3, k) for k in dir(mutagen.id3) if not k.startswith('_')})\n"
-    "p = sys.argv[1]\n");
-
 QString S(const char* s)
 {
     return QString::fromUtf8(s);
@@ -81,7 +76,7 @@ protected:
     {
         const QString path = dir.write(name, audio());
         bool ok = false;
-        const QStringList out = runPython(kPrelude + QString::fromUtf8(make), { path }, &ok);
+        const QStringList out = runPython(id3Prelude() + QString::fromUtf8(make), { path }, &ok);
         EXPECT_TRUE(ok) << out.join('\n').toStdString();
         return path;
     }
@@ -89,7 +84,7 @@ protected:
     QStringList check(const QString& path, const char* script)
     {
         bool ok = false;
-        const QStringList out = runPython(kPrelude + QString::fromUtf8(script), { path }, &ok);
+        const QStringList out = runPython(id3Prelude() + QString::fromUtf8(script), { path }, &ok);
         EXPECT_TRUE(ok) << out.join('\n').toStdString();
         return out;
     }

@@ -23,6 +23,14 @@ QString mutagenPython()
     return python;
 }
 
+QString id3Prelude()
+{
+    return QStringLiteral("import sys\nimport mutagen.id3\n"
+                          "globals().update({k: getattr(mutagen.id3, k) for k in dir(mutagen.id3) if not "
+                          "k.startswith('_')})\n"
+                          "p = sys.argv[1]\n");
+}
+
 QStringList runPython(const QString& script, const QStringList& args, bool* ok)
 {
     QProcess py;

@@ -15,4 +15,8 @@ QString mutagenPython();
 // script failed; its error output is then the only line.
 QStringList runPython(const QString& script, const QStringList& args, bool* ok = nullptr);
 
+// The first lines of a script over one file: every name of mutagen.id3
+// imported, the file's path in `p` (sys.argv[1]).
+QString id3Prelude();
+
 } // namespace zr::test
