@@ -3,6 +3,8 @@
 
 #include "commands/NumberTracks.h"
 
+#include <QFileInfo>
+
 namespace zr::cli {
 
 namespace {
@@ -25,6 +27,10 @@ int runNumber(const Invocation& inv, Console& console)
         console.err(prefix + QStringLiteral("--total needs --v2 (an ID3v1.1 track is a number)"));
         return ExitUsage;
     }
+    // Files named directly are numbered in the order they were named.
+    for (const QString& path : inv.positional)
+        if (QFileInfo(path).isFile())
+            request.order << path;
     return runBatchOverPaths(inv, console, [&](BatchContext& c) {
         NumberTracksRequest r = request;
         r.list = c.list;

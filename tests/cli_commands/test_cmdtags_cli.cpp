@@ -225,6 +225,40 @@ TEST(CliCleanV1, RemovesLeftovers)
     EXPECT_EQ(v1Of(a).title, "Abc");
 }
 
+TEST(CliNumber, NumbersTheFilesInTheOrderNamed)
+{
+    Cli cli;
+    TempDir dir;
+    const QByteArray tagged = mp3With(tag23({ { "TIT2", textBody(S("Song")) } }));
+    const QString a = dir.write("a.mp3", tagged);
+    const QString b = dir.write("b.mp3", tagged);
+    const QString c = dir.write("sub/c.mp3", tagged);
+    CliRun r = cli.run({ S("number"), S("--v2"), S("--total"), S("--start"), S("2"), c, a, b });
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Status: Numbered Tracks 3 of 3 Files\n");
+    EXPECT_EQ(v2Of(c).track.toQString(), S("2/4"));
+    EXPECT_EQ(v2Of(a).track.toQString(), S("3/4"));
+    EXPECT_EQ(v2Of(b).track.toQString(), S("4/4"));
+    EXPECT_EQ(v2Of(a).title.toQString(), S("Song"));
+
+    // A folder: its files by name, each folder on its own with --per-folder.
+    r = cli.run({ S("number"), S("--v2"), S("-r"), S("--per-folder"), dir.path() });
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(v2Of(a).track.toQString(), S("1"));
+    EXPECT_EQ(v2Of(b).track.toQString(), S("2"));
+    EXPECT_EQ(v2Of(c).track.toQString(), S("1"));
+
+    // Bad usage changes nothing.
+    const QByteArray before = readAll(a);
+    for (const QStringList& args : { QStringList { S("number"), S("--start"), S("0"), a },
+             QStringList { S("number"), S("--v1"), S("--total"), a } }) {
+        r = cli.run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    EXPECT_EQ(readAll(a), before);
+}
+
 TEST(CliCopyAndSync, DirectionsFieldsAndSettings)
 {
     Cli cli;

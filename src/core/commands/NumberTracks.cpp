@@ -4,6 +4,7 @@
 #include "commands/TagEdits.h"
 #include "platform/FileException.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 
@@ -42,13 +43,27 @@ QStringList trackNumbers(const QStringList& paths, const NumberTracksRequest& re
 
 BatchResult NumberTracks(Workspace& workspace, const NumberTracksRequest& request)
 {
-    // The numbers follow the rows as the list shows them now.
+    // The numbers follow the rows as the list shows them now, the files of
+    // `order` first, in that order.
     const FileList& list = workspace.list(request.list);
+    QList<std::pair<int, QString>> rows;
+    for (int row = list.selection().next(-1); row >= 0; row = list.selection().next(row))
+        rows.append({ row, list.GetItemPath(row) });
+    if (!request.order.isEmpty()) {
+        QHash<QString, int> place;
+        for (int i = 0; i < request.order.size(); ++i)
+            place.insert(QFileInfo(request.order[i]).absoluteFilePath(), i);
+        auto placeOf = [&](const QString& path) {
+            return place.value(QFileInfo(path).absoluteFilePath(), int(request.order.size()));
+        };
+        std::stable_sort(rows.begin(), rows.end(),
+            [&](const auto& x, const auto& y) { return placeOf(x.second) < placeOf(y.second); });
+    }
     QStringList paths;
     QHash<int, int> indexOfRow;
-    for (int row = list.selection().next(-1); row >= 0; row = list.selection().next(row)) {
+    for (const auto& [row, path] : rows) {
         indexOfRow.insert(row, int(paths.size()));
-        paths << list.GetItemPath(row);
+        paths << path;
     }
     const QStringList numbers = trackNumbers(paths, request);
     return runTagBatch(

@@ -16,6 +16,9 @@ struct NumberTracksRequest {
     bool withTotal = false; // "3/12": the number of files numbered together (ID3v2 only)
     bool perFolder = false; // each folder starts again at `start`
     bool preserveTimes = false;
+    // Files (full paths) numbered in this order, before the other rows:
+    // the command line's files in the order they were named.
+    QStringList order;
 };
 
 // The track texts of files in this order (full paths): numbered from
