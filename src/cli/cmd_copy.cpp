@@ -4,6 +4,8 @@
 #include "CliSettings.h"
 #include "commands/CopyTags.h"
 
+#include <type_traits>
+
 namespace zr::cli {
 
 namespace {
@@ -53,9 +55,11 @@ int runCopy(const Invocation& inv, Console& console)
             return ExitUsage;
         }
     } else {
-        // The copy options of the settings; never a prompt on the command line.
+        // The copy options of the settings (the seven listed fields); never a
+        // prompt on the command line.
         const auto& flags = commandSettings(inv, console).prefs.copyFields;
-        for (int i = 0; i < kTagFieldCount; ++i)
+        static_assert(std::tuple_size_v<std::decay_t<decltype(flags)>> == kListedFieldCount);
+        for (int i = 0; i < kListedFieldCount; ++i)
             fields.set(TagField(i), flags[std::size_t(i)]);
     }
     const int direction = toV2 ? kCopyV1ToV2 : kCopyV2ToV1;
