@@ -71,20 +71,20 @@ BatchResult NumberTracks(Workspace& workspace, const NumberTracksRequest& reques
         [&](BatchFile& f) {
             const QString& text = numbers.at(indexOfRow.value(f.row));
             changeTagFile(f, [&](TagFile& file) {
+                // Only the track takes part in the editor's field write.
+                auto writeTrack = [&](auto values, const QString& track) {
+                    values.fields = FieldSet::none();
+                    values.fields.set(TagField::Track, true);
+                    values[TagField::Track] = track;
+                    writeEditorFields(file, values);
+                };
                 if (request.list == ListKind::V1) {
-                    V1EditorValues v;
-                    v.fields = FieldSet::none();
-                    v.fields.set(TagField::Track, true);
-                    if (text.section(QLatin1Char('/'), 0, 0).toInt() > 255)
+                    const QString number = text.section(QLatin1Char('/'), 0, 0);
+                    if (number.toInt() > 255)
                         throw FileException(FileCause::TrackTooLarge, 0, f.path);
-                    v[TagField::Track] = text.section(QLatin1Char('/'), 0, 0);
-                    writeEditorFields(file, v);
+                    writeTrack(V1EditorValues {}, number);
                 } else {
-                    V2EditorValues v;
-                    v.fields = FieldSet::none();
-                    v.fields.set(TagField::Track, true);
-                    v[TagField::Track] = text;
-                    writeEditorFields(file, v);
+                    writeTrack(V2EditorValues {}, text);
                 }
             });
         },
